@@ -1,0 +1,68 @@
+// Reads a dump file: the record count byte near its end, then the bytes of
+// the exercise records from its start, in one forward pass through a block
+// buffer. Absorbs every stream failure, so that callers see plain values and
+// a few flags.
+#ifndef TRELLIN_DUMP_DUMP_READER_H_
+#define TRELLIN_DUMP_DUMP_READER_H_
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace trellin {
+
+enum class DumpOpenStatus { kOpened, kNoName, kIsDirectory, kCannotOpen };
+
+class DumpReader {
+ public:
+  DumpReader();
+
+  // Opens `fileName`, exactly as given, twice for reading raw bytes: first
+  // the record handle, then the count handle. Any status but kOpened leaves
+  // the reader without records (a count of 0). A name with a NUL byte
+  // cannot be opened: the system would cut it short and open another file.
+  DumpOpenStatus open(const std::string& fileName);
+
+  // Reads from the given streams instead of a file (tests, fuzzing,
+  // benchmarks). Both streams must be binary and seekable for the count.
+  void openStreams(std::unique_ptr<std::istream> recordStream,
+                   std::unique_ptr<std::istream> countStream);
+
+  // Call once, after opening and before the first nextByte. Returns the
+  // byte 4 bytes before the end of the file (0..255), or 0 when there is no
+  // such byte (not opened, shorter than 4 bytes, size unknown). Closes the
+  // count handle. From then on the record handle yields at most
+  // count * 666 bytes, so bytes the count does not cover are never read.
+  int recordCount();
+
+  // The dump's size in bytes as found by recordCount, or -1 when unknown.
+  std::int64_t fileSize() const { return fileSize_; }
+
+  // The next byte of the record handle (0..255). Once the file or the
+  // counted bytes are used up, or a read fails, yields 0 and sets
+  // exhausted(); the caller must then not use what it read.
+  int nextByte() {
+    if (next_ == end_ && !refill()) return 0;
+    return static_cast<unsigned char>(*next_++);
+  }
+
+  bool exhausted() const { return exhausted_; }
+
+ private:
+  bool refill();
+
+  std::unique_ptr<std::istream> recordStream_;
+  std::unique_ptr<std::istream> countStream_;
+  std::vector<char> buffer_;
+  const char* next_ = nullptr;
+  const char* end_ = nullptr;
+  std::int64_t bytesLeft_ = 0;  // counted bytes not yet taken into buffer_
+  std::int64_t fileSize_ = -1;
+  bool exhausted_ = false;
+};
+
+}  // namespace trellin
+
+#endif  // TRELLIN_DUMP_DUMP_READER_H_

@@ -1,0 +1,142 @@
+#include "run/conversion_run.h"
+
+#include <string>
+
+#include "dump/dump_reader.h"
+#include "dump/record_decoder.h"
+#include "output/text_forms.h"
+#include "run/config_reader.h"
+
+namespace trellin {
+
+namespace {
+
+// Standard output: each line (text and CR LF) or mark is one write followed
+// by a flush, so progress shows at once even when redirected. A failed
+// stream is not retried; the run goes on and reports it once at the end.
+class Console {
+ public:
+  explicit Console(std::ostream& out) : out_(out) {}
+
+  void line(std::string_view text) {
+    text_.assign(text);
+    text_.append("\r\n");
+    put(text_);
+  }
+  void put(std::string_view text) {
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out_.flush();
+  }
+  bool failed() const { return out_.fail(); }
+
+ private:
+  std::ostream& out_;
+  std::string text_;
+};
+
+void printBanner(Console& console) {
+  console.line("Trellin Data Converter");
+  console.line("Converts Ambrix Coach HR data to '.hrm' files.");
+  console.line("");
+  console.line("");
+  console.line("");
+  console.line("Please Wait");
+}
+
+std::string quoted(const std::string& fileName) { return "dump file \"" + fileName + "\""; }
+
+void reportOpenProblem(DumpOpenStatus status, bool configOpened, const std::string& fileName,
+                       ProblemReporter& problems) {
+  switch (status) {
+    case DumpOpenStatus::kOpened:
+      return;
+    case DumpOpenStatus::kNoName:
+      problems.report(configOpened ? "config.ini names no dump file; nothing converted"
+                                   : "config.ini not found in the working directory, so no dump "
+                                     "file is named; nothing converted");
+      return;
+    case DumpOpenStatus::kIsDirectory:
+      problems.report(quoted(fileName) + " is a directory; nothing converted");
+      return;
+    case DumpOpenStatus::kCannotOpen:
+      problems.report(quoted(fileName) + " cannot be opened; nothing converted");
+      return;
+  }
+}
+
+std::string recordLabel(const std::string& fileName, int recordNumber) {
+  return quoted(fileName) + ", record " + std::to_string(recordNumber);
+}
+
+void reportBoundedCounts(const DecodeNotes& notes, const std::string& label,
+                         ProblemReporter& problems) {
+  if (notes.lapCountByte) {
+    problems.report(label + ": lap count " + std::to_string(*notes.lapCountByte) +
+                    " is more than " + std::to_string(kLapRows) + "; converted with " +
+                    std::to_string(kLapRows) + " laps");
+  }
+  if (notes.sampleCountByte) {
+    problems.report(label + ": sample count " + std::to_string(*notes.sampleCountByte) +
+                    " is more than " + std::to_string(kSampleSlots) + "; converted with " +
+                    std::to_string(kSampleSlots) + " samples");
+  }
+}
+
+// Decodes and hands on the counted records, one "-" each. Stops at the
+// first record the dump does not hold whole, since its missing bytes would
+// have to be invented.
+void convertRecords(DumpReader& reader, int count, const std::string& fileName, RecordSink& sink,
+                    Console& console, ProblemReporter& problems) {
+  ExerciseRecord record;
+  for (int number = 1; number <= count; ++number) {
+    const DecodeResult decoded = decodeRecord(reader, record);
+    if (!decoded.complete) {
+      problems.report(quoted(fileName) + " ends inside record " + std::to_string(number) + " of " +
+                      std::to_string(count) + " (it holds " + std::to_string(number - 1) +
+                      " whole records); records " + std::to_string(number) + " to " +
+                      std::to_string(count) + " not converted");
+      return;
+    }
+    reportBoundedCounts(decoded.notes, recordLabel(fileName, number), problems);
+    sink.consume(record);
+    console.put("-");
+  }
+}
+
+}  // namespace
+
+int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors) {
+  ProblemReporter problems(errors);
+  Console out(console);
+
+  ConverterConfig config;
+  const bool configOpened = readConfiguration(config);
+  if (configOpened) out.line("Config Opened");
+
+  std::unique_ptr<RecordSink> sink = sinkCreator(config, problems);
+
+  DumpReader reader;
+  const DumpOpenStatus openStatus = reader.open(config.dumpFileName);
+  reportOpenProblem(openStatus, configOpened, config.dumpFileName, problems);
+
+  printBanner(out);
+
+  const int count = reader.recordCount();
+  if (openStatus == DumpOpenStatus::kOpened && reader.fileSize() < kCountOffsetFromEnd) {
+    problems.report(quoted(config.dumpFileName) +
+                    (reader.fileSize() < 0 ? std::string(" has no size that can be measured")
+                                           : " is " + std::to_string(reader.fileSize()) +
+                                                 " bytes long, too short for a record count") +
+                    "; nothing converted");
+  }
+  std::string countLine = "Number of Files: ";
+  appendDecimal(countLine, count);
+  out.line(countLine);
+
+  convertRecords(reader, count, config.dumpFileName, *sink, out, problems);
+
+  if (out.failed()) problems.report("standard output could not be written");
+  return 0;
+}
+
+}  // namespace trellin

@@ -1,0 +1,17 @@
+// trellin-convert: converts the dump named in ./config.ini into exercise
+// files in the working directory. Takes no arguments; always exits with 0.
+#include <iostream>
+#include <memory>
+
+#include "output/hrm_writer.h"
+#include "run/conversion_run.h"
+#include "run/platform.h"
+
+int main() {
+  trellin::prepareStandardStreams();
+  return trellin::runConversion(
+      [](const trellin::ConverterConfig& config, trellin::ProblemReporter& problems) {
+        return std::make_unique<trellin::HrmWriter>(config, problems);
+      },
+      std::cout, std::cerr);
+}

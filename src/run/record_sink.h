@@ -1,0 +1,33 @@
+// The interface through which the run hands each decoded exercise record to
+// the exercise file output.
+#ifndef TRELLIN_RUN_RECORD_SINK_H_
+#define TRELLIN_RUN_RECORD_SINK_H_
+
+#include <functional>
+#include <memory>
+
+#include "dump/exercise_record.h"
+#include "run/converter_config.h"
+#include "run/problem_reporter.h"
+
+namespace trellin {
+
+class RecordSink {
+ public:
+  virtual ~RecordSink() = default;
+
+  // Called once per exercise record, after its last byte was decoded and
+  // before the run prints its progress mark. May change `record` in place;
+  // the next decode rewrites whatever it changes. Reports no failure to the
+  // caller: when it returns, all work for the record is done.
+  virtual void consume(ExerciseRecord& record) = 0;
+};
+
+// Called once per run, with the configuration as read and the run's reporter,
+// which the sink uses for the files it cannot write.
+using SinkCreator =
+    std::function<std::unique_ptr<RecordSink>(const ConverterConfig&, ProblemReporter&)>;
+
+}  // namespace trellin
+
+#endif  // TRELLIN_RUN_RECORD_SINK_H_

@@ -1,0 +1,89 @@
+#include "dump_builder.h"
+
+namespace trellin {
+
+RecordBuilder& RecordBuilder::set(int offset, int value) {
+  bytes_.at(static_cast<std::size_t>(offset)) = static_cast<std::uint8_t>(value);
+  return *this;
+}
+
+RecordBuilder& RecordBuilder::date(int month, int day) {
+  return set(offset::kMonth, month).set(offset::kDay, day);
+}
+
+RecordBuilder& RecordBuilder::startTime(int hour, int minute, int second) {
+  return set(offset::kStartHour, hour)
+      .set(offset::kStartMinute, minute)
+      .set(offset::kStartSecond, second);
+}
+
+RecordBuilder& RecordBuilder::sample(int index, int value) {
+  return set(offset::kSamples + index, value);
+}
+
+RecordBuilder& RecordBuilder::lapByte(int lapCount, int entry, int byte, int value) {
+  return set(lapEntryOffset(lapCount, entry) + byte, value);
+}
+
+RecordBuilder& RecordBuilder::laps(const std::vector<LapValues>& laps) {
+  const int count = static_cast<int>(laps.size());
+  set(offset::kLapCount, count);
+  for (int j = 0; j < count; ++j) {
+    const LapValues& lap = laps[static_cast<std::size_t>(j)];
+    lapByte(count, j, lapbyte::kLapFieldA, lap.lapFieldA);
+    lapByte(count, j, lapbyte::kLapFieldB, lap.lapFieldB);
+    lapByte(count, j, lapbyte::kHours, lap.hours);
+    lapByte(count, j, lapbyte::kMinutes, lap.minutes);
+    lapByte(count, j, lapbyte::kSeconds, lap.seconds);
+    lapByte(count, j, lapbyte::kTenths, lap.tenths);
+  }
+  return *this;
+}
+
+std::string makeDump(const std::vector<RecordBuilder>& records, int countByte) {
+  std::string dump;
+  for (const RecordBuilder& record : records) {
+    dump.append(record.bytes().begin(), record.bytes().end());
+  }
+  dump.push_back(static_cast<char>(countByte));
+  dump.append("\0\0\0", 3);
+  return dump;
+}
+
+RecordBuilder sampleRecord(int index, int lapCount, int sampleCount) {
+  RecordBuilder record;
+  // Every other day, and every fourth exercise on the day of the one before.
+  const int dayNumber = 2 * (index - index / 4);
+  record.date(3 + dayNumber / 28 % 10, 1 + dayNumber % 28);
+  record.set(offset::kHourFlag, index % 3 == 0 ? 128 : 0);
+  record.startTime(6 + index % 5, (index * 7) % 60, (index * 13) % 60);
+  record.set(offset::kIntervalCode, index % 5);
+  record.set(offset::kSampleCount, sampleCount);
+  record.set(offset::kCoachBase, 20 + index % 30);
+  record.set(offset::kMaxHr, 185 - index % 10);
+  record.set(offset::kCoachValue, 60 + index % 20);
+  record.set(offset::kUpper1, 150).set(offset::kLower1, 130);
+  record.set(offset::kUpper2, 165).set(offset::kLower2, 150);
+  record.set(offset::kUpper3, 180).set(offset::kLower3, 165);
+  for (const int group : {offset::kExtraTimesA, offset::kExtraTimesB, offset::kExtraTimesC}) {
+    for (int k = 0; k < 3; ++k) {
+      const int time = group + 3 * k;
+      record.set(time, (index + k) % 3);
+      record.set(time + 1, (index * 7 + group + k * 11) % 60);
+      record.set(time + 2, (index * 13 + k * 17) % 60);
+    }
+  }
+  for (int i = 0; i < kSampleSlots; ++i) {
+    record.sample(i, 110 + (index * 17 + i * 29) % 70);
+  }
+  std::vector<LapValues> laps;
+  for (int j = 0; j < lapCount; ++j) {
+    const int tenths = (j + 1) * (3000 + index * 37);  // cumulative split
+    laps.push_back({140 + (index + j) % 40, 150 + (index * 3 + j) % 35, tenths / 36000,
+                    tenths / 600 % 60, tenths / 10 % 60, tenths % 10});
+  }
+  record.laps(laps);
+  return record;
+}
+
+}  // namespace trellin

@@ -1,0 +1,58 @@
+// Builds exercise records and whole dumps from named fields, for the tests,
+// the sample generator, the fuzz seeds and the benchmarks.
+#ifndef TRELLIN_TOOLS_DUMP_BUILDER_H_
+#define TRELLIN_TOOLS_DUMP_BUILDER_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dump/dump_format.h"
+
+namespace trellin {
+
+struct LapValues {
+  int lapFieldA = 0;
+  int lapFieldB = 0;
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+  int tenths = 0;
+};
+
+// One 666-byte record, all zeros until fields are set.
+class RecordBuilder {
+ public:
+  // Sets the byte at a record offset (see dump_format.h).
+  RecordBuilder& set(int offset, int value);
+  RecordBuilder& date(int month, int day);
+  RecordBuilder& startTime(int hour, int minute, int second);
+  // samples[index], the byte at offset 54 + index.
+  RecordBuilder& sample(int index, int value);
+  // Sets lapCount to laps.size() and places the entries where a record of
+  // that many laps keeps them; byte 11 of the last entry is upper2's byte.
+  RecordBuilder& laps(const std::vector<LapValues>& laps);
+  // Byte `byte` of lap entry `entry` in a record of `lapCount` laps.
+  RecordBuilder& lapByte(int lapCount, int entry, int byte, int value);
+
+  const std::array<std::uint8_t, kRecordSize>& bytes() const { return bytes_; }
+
+ private:
+  std::array<std::uint8_t, kRecordSize> bytes_{};
+};
+
+// The records back to back, then `countByte` and three trailing bytes.
+std::string makeDump(const std::vector<RecordBuilder>& records, int countByte);
+inline std::string makeDump(const std::vector<RecordBuilder>& records) {
+  return makeDump(records, static_cast<int>(records.size()));
+}
+
+// A plausible exercise, different for each index: a few exercises a week,
+// now and then two on one day, with `lapCount` laps and `sampleCount`
+// samples.
+RecordBuilder sampleRecord(int index, int lapCount, int sampleCount);
+
+}  // namespace trellin
+
+#endif  // TRELLIN_TOOLS_DUMP_BUILDER_H_

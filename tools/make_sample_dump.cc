@@ -1,0 +1,49 @@
+// Writes a sample dump of plausible exercises:
+//   make_sample_dump OUTPUT [RECORDS [LAPS [SAMPLES]]]
+// RECORDS 0..255 (default 4); LAPS 0..44 and SAMPLES 0..60 fix every
+// record's counts, which otherwise vary from record to record.
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "dump_builder.h"
+
+namespace {
+
+bool parseArgument(const char* text, int low, int high, int& value) {
+  char* end = nullptr;
+  const long parsed = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || parsed < low || parsed > high) return false;
+  value = static_cast<int>(parsed);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int records = 4;
+  int laps = -1;
+  int samples = -1;
+  if (argc < 2 || argc > 5 || (argc > 2 && !parseArgument(argv[2], 0, 255, records)) ||
+      (argc > 3 && !parseArgument(argv[3], 0, trellin::kLapRows, laps)) ||
+      (argc > 4 && !parseArgument(argv[4], 0, trellin::kSampleSlots, samples))) {
+    std::cerr << "usage: make_sample_dump OUTPUT [RECORDS 0..255 [LAPS 0..44 [SAMPLES 0..60]]]\n";
+    return 2;
+  }
+  std::vector<trellin::RecordBuilder> dump;
+  for (int i = 0; i < records; ++i) {
+    dump.push_back(trellin::sampleRecord(i, laps >= 0 ? laps : (i * 3) % 8,
+                                         samples >= 0 ? samples : 20 + (i * 11) % 41));
+  }
+  const std::string bytes = trellin::makeDump(dump);
+  std::ofstream out(argv[1], std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    std::cerr << "make_sample_dump: cannot write " << argv[1] << "\n";
+    return 1;
+  }
+  return 0;
+}
