@@ -1,0 +1,121 @@
+#include "dump/dump_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dump_builder.h"
+#include "test_support.h"
+
+namespace trellin {
+namespace {
+
+TEST(DumpReaderTest, CountIsTheByteFourBeforeTheEnd) {
+  const struct {
+    std::string dump;
+    int count;
+    std::int64_t size;
+  } cases[] = {
+      {std::string("\x05\xAA\xBB\xCC", 4), 5, 4},
+      {std::string("junk\xFF\x01\x02\x03", 8), 255, 8},
+      {std::string("\x0A\x00\x00\x00", 4), 10, 4},  // line feed
+      {std::string("\x1A\x0D\x0A\x1A", 4), 26, 4},  // end-of-file character
+      {std::string("\x01\x02\x03", 3), 0, 3},       // too short for a count
+      {std::string(), 0, 0},
+  };
+  for (const auto& c : cases) {
+    DumpReader reader;
+    openInMemory(reader, c.dump);
+    EXPECT_EQ(reader.recordCount(), c.count) << "dump of " << c.dump.size() << " bytes";
+    EXPECT_EQ(reader.fileSize(), c.size);
+  }
+}
+
+TEST(DumpReaderTest, YieldsOnlyTheBytesTheCountCovers) {
+  RecordBuilder first;
+  first.set(0, 1).set(kRecordSize - 1, 2);
+  RecordBuilder second;
+  second.set(0, 3);
+  DumpReader reader;
+  openInMemory(reader, makeDump({first, second}, 1));
+  ASSERT_EQ(reader.recordCount(), 1);
+
+  EXPECT_EQ(reader.nextByte(), 1);
+  for (int i = 1; i < kRecordSize - 1; ++i) reader.nextByte();
+  EXPECT_EQ(reader.nextByte(), 2);
+  EXPECT_FALSE(reader.exhausted());
+  EXPECT_EQ(reader.nextByte(), 0);  // the second record is not counted
+  EXPECT_TRUE(reader.exhausted());
+}
+
+TEST(DumpReaderTest, ReadsAcrossBlockBoundaries) {
+  std::vector<RecordBuilder> records;
+  for (int i = 0; i < 255; ++i) {
+    RecordBuilder record;
+    for (int b = 0; b < kRecordSize; ++b) record.set(b, (i + b) % 256);
+    records.push_back(record);
+  }
+  DumpReader reader;
+  openInMemory(reader, makeDump(records));
+  ASSERT_EQ(reader.recordCount(), 255);
+  for (int i = 0; i < 255; ++i) {
+    for (int b = 0; b < kRecordSize; ++b) {
+      ASSERT_EQ(reader.nextByte(), (i + b) % 256) << "record " << i << ", byte " << b;
+    }
+  }
+  EXPECT_FALSE(reader.exhausted());
+}
+
+class DumpReaderFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("trellin-dump-reader-" + std::to_string(::testing::UnitTest::GetInstance()
+                                                              ->random_seed()) +
+                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(directory_);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+  std::string path(const std::string& name) const { return (directory_ / name).string(); }
+
+  std::filesystem::path directory_;
+};
+
+TEST_F(DumpReaderFileTest, OpenTellsWhyADumpCannotBeRead) {
+  std::filesystem::create_directory(path("folder"));
+  const struct {
+    std::string name;
+    DumpOpenStatus status;
+  } cases[] = {
+      {"", DumpOpenStatus::kNoName},
+      {path("missing.dmp"), DumpOpenStatus::kCannotOpen},
+      {path("folder"), DumpOpenStatus::kIsDirectory},
+      {path("folder") + std::string(1, '\0') + "x", DumpOpenStatus::kCannotOpen},
+  };
+  for (const auto& c : cases) {
+    DumpReader reader;
+    EXPECT_EQ(reader.open(c.name), c.status) << c.name;
+    EXPECT_EQ(reader.recordCount(), 0) << c.name;
+    reader.nextByte();
+    EXPECT_TRUE(reader.exhausted()) << c.name;
+  }
+}
+
+TEST_F(DumpReaderFileTest, ReadsAFileAsRawBytes) {
+  RecordBuilder record;
+  record.set(0, '\r').set(1, '\n').set(2, 26);
+  const std::string dump = makeDump({record});
+  std::ofstream(path("dump.bin"), std::ios::binary).write(dump.data(), static_cast<std::streamsize>(dump.size()));
+
+  DumpReader reader;
+  ASSERT_EQ(reader.open(path("dump.bin")), DumpOpenStatus::kOpened);
+  ASSERT_EQ(reader.recordCount(), 1);
+  EXPECT_EQ(reader.fileSize(), static_cast<std::int64_t>(dump.size()));
+  EXPECT_EQ(reader.nextByte(), '\r');
+  EXPECT_EQ(reader.nextByte(), '\n');
+  EXPECT_EQ(reader.nextByte(), 26);
+}
+
+}  // namespace
+}  // namespace trellin

@@ -2,6 +2,7 @@
 #ifndef TRELLIN_RUN_CONVERTER_CONFIG_H_
 #define TRELLIN_RUN_CONVERTER_CONFIG_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

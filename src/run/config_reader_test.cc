@@ -1,0 +1,277 @@
+#include "run/config_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "run/converter_config.h"
+
+namespace trellin {
+namespace {
+
+using std::string_literals::operator""s;
+
+// Parsing starts from these, so a field that is not read is told apart from
+// one that was read as 0 or empty.
+constexpr const char* kUnsetName = "unset";
+constexpr std::int32_t kUnsetYear = -77;
+constexpr std::int32_t kUnsetRest = -88;
+
+ConverterConfig unsetConfig() { return {kUnsetName, kUnsetYear, kUnsetRest}; }
+
+ConverterConfig parsed(const std::string& text) {
+  ConverterConfig config = unsetConfig();
+  parseConfiguration(text, config);
+  return config;
+}
+
+struct ConfigCase {
+  const char* what;
+  std::string text;
+  std::string name;
+  std::int32_t startYear;
+  std::int32_t restingHeartRate;
+};
+
+void expectParsedAs(const ConfigCase& c) {
+  const ConverterConfig config = parsed(c.text);
+  const std::string where = std::string(c.what) + ", text " + testing::PrintToString(c.text);
+  EXPECT_EQ(config.dumpFileName, c.name) << where;
+  EXPECT_EQ(config.startYear, c.startYear) << where;
+  EXPECT_EQ(config.restingHeartRate, c.restingHeartRate) << where;
+}
+
+const std::string k48 = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUV";
+
+TEST(ParseConfiguration, LineEndingsAndFileShape) {
+  const ConfigCase cases[] = {
+      {"LF", "DataFile=sample.dmp\nStartYear=05\nRestHR=52\n", "sample.dmp", 5, 52},
+      {"CR LF", "DataFile=sample.dmp\r\nStartYear=05\r\nRestHR=52\r\n", "sample.dmp", 5, 52},
+      {"CR alone joins the lines", "DataFile=sample.dmp\rStartYear=05\rRestHR=52\r",
+       "sample.dmpStartYear=05RestHR=52", kUnsetYear, kUnsetRest},
+      {"CR inside values", "DataFile=sam\rple.dmp\nStartYear=1\r2\nRestHR=\r52", "sample.dmp", 12,
+       52},
+      {"no final line feed", "A=x\nB=1\nC=2", "x", 1, 2},
+      {"ends after start year", "DataFile=a.dmp\nStartYear=2005\n", "a.dmp", 2005, kUnsetRest},
+      {"text after the third value", "A=x\nB=1\nC=2\nD=3\nsomething else\n", "x", 1, 2},
+      {"empty text", "", kUnsetName, kUnsetYear, kUnsetRest},
+      {"only CRs", "\r\r\r", kUnsetName, kUnsetYear, kUnsetRest},
+      {"no equals sign anywhere", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\n", "PQRSTUVWXYZ", kUnsetYear,
+       kUnsetRest},
+      {"second value empty", "A=x\nB=\nC=3\n", "x", kUnsetYear, kUnsetRest},
+      {"third line starts with a letter", "A=x\nB=1\nC=abc\n", "x", 1, kUnsetRest},
+      {"second value on its own line", "A=x\nB=\n42\nC=3\n", "x", 42, 3},
+  };
+  for (const ConfigCase& c : cases) expectParsedAs(c);
+}
+
+TEST(ParseConfiguration, LabelLengths) {
+  const std::string label13 = "StartYearNumb";  // with line 1's LF and "=", exactly 15
+  const ConfigCase cases[] = {
+      {"line 1 label of 14", "DataFileNameAB=x\nB=1\nC=2\n", "x", 1, 2},
+      {"line 1 label of 15", "DataFileNameABC=x\nB=1\nC=2\n", "=x", 1, 2},
+      {"line 1 label of 16", "DataFileNameABCD=x\nB=1\nC=2\n", "D=x", 1, 2},
+      {"line 2 label of 13", "A=x\n" + label13 + "=1\nC=2\n", "x", 1, 2},
+      {"line 2 label of 14", "A=x\n" + label13 + "X=1\nC=2\n", "x", kUnsetYear, kUnsetRest},
+      {"line 2 label ending in a digit past the skip", "A=x\nStartYearValue7=5\nC=9\n", "x", 7, 5},
+      {"line 3 label of 13", "A=x\nB=1\n" + label13 + "=2\n", "x", 1, 2},
+      {"line 3 label of 14", "A=x\nB=1\n" + label13 + "X=2\n", "x", 1, kUnsetRest},
+      {"trailing space after year, line 3 label of 12", "A=x\nB=1 \nRestingHeart=2\n", "x", 1, 2},
+      {"trailing space after year, line 3 label of 13", "A=x\nB=1 \n" + label13 + "=2\n", "x", 1,
+       kUnsetRest},
+      {"year 08, line 3 label of 12", "A=x\nB=08\nRestingHeart=2\n", "x", 0, 2},
+      {"year 0xg, line 3 label of 11", "A=x\nB=0xg\nRestingHear=2\n", "x", 0, 2},
+      {"year 0xg leaves its x, line 3 label of 12", "A=x\nB=0xg\nRestingHeart=2\n", "x", 0,
+       kUnsetRest},
+      {"year 08, line 3 label of 13", "A=x\nB=08\n" + label13 + "=2\n", "x", 0, kUnsetRest},
+  };
+  for (const ConfigCase& c : cases) expectParsedAs(c);
+}
+
+TEST(ParseConfiguration, DumpFileName) {
+  const ConfigCase cases[] = {
+      {"48 characters", "A=" + k48 + "\nStartYearNumb=1\nC=2\n", k48, 1, 2},
+      {"49 characters, short line 2 label", "A=" + k48 + "Z\nStartYearNum=1\nC=2\n", k48, 1, 2},
+      {"49 characters, line 2 label one too long", "A=" + k48 + "Z\nStartYearNumb=1\nC=2\n", k48,
+       kUnsetYear, kUnsetRest},
+      {"space after the equals sign", "A= x.dmp\nB=1\nC=2\n", " x.dmp", 1, 2},
+      {"inner and trailing blanks kept", "A=my dump\t \nB=1\nC=2\n", "my dump\t ", 1, 2},
+      {"empty name", "A=\nB=1\nC=2\n", "", 1, 2},
+      {"equals sign inside the name", "A=a=b\nB=1\nC=2\n", "a=b", 1, 2},
+      {"byte 26 is an ordinary character",
+       "A=a\x1a"
+       "b\nB=1\x1a\nC=2\n",
+       "a\x1a"
+       "b",
+       1, 2},
+      {"NUL inside the name", "A=a\0b\nB=1\nC=2\n"s, "a\0b"s, 1, 2},
+      {"name ends at end of text", "A=x.dmp", "x.dmp", kUnsetYear, kUnsetRest},
+      {"end of text right after the equals sign", "DataFile=", kUnsetName, kUnsetYear, kUnsetRest},
+      {"empty name then end of text", "DataFile=\n", "", kUnsetYear, kUnsetRest},
+  };
+  for (const ConfigCase& c : cases) expectParsedAs(c);
+}
+
+struct NumberCase {
+  std::string value;
+  std::optional<std::int32_t> expected;  // nullopt: the read fails
+};
+
+TEST(ParseConfiguration, Numbers) {
+  const NumberCase cases[] = {
+      {"1", 1},
+      {"2005", 2005},
+      {"01", 1},
+      {"05", 5},
+      {"010", 8},
+      {"08", 0},
+      {"09", 0},
+      {"0", 0},
+      {"-0", 0},
+      {"-5", -5},
+      {"+7", 7},
+      {"0x1A", 26},
+      {"0X1a", 26},
+      {"0x1G", 1},
+      {"-0x10", -16},
+      {"0xg", 0},
+      {"0x", 0},
+      {"12abc", 12},
+      {"1 2", 1},
+      {" \t\v\f12", 12},
+      {"2147483647", 2147483647},
+      {"2147483648", 2147483647},
+      {"4294967295", 2147483647},
+      {"0xFFFFFFFF", 2147483647},
+      {"037777777777", 2147483647},
+      {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+      {std::string(5000, '0') + "17", 15},
+      {"4294967296", std::nullopt},
+      {"0x100000000", std::nullopt},
+      {"040000000000", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {std::string(5000, '9'), std::nullopt},
+      {"", std::nullopt},
+      {"x", std::nullopt},
+      {"+", std::nullopt},
+      {"-x", std::nullopt},
+      {"+-5", std::nullopt},
+      {"- 5", std::nullopt},
+      {"\x1a"
+       "5",
+       std::nullopt},
+  };
+  for (const NumberCase& c : cases) {
+    // The third line's label is short enough for any leftover of the value.
+    const ConverterConfig config = parsed("A=x\nB=" + c.value + "\nC=3\n");
+    const std::string where = "start year " + testing::PrintToString(c.value);
+    EXPECT_EQ(config.dumpFileName, "x") << where;
+    EXPECT_EQ(config.startYear, c.expected.value_or(kUnsetYear)) << where;
+    EXPECT_EQ(config.restingHeartRate, c.expected ? 3 : kUnsetRest) << where;
+  }
+}
+
+TEST(ParseConfiguration, RestingHeartRateUsesTheSameNumberRules) {
+  const ConfigCase cases[] = {
+      {"octal", "A=x\nB=1\nC=010\n", "x", 1, 8},
+      {"hexadecimal", "A=x\nB=1\nC=0x3c\n", "x", 1, 60},
+      {"clamped", "A=x\nB=1\nC=3000000000\n", "x", 1, 2147483647},
+      {"too large", "A=x\nB=1\nC=4294967296\n", "x", 1, kUnsetRest},
+      {"end of text after the sign", "A=x\nB=1\nC=-", "x", 1, kUnsetRest},
+  };
+  for (const ConfigCase& c : cases) expectParsedAs(c);
+}
+
+// Runs each test in a fresh empty working directory.
+class ReadConfiguration : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::mt19937_64 random(
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    do {
+      directory_ = std::filesystem::temp_directory_path() /
+                   ("trellin_config_test_" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(directory_));
+    std::filesystem::current_path(directory_);
+  }
+
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(directory_);
+  }
+
+  static void writeConfig(const std::string& text) {
+    std::ofstream(kConfigFileName, std::ios::binary) << text;
+  }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path directory_;
+};
+
+void expectUnset(const ConverterConfig& config) {
+  EXPECT_EQ(config.dumpFileName, kUnsetName);
+  EXPECT_EQ(config.startYear, kUnsetYear);
+  EXPECT_EQ(config.restingHeartRate, kUnsetRest);
+}
+
+TEST_F(ReadConfiguration, MissingFileIsNotReadAndLeavesConfigUnchanged) {
+  ConverterConfig config = unsetConfig();
+  EXPECT_FALSE(readConfiguration(config));
+  expectUnset(config);
+}
+
+TEST_F(ReadConfiguration, ReadsBytesAsTheyAre) {
+  writeConfig(
+      "DataFile=a\x1a"
+      "b.dmp\r\nStartYear=0x10\r\nRestHR=52\r\n");
+  ConverterConfig config = unsetConfig();
+  EXPECT_TRUE(readConfiguration(config));
+  EXPECT_EQ(config.dumpFileName,
+            "a\x1a"
+            "b.dmp");
+  EXPECT_EQ(config.startYear, 16);
+  EXPECT_EQ(config.restingHeartRate, 52);
+}
+
+TEST_F(ReadConfiguration, ReadsTheWholeFile) {
+  // White space before a number is unbounded, so the value lies far beyond
+  // any single read buffer.
+  writeConfig("A=x\nB=" + std::string(100000, ' ') + "42\nC=7\n");
+  ConverterConfig config = unsetConfig();
+  EXPECT_TRUE(readConfiguration(config));
+  EXPECT_EQ(config.startYear, 42);
+  EXPECT_EQ(config.restingHeartRate, 7);
+}
+
+TEST_F(ReadConfiguration, EmptyFileIsReadButSetsNothing) {
+  writeConfig("");
+  ConverterConfig config = unsetConfig();
+  EXPECT_TRUE(readConfiguration(config));
+  expectUnset(config);
+}
+
+TEST_F(ReadConfiguration, DirectoryNamedLikeTheFileSetsNothing) {
+  std::filesystem::create_directory(kConfigFileName);
+  ConverterConfig config = unsetConfig();
+  // Whether a directory opens at all depends on the platform; where it does,
+  // it reads as empty text.
+  const bool opened = readConfiguration(config);
+#ifndef _WIN32
+  EXPECT_TRUE(opened);
+#else
+  (void)opened;
+#endif
+  expectUnset(config);
+}
+
+}  // namespace
+}  // namespace trellin
