@@ -1,0 +1,161 @@
+// The whole program as a process, in a fresh directory: exact console
+// bytes, the files it leaves, what it says on standard error.
+#ifndef _WIN32
+
+#include <gtest/gtest.h>
+
+#include "dump_builder.h"
+#include "process_runner.h"
+#include "run/config_reader.h"
+
+namespace trellin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProcessTest : public ::testing::Test {
+ protected:
+  void writeConfig(const std::string& text) { writeFile(dir() / kConfigFileName, text); }
+  void writeDump(const std::string& bytes) { writeFile(dir() / "dump.bin", bytes); }
+  const fs::path& dir() const { return directory_.path(); }
+
+  ScopedTempDir directory_;
+};
+
+std::vector<RecordBuilder> sampleRecords(int count) {
+  std::vector<RecordBuilder> records;
+  for (int i = 0; i < count; ++i) records.push_back(sampleRecord(i, i % 45, i % 61));
+  return records;
+}
+
+TEST_F(ProcessTest, PrintsTheConsoleTextForAnyCount) {
+  for (const int count : {0, 1, 255}) {
+    ScopedTempDir directory;
+    writeFile(directory.path() / kConfigFileName, configText("dump.bin"));
+    writeFile(directory.path() / "dump.bin", makeDump(sampleRecords(count)));
+
+    const ProcessOutcome outcome = runConverterIn(directory.path());
+    EXPECT_EQ(outcome.exitStatus, 0) << count << " records";
+    EXPECT_EQ(outcome.standardOutput, consoleText(count, count)) << count << " records";
+    EXPECT_EQ(outcome.standardError, "") << count << " records";
+    // config.ini, the dump and one file per record.
+    EXPECT_EQ(fileNamesIn(directory.path()).size(), static_cast<std::size_t>(count) + 2);
+  }
+}
+
+TEST_F(ProcessTest, ArgumentsChangeNothing) {
+  writeConfig(configText("dump.bin"));
+  writeDump(makeDump(sampleRecords(2)));
+  const ProcessOutcome plain = runConverterIn(dir());
+  ProcessOptions options;
+  options.arguments = {"--help", "x.dmp", "-v"};
+  const ProcessOutcome withArguments = runConverterIn(dir(), options);
+  EXPECT_EQ(withArguments.exitStatus, 0);
+  EXPECT_EQ(withArguments.standardOutput, plain.standardOutput);
+  EXPECT_EQ(withArguments.standardOutput, consoleText(2, 2));
+}
+
+// Whatever is wrong, standard output is what the Parts of a run print and
+// standard error says what went wrong.
+TEST_F(ProcessTest, ProblemsGoToStandardErrorOnly) {
+  const struct {
+    const char* label;
+    std::string config;  // empty: no config.ini
+    std::string dump;    // written as dump.bin unless `noDump`
+    bool noDump;
+    std::string console;
+  } cases[] = {
+      {"no config.ini", "", makeDump(sampleRecords(1)), false, consoleText(0, 0, false)},
+      {"missing dump", configText("dump.bin"), "", true, consoleText(0, 0)},
+      {"two-byte dump", configText("dump.bin"), "\x03\x03", false, consoleText(0, 0)},
+      {"count above the records held", configText("dump.bin"), makeDump(sampleRecords(2), 9),
+       false, consoleText(9, 2)},
+  };
+  for (const auto& c : cases) {
+    ScopedTempDir directory;
+    if (!c.config.empty()) writeFile(directory.path() / kConfigFileName, c.config);
+    if (!c.noDump) writeFile(directory.path() / "dump.bin", c.dump);
+
+    const ProcessOutcome outcome = runConverterIn(directory.path());
+    EXPECT_EQ(outcome.exitStatus, 0) << c.label;
+    EXPECT_EQ(outcome.standardOutput, c.console) << c.label;
+    EXPECT_NE(outcome.standardError, "") << c.label;
+    EXPECT_EQ(std::count(outcome.standardError.begin(), outcome.standardError.end(), '\n'), 1)
+        << c.label << ": " << outcome.standardError;
+  }
+}
+
+TEST_F(ProcessTest, WritesOneFilePerRecordAndReplacesEarlierFilesWholly) {
+  writeConfig(configText("dump.bin", 9));
+  RecordBuilder first;
+  first.date(3, 14).laps({{}, {}, {}}).set(offset::kSampleCount, 5);
+  RecordBuilder sameDay;
+  sameDay.date(3, 20);
+  RecordBuilder sameDayAgain;
+  sameDayAgain.date(3, 20);
+  writeDump(makeDump({first, sameDay, sameDayAgain}));
+  writeFile(dir() / "09031401.hrm", std::string(10000, 'x'));  // longer than the new file
+
+  const ProcessOutcome outcome = runConverterIn(dir());
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.standardOutput, consoleText(3, 3));
+  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(fileNamesIn(dir()), (std::vector<std::string>{"09031401.hrm", "09032001.hrm",
+                                                          "09032002.hrm", "config.ini",
+                                                          "dump.bin"}));
+  const std::string replaced = readFile(dir() / "09031401.hrm");
+  EXPECT_EQ(replaced.substr(0, 10), "[Params]\r\n");
+  EXPECT_EQ(std::count(replaced.begin(), replaced.end(), '\n'), 51 + 3 * 3 + 5);
+}
+
+// A file that cannot be put in place costs only its own record: no partial
+// or temporary file is left, an older file keeps its content, and the run
+// goes on with a mark for every record.
+TEST_F(ProcessTest, AFileThatCannotBeWrittenCostsOnlyItsRecord) {
+  enum Fault { kDirectoryInTheWay, kFileSizeLimit };
+  for (const Fault fault : {kDirectoryInTheWay, kFileSizeLimit}) {
+    for (int blocked = 0; blocked < 3; ++blocked) {
+      ScopedTempDir directory;
+      const std::string label = (fault == kDirectoryInTheWay ? "directory" : "size limit") +
+                                std::string(", record ") + std::to_string(blocked + 1);
+      writeFile(directory.path() / kConfigFileName, configText("dump.bin", 1));
+      std::vector<RecordBuilder> records;
+      for (int i = 0; i < 3; ++i) {
+        const bool big = fault == kFileSizeLimit && i == blocked;
+        records.push_back(sampleRecord(i, big ? 44 : 0, big ? 60 : 0).date(6, 1 + i));
+      }
+      writeFile(directory.path() / "dump.bin", makeDump(records));
+      const std::string blockedName = "0106" + std::string(blocked < 9 ? "0" : "") +
+                                      std::to_string(blocked + 1) + "01.hrm";
+      if (fault == kDirectoryInTheWay) {
+        fs::create_directory(directory.path() / blockedName);
+      } else {
+        writeFile(directory.path() / blockedName, "old content");
+      }
+
+      ProcessOptions options;
+      if (fault == kFileSizeLimit) options.fileSizeLimit = 2000;
+      const ProcessOutcome outcome = runConverterIn(directory.path(), options);
+      EXPECT_EQ(outcome.exitStatus, 0) << label;
+      EXPECT_EQ(outcome.standardOutput, consoleText(3, 3)) << label;
+      EXPECT_NE(outcome.standardError.find(blockedName), std::string::npos)
+          << label << ": " << outcome.standardError;
+      EXPECT_EQ(fileNamesIn(directory.path()).size(), 5u) << label;  // no temporary file
+      for (int i = 0; i < 3; ++i) {
+        const fs::path file = directory.path() / ("01060" + std::to_string(i + 1) + "01.hrm");
+        if (i != blocked) {
+          EXPECT_EQ(readFile(file).substr(0, 8), "[Params]") << label << ", file " << file;
+        } else if (fault == kFileSizeLimit) {
+          EXPECT_EQ(readFile(file), "old content") << label;
+        } else {
+          EXPECT_TRUE(fs::is_directory(file)) << label;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace trellin
+
+#endif  // _WIN32

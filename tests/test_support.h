@@ -2,6 +2,11 @@
 #ifndef TRELLIN_TESTS_TEST_SUPPORT_H_
 #define TRELLIN_TESTS_TEST_SUPPORT_H_
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,6 +20,76 @@ inline void openInMemory(DumpReader& reader, const std::string& dump) {
   reader.openStreams(
       std::make_unique<std::istringstream>(dump, std::ios::in | std::ios::binary),
       std::make_unique<std::istringstream>(dump, std::ios::in | std::ios::binary));
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A fresh directory, removed with everything in it at the end of the scope.
+class ScopedTempDir {
+ public:
+  ScopedTempDir() {
+    static std::atomic<int> serial{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    path_ = std::filesystem::temp_directory_path() /
+            ("trellin-test-" + std::to_string(stamp) + "-" + std::to_string(serial++));
+    std::filesystem::create_directories(path_);
+  }
+  ~ScopedTempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Makes a directory the working directory for the length of a scope.
+class ScopedWorkingDirectory {
+ public:
+  explicit ScopedWorkingDirectory(const std::filesystem::path& directory)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(directory);
+  }
+  ~ScopedWorkingDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+  }
+  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// The console text of a run over `count` records, with or without the
+// line that says config.ini was opened.
+inline std::string consoleText(const std::string& countText, int marks, bool configOpened = true) {
+  std::string text = configOpened ? "Config Opened\r\n" : "";
+  text += "Trellin Data Converter\r\nConverts Ambrix Coach HR data to '.hrm' files.\r\n\r\n\r\n\r\n"
+          "Please Wait\r\nNumber of Files: " + countText + "\r\n";
+  text.append(static_cast<std::size_t>(marks), '-');
+  return text;
+}
+inline std::string consoleText(int count, int marks, bool configOpened = true) {
+  return consoleText(std::to_string(count), marks, configOpened);
+}
+
+inline std::string configText(const std::string& dumpName, int startYear = 1, int restingHr = 50) {
+  return "File=" + dumpName + "\r\nYear=" + std::to_string(startYear) + "\r\nRest=" +
+         std::to_string(restingHr) + "\r\n";
 }
 
 }  // namespace trellin

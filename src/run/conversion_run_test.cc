@@ -1,0 +1,170 @@
+#include "run/conversion_run.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "dump_builder.h"
+#include "test_support.h"
+
+namespace trellin {
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string console;
+  std::string errors;
+  std::vector<ExerciseRecord> records;
+  // How much console text had been written when each record arrived.
+  std::vector<std::size_t> consoleSizes;
+  ConverterConfig config;
+  int sinksMade = 0;
+
+  std::vector<std::string> problemLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(errors);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+class RecordingSink : public RecordSink {
+ public:
+  RecordingSink(RunResult& result, const std::ostringstream& console)
+      : result_(result), console_(console) {}
+  void consume(ExerciseRecord& record) override {
+    result_.records.push_back(record);
+    result_.consoleSizes.push_back(console_.str().size());
+  }
+
+ private:
+  RunResult& result_;
+  const std::ostringstream& console_;
+};
+
+RunResult runIn(const std::filesystem::path& directory) {
+  ScopedWorkingDirectory inside(directory);
+  RunResult result;
+  std::ostringstream console;
+  std::ostringstream errors;
+  result.status = runConversion(
+      [&](const ConverterConfig& config, ProblemReporter&) {
+        result.config = config;
+        ++result.sinksMade;
+        return std::make_unique<RecordingSink>(result, console);
+      },
+      console, errors);
+  result.console = console.str();
+  result.errors = errors.str();
+  return result;
+}
+
+class ConversionRunTest : public ::testing::Test {
+ protected:
+  RunResult run() { return runIn(directory_.path()); }
+  void writeConfig(const std::string& text) { writeFile(directory_.path() / "config.ini", text); }
+  void writeDump(const std::string& bytes) { writeFile(directory_.path() / "dump.bin", bytes); }
+
+  ScopedTempDir directory_;
+};
+
+TEST_F(ConversionRunTest, ConvertsEveryCountedRecordWithAMarkAfterEach) {
+  writeConfig(configText("dump.bin", 7, 44));
+  std::vector<RecordBuilder> dump;
+  for (int i = 0; i < 3; ++i) dump.push_back(RecordBuilder().date(5, 10 + i));
+  writeDump(makeDump(dump));
+
+  const RunResult result = run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console, consoleText(3, 3));
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.sinksMade, 1);
+  EXPECT_EQ(result.config.startYear, 7);
+  EXPECT_EQ(result.config.restingHeartRate, 44);
+  ASSERT_EQ(result.records.size(), 3u);
+  const std::size_t beforeMarks = consoleText(3, 0).size();
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(result.records[i].day, 10 + static_cast<int>(i));
+    EXPECT_EQ(result.consoleSizes[i], beforeMarks + i);
+  }
+}
+
+TEST_F(ConversionRunTest, ACountOfZeroEndsWithTheCountLine) {
+  writeConfig(configText("dump.bin"));
+  writeDump(makeDump({RecordBuilder()}, 0));
+  const RunResult result = run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console, consoleText(0, 0));
+  EXPECT_TRUE(result.records.empty());
+  EXPECT_EQ(result.errors, "");
+}
+
+// Whatever is wrong with the dump, the console shows the same text a run
+// over the stored count (or none) would show, and stderr says why.
+TEST_F(ConversionRunTest, ADumpThatCannotBeReadConvertsNothingAndSaysWhy) {
+  enum Dump { kNone, kDirectory, kBytes };
+  const struct {
+    const char* label;
+    bool configFile;
+    Dump dump;
+    std::string dumpBytes;
+    const char* problemPart;
+  } cases[] = {
+      {"no config.ini", false, kBytes, makeDump({RecordBuilder()}), "config.ini not found"},
+      {"missing dump", true, kNone, "", "\"dump.bin\" cannot be opened"},
+      {"dump is a directory", true, kDirectory, "", "\"dump.bin\" is a directory"},
+      {"empty dump", true, kBytes, "", "0 bytes long"},
+      {"three-byte dump", true, kBytes, std::string("\x05\x00\x00", 3), "3 bytes long"},
+  };
+  for (const auto& c : cases) {
+    ScopedTempDir directory;
+    if (c.configFile) writeFile(directory.path() / "config.ini", configText("dump.bin"));
+    if (c.dump == kDirectory) std::filesystem::create_directory(directory.path() / "dump.bin");
+    if (c.dump == kBytes) writeFile(directory.path() / "dump.bin", c.dumpBytes);
+
+    const RunResult result = runIn(directory.path());
+    EXPECT_EQ(result.status, 0) << c.label;
+    EXPECT_EQ(result.console, consoleText(0, 0, c.configFile)) << c.label;
+    EXPECT_TRUE(result.records.empty()) << c.label;
+    const auto lines = result.problemLines();
+    ASSERT_EQ(lines.size(), 1u) << c.label << ": " << result.errors;
+    EXPECT_NE(lines[0].find(c.problemPart), std::string::npos) << c.label << ": " << lines[0];
+  }
+}
+
+TEST_F(ConversionRunTest, ADumpEndingEarlyShowsItsCountButConvertsOnlyWholeRecords) {
+  writeConfig(configText("dump.bin"));
+  const std::string dump = makeDump({RecordBuilder().date(1, 1), RecordBuilder().date(1, 2)}, 5);
+  writeDump(dump);
+
+  const RunResult result = run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console, consoleText(5, 2));
+  EXPECT_EQ(result.records.size(), 2u);
+  const auto lines = result.problemLines();
+  ASSERT_EQ(lines.size(), 1u) << result.errors;
+  EXPECT_NE(lines[0].find("record 3 of 5"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("dump.bin"), std::string::npos) << lines[0];
+}
+
+TEST_F(ConversionRunTest, CountsBeyondTheTablesAreReportedPerRecord) {
+  writeConfig(configText("dump.bin"));
+  RecordBuilder tooMany;
+  tooMany.set(offset::kLapCount, 50).set(offset::kSampleCount, 61);
+  writeDump(makeDump({RecordBuilder(), tooMany}));
+
+  const RunResult result = run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console, consoleText(2, 2));
+  ASSERT_EQ(result.records.size(), 2u);
+  EXPECT_EQ(result.records[1].lapCount, 44);
+  EXPECT_EQ(result.records[1].sampleCount, 60);
+  const auto lines = result.problemLines();
+  ASSERT_EQ(lines.size(), 2u) << result.errors;
+  EXPECT_NE(lines[0].find("record 2: lap count 50"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("record 2: sample count 61"), std::string::npos) << lines[1];
+}
+
+}  // namespace
+}  // namespace trellin
