@@ -1,0 +1,234 @@
+// Writes the inputs of the golden cases:
+//   make_golden_dumps DIRECTORY
+// writes DIRECTORY/<case>/config.ini and DIRECTORY/<case>/dump.bin for every
+// case below. The expected exercise files beside them were checked line by
+// line by hand, so a case changed here needs its expected files checked
+// again, not just regenerated.
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "dump_builder.h"
+
+namespace {
+
+using trellin::LapValues;
+using trellin::RecordBuilder;
+namespace offset = trellin::offset;
+
+struct GoldenCase {
+  std::string name;
+  std::string config;
+  std::vector<RecordBuilder> records;
+};
+
+std::string config(int startYear, int restingHeartRate) {
+  return "File=dump.bin\r\nYear=" + std::to_string(startYear) + "\r\nRest=" +
+         std::to_string(restingHeartRate) + "\r\n";
+}
+
+// Three hour, minute, second triplets from `first` on.
+void times(RecordBuilder& record, int first, const std::array<int, 9>& values) {
+  for (int k = 0; k < 9; ++k) record.set(first + k, values[static_cast<std::size_t>(k)]);
+}
+
+void limits(RecordBuilder& record, int upper1, int lower1, int upper2, int lower2, int upper3,
+            int lower3) {
+  record.set(offset::kUpper1, upper1).set(offset::kLower1, lower1);
+  record.set(offset::kUpper2, upper2).set(offset::kLower2, lower2);
+  record.set(offset::kUpper3, upper3).set(offset::kLower3, lower3);
+}
+
+void coach(RecordBuilder& record, int coachBase, int maxHr, int coachValue) {
+  record.set(offset::kCoachBase, coachBase)
+      .set(offset::kMaxHr, maxHr)
+      .set(offset::kCoachValue, coachValue);
+}
+
+void timing(RecordBuilder& record, int hourFlag, int hour, int minute, int second,
+            int intervalCode) {
+  record.set(offset::kHourFlag, hourFlag)
+      .startTime(hour, minute, second)
+      .set(offset::kIntervalCode, intervalCode);
+}
+
+// Samples slot i = first + i; only the last `count` are written out.
+void samples(RecordBuilder& record, int first, int count) {
+  for (int i = 0; i < trellin::kSampleSlots; ++i) record.sample(i, first + i);
+  record.set(offset::kSampleCount, count);
+}
+
+// Bytes that are read but carry nothing, set to values a text reading would
+// trip over, so that the expected files show they change nothing.
+void noiseInIgnoredBytes(RecordBuilder& record, int lapCount) {
+  for (const int at : {0, 2, 3, 4, 5, 6, 16, 17, 20, 35, 38, 40, 51, 115, 118, 650, 651, 652, 665}) {
+    record.set(at, at % 2 == 0 ? 13 : 26);
+  }
+  const int firstLap = trellin::lapEntryOffset(lapCount, 0);
+  for (int at = offset::kLapArea; at < firstLap && at < offset::kUpper2; ++at) record.set(at, 10);
+  for (int entry = 0; entry < lapCount; ++entry) {
+    for (int b = 0; b < trellin::lapbyte::kLapFieldB; ++b) record.lapByte(lapCount, entry, b, 255);
+  }
+}
+
+GoldenCase lapsAndSamples() {
+  RecordBuilder r;
+  r.date(3, 14);
+  timing(r, 0, 7, 5, 9, 2);
+  coach(r, 30, 187, 66);
+  limits(r, 150, 131, 165, 148, 181, 166);
+  times(r, offset::kExtraTimesA, {0, 5, 9, 1, 15, 30, 2, 45, 7});
+  times(r, offset::kExtraTimesB, {0, 1, 2, 0, 10, 20, 3, 33, 33});
+  times(r, offset::kExtraTimesC, {1, 0, 0, 0, 59, 59, 10, 9, 8});
+  samples(r, 60, 5);
+  const std::vector<LapValues> laps = {
+      {.lapFieldA = 141, .lapFieldB = 152, .hours = 0, .minutes = 8, .seconds = 7, .tenths = 3},
+      {.lapFieldA = 155, .lapFieldB = 160, .hours = 0, .minutes = 16, .seconds = 30, .tenths = 0},
+      {.lapFieldA = 172, .lapFieldB = 171, .hours = 0, .minutes = 25, .seconds = 2, .tenths = 9},
+  };
+  noiseInIgnoredBytes(r, static_cast<int>(laps.size()));
+  r.laps(laps);
+  return {"laps_and_samples", config(1, 52), {r}};
+}
+
+// The second record has no laps of its own; the first one's entry 0 stays in
+// the lap table and must not show in the second file.
+GoldenCase noLapsNoSamples() {
+  RecordBuilder withLaps;
+  withLaps.date(4, 2);
+  timing(withLaps, 0, 18, 0, 0, 0);
+  coach(withLaps, 40, 176, 71);
+  limits(withLaps, 145, 125, 160, 145, 175, 160);
+  times(withLaps, offset::kExtraTimesA, {0, 20, 0, 0, 30, 0, 0, 10, 0});
+  times(withLaps, offset::kExtraTimesB, {0, 0, 40, 0, 1, 0, 0, 2, 0});
+  times(withLaps, offset::kExtraTimesC, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+  samples(withLaps, 120, 3);
+  withLaps.laps({
+      {.lapFieldA = 133, .lapFieldB = 144, .hours = 0, .minutes = 10, .seconds = 0, .tenths = 5},
+      {.lapFieldA = 150, .lapFieldB = 161, .hours = 0, .minutes = 19, .seconds = 48, .tenths = 0},
+  });
+
+  RecordBuilder without;
+  without.date(4, 9);
+  timing(without, 0, 6, 30, 0, 1);
+  coach(without, 25, 168, 64);
+  limits(without, 140, 120, 155, 140, 170, 155);
+  times(without, offset::kExtraTimesA, {0, 0, 0, 0, 0, 1, 0, 1, 0});
+  times(without, offset::kExtraTimesB, {2, 0, 0, 0, 0, 0, 0, 0, 59});
+  times(without, offset::kExtraTimesC, {0, 9, 9, 0, 10, 10, 0, 0, 0});
+  samples(without, 90, 0);
+  noiseInIgnoredBytes(without, 0);
+  return {"no_laps_no_samples", config(1, 48), {withLaps, without}};
+}
+
+GoldenCase hourFlagAndOddInterval() {
+  std::vector<RecordBuilder> records;
+  const struct {
+    int day, hourFlag, hour, minute, second, intervalCode, coachBase;
+    LapValues lap;
+    int sampleCount;
+  } rows[] = {
+      // Flag 128 with an unknown interval code; the [Coach] value comes out
+      // negative.
+      {4, 128, 5, 7, 0, 5, 25, {.lapFieldA = 10, .lapFieldB = 20, .seconds = 7, .tenths = 5}, 2},
+      // Flags other than 128 leave the hour alone.
+      {5, 129, 5, 7, 0, 255, 0, {.lapFieldA = 200, .lapFieldB = 199, .hours = 1, .tenths = 10}, 1},
+      {6, 128, 12, 30, 45, 4, 100, {.lapFieldA = 90, .lapFieldB = 95, .minutes = 45}, 0},
+      {7, 255, 23, 59, 59, 6, 5, {.lapFieldA = 5, .lapFieldB = 6}, 3},
+  };
+  int index = 0;
+  for (const auto& row : rows) {
+    RecordBuilder r;
+    r.date(7, row.day);
+    timing(r, row.hourFlag, row.hour, row.minute, row.second, row.intervalCode);
+    coach(r, row.coachBase, 170 + index, 60 + index);
+    limits(r, 150 + index, 130 + index, 160 + index, 140 + index, 180 + index, 165 + index);
+    times(r, offset::kExtraTimesA, {index, 1, 2, 0, 3, 4, 0, 5, 6});
+    times(r, offset::kExtraTimesB, {0, 7, 8, index, 9, 10, 0, 11, 12});
+    times(r, offset::kExtraTimesC, {0, 13, 14, 0, 15, 16, index, 17, 18});
+    samples(r, 80 + 10 * index, row.sampleCount);
+    r.laps({row.lap});
+    records.push_back(r);
+    ++index;
+  }
+  return {"hour_flag_and_odd_interval", config(5, 60), records};
+}
+
+// Every lap entry and every sample slot in use: the lap room is full and its
+// last byte is still upper2.
+GoldenCase fortyFourLaps() {
+  RecordBuilder r;
+  r.date(9, 30);
+  timing(r, 0, 6, 0, 0, 0);
+  coach(r, 50, 191, 77);
+  limits(r, 152, 132, 167, 147, 182, 162);
+  times(r, offset::kExtraTimesA, {0, 44, 0, 0, 15, 0, 0, 2, 30});
+  times(r, offset::kExtraTimesB, {0, 0, 5, 0, 0, 50, 0, 5, 0});
+  times(r, offset::kExtraTimesC, {1, 1, 1, 2, 2, 2, 3, 3, 3});
+  samples(r, 100, trellin::kSampleSlots);
+  std::vector<LapValues> laps;
+  for (int j = 0; j < trellin::kLapRows; ++j) {
+    const int split = (j + 1) * 834;  // tenths of a second since the start
+    laps.push_back({.lapFieldA = 100 + j,
+                    .lapFieldB = 150 + j,
+                    .hours = split / 36000,
+                    .minutes = split / 600 % 60,
+                    .seconds = split / 10 % 60,
+                    .tenths = split % 10});
+  }
+  r.laps(laps);
+  return {"forty_four_laps", config(2, 55), {r}};
+}
+
+// From start year 99: the second date rolls the year to 0 (and the century to
+// 20), two records share a date without rolling, and the last one rolls again.
+GoldenCase yearRollAndSameDate() {
+  const int dates[][2] = {{12, 30}, {1, 5}, {2, 10}, {2, 10}, {1, 3}};
+  std::vector<RecordBuilder> records;
+  int index = 0;
+  for (const auto& date : dates) {
+    RecordBuilder r;
+    r.date(date[0], date[1]);
+    timing(r, 0, 8 + index, 10 * index, 0, 1);
+    coach(r, 20 + index, 180 + index, 70 + index);
+    limits(r, 150, 130, 165, 150, 180, 165);
+    times(r, offset::kExtraTimesA, {0, index, 0, 0, 0, 0, 0, 0, 0});
+    times(r, offset::kExtraTimesB, {0, 0, index, 0, 0, 0, 0, 0, 0});
+    times(r, offset::kExtraTimesC, {index, 0, 0, 0, 0, 0, 0, 0, 0});
+    samples(r, 110 + index, 2);
+    r.laps({{.lapFieldA = 140 + index, .lapFieldB = 150 + index, .minutes = 30 + index}});
+    records.push_back(r);
+    ++index;
+  }
+  return {"year_roll_and_same_date", config(99, 50), records};
+}
+
+bool writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) std::cerr << "make_golden_dumps: cannot write " << path.string() << "\n";
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_golden_dumps DIRECTORY\n";
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  bool ok = true;
+  for (const GoldenCase& c : {lapsAndSamples(), noLapsNoSamples(), hourFlagAndOddInterval(),
+                              fortyFourLaps(), yearRollAndSameDate()}) {
+    std::error_code ec;
+    std::filesystem::create_directories(root / c.name, ec);
+    ok = writeBytes(root / c.name / "config.ini", c.config) && ok;
+    ok = writeBytes(root / c.name / "dump.bin", trellin::makeDump(c.records)) && ok;
+  }
+  return ok ? 0 : 1;
+}
