@@ -31,7 +31,12 @@ DumpOpenStatus DumpReader::open(const std::string& fileName) {
   if (fileName.find('\0') != std::string::npos) return DumpOpenStatus::kCannotOpen;
   // A directory opens on some systems and then fails on every read.
   std::error_code ignored;
-  if (std::filesystem::is_directory(fileName, ignored)) return DumpOpenStatus::kIsDirectory;
+  const std::filesystem::file_status status = std::filesystem::status(fileName, ignored);
+  if (std::filesystem::is_directory(status)) return DumpOpenStatus::kIsDirectory;
+  // Checked before opening: opening a FIFO waits for a writer.
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    return DumpOpenStatus::kNotRegularFile;
+  }
   auto records = openRaw(fileName);
   auto count = openRaw(fileName);
   if (!records || !count) return DumpOpenStatus::kCannotOpen;

@@ -13,7 +13,7 @@
 
 namespace trellin {
 
-enum class DumpOpenStatus { kOpened, kNoName, kIsDirectory, kCannotOpen };
+enum class DumpOpenStatus { kOpened, kNoName, kIsDirectory, kNotRegularFile, kCannotOpen };
 
 class DumpReader {
  public:
@@ -23,6 +23,8 @@ class DumpReader {
   // the record handle, then the count handle. Any status but kOpened leaves
   // the reader without records (a count of 0). A name with a NUL byte
   // cannot be opened: the system would cut it short and open another file.
+  // Only a regular file is opened: a FIFO would hold the run until some
+  // writer came, and no FIFO, socket or device has an end to count from.
   DumpOpenStatus open(const std::string& fileName);
 
   // Reads from the given streams instead of a file (tests, fuzzing,

@@ -1,8 +1,9 @@
 #include "output/exercise_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <system_error>
 
 namespace trellin {
@@ -20,15 +21,20 @@ bool isReadOnlyFile(const std::string& fileName) {
   return (status.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
 // One write per line: each completed line reaches the file system before
-// the next one is begun.
-bool writeLines(std::ofstream& file, std::string_view content) {
+// the next one is begun. An unbuffered C stream does that with the least
+// work per line of the standard library's files: one call straight from
+// `content`, no copy into a buffer and no flush.
+bool writeLines(std::FILE* file, std::string_view content) {
   while (!content.empty()) {
     const std::size_t end = content.find('\n');
     const std::size_t length = end == std::string_view::npos ? content.size() : end + 1;
-    file.write(content.data(), static_cast<std::streamsize>(length));
-    file.flush();
-    if (!file) return false;
+    if (std::fwrite(content.data(), 1, length, file) != length) return false;
     content.remove_prefix(length);
   }
   return true;
@@ -45,17 +51,24 @@ std::optional<std::string> writeExerciseFile(const std::string& fileName,
 
   const std::string temporary = temporaryNameFor(fileName);
   std::error_code ignored;
-  std::ofstream file(temporary, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!file.is_open()) return "cannot be created (" + lastSystemError() + ")";
+  // The temporary name is the writer's own, so whatever stands there is
+  // left from an earlier run. Opened as it is, a FIFO would hold the run
+  // and a link would have the text written into the file it points at.
+  fs::remove(temporary, ignored);
+  File file(std::fopen(temporary.c_str(), "wb"));
+  if (!file) return "cannot be created (" + lastSystemError() + ")";
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
 
-  const bool written = writeLines(file, content);
+  const bool written = writeLines(file.get(), content);
   const std::string writeError = written ? "" : lastSystemError();
-  file.close();
-  if (!written || file.fail()) {
+  const bool closed = std::fclose(file.release()) == 0;
+  if (!written || !closed) {
     fs::remove(temporary, ignored);
     return "could not be written (" + (written ? lastSystemError() : writeError) + ")";
   }
 
+  // std::filesystem::rename replaces an existing file on every system; C's
+  // rename does not on Windows, so it would fail every run but the first.
   std::error_code renameError;
   fs::rename(temporary, fileName, renameError);
   if (renameError) {

@@ -58,6 +58,9 @@ void reportOpenProblem(DumpOpenStatus status, bool configOpened, const std::stri
     case DumpOpenStatus::kIsDirectory:
       problems.report(quoted(fileName) + " is a directory; nothing converted");
       return;
+    case DumpOpenStatus::kNotRegularFile:
+      problems.report(quoted(fileName) + " is not a regular file; nothing converted");
+      return;
     case DumpOpenStatus::kCannotOpen:
       problems.report(quoted(fileName) + " cannot be opened; nothing converted");
       return;

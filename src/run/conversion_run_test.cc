@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -164,6 +165,43 @@ TEST_F(ConversionRunTest, CountsBeyondTheTablesAreReportedPerRecord) {
   ASSERT_EQ(lines.size(), 2u) << result.errors;
   EXPECT_NE(lines[0].find("record 2: lap count 50"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("record 2: sample count 61"), std::string::npos) << lines[1];
+}
+
+// The name reaches the system as config.ini spells it. Beside each dump
+// lies a file under the name a trimmed, re-encoded or cut name would
+// become, holding another count. Both are written under narrow names, as
+// the converter opens them: on Windows std::filesystem::path would decode
+// their non-ASCII bytes other than the system's code page does.
+TEST_F(ConversionRunTest, TheDumpIsOpenedUnderItsNameAsConfigured) {
+  const auto writeNarrow = [](const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary).write(bytes.data(),
+                                                static_cast<std::streamsize>(bytes.size()));
+  };
+  const struct {
+    std::string name;
+    std::string altered;
+  } cases[] = {
+      {" leading space.bin", "leading space.bin"},
+      {"inner space.bin", "inner"},
+      {"caf\xe9.bin", "caf\xc3\xa9.bin"},
+      {"folder/dump.bin", "dump.bin"},
+  };
+  for (const auto& c : cases) {
+    ScopedTempDir directory;
+    std::filesystem::create_directory(directory.path() / "folder");
+    writeFile(directory.path() / "config.ini", configText(c.name));
+    {
+      ScopedWorkingDirectory inside(directory.path());
+      writeNarrow(c.name, makeDump({RecordBuilder()}));
+      writeNarrow(c.altered, makeDump({RecordBuilder(), RecordBuilder()}));
+    }
+
+    const RunResult result = runIn(directory.path());
+    EXPECT_EQ(result.config.dumpFileName, c.name);
+    EXPECT_EQ(result.console, consoleText(1, 1)) << c.name;
+    EXPECT_EQ(result.records.size(), 1u) << c.name;
+    EXPECT_EQ(result.errors, "") << c.name;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+// Writes the seed corpora of the fuzz targets:
+//   make_fuzz_seeds CONFIG_DIR DUMP_DIR
+// Config seeds are config.ini texts of the forms the reading tells apart;
+// dump seeds are dumps from the record builder, whole, short and odd.
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "dump_builder.h"
+
+namespace {
+
+using trellin::RecordBuilder;
+
+bool writeSeeds(const std::string& directory, const std::vector<std::string>& seeds) {
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    const std::string path = directory + "/seed-" + std::to_string(i);
+    std::ofstream out(path, std::ios::binary);
+    out.write(seeds[i].data(), static_cast<std::streamsize>(seeds[i].size()));
+    out.close();
+    if (!out) {
+      std::cerr << "make_fuzz_seeds: cannot write " << path << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> configSeeds() {
+  return {
+      "DumpFile=sample.dmp\r\nStartYear=5\r\nRestHR=52\r\n",
+      "DumpFile=sample.dmp\nStartYear=5\nRestHR=52\n",
+      "DumpFile=sample.dmp\rStartYear=5\rRestHR=52\r",
+      "F= leading space.dmp \nY=0x1A\nR=010\n",
+      "F=a.dmp\nY=08\nR=-5\n",
+      "F=a.dmp\nY=+7\nR=4294967295\n",
+      "F=a.dmp\nY=2147483648\nR=-2147483649\n",
+      "F=\nY=1\nR=2\n",
+      "F=a.dmp\nY=x\nR=1\n",
+      "F=a.dmp\nY=99",
+      "FifteenCharsLab=a.dmp\nThirteenChars=3\nThirteenChars=4\n",
+      "F=" + std::string(49, 'n') + "\nY=1\nR=2\n",
+      "F=a\x1a.dmp\nY=1\x1a\nR=2\n",
+  };
+}
+
+std::vector<RecordBuilder> sampleRecords(int count, int lapStep, int sampleStep) {
+  std::vector<RecordBuilder> records;
+  for (int i = 0; i < count; ++i) {
+    records.push_back(trellin::sampleRecord(i, (i * lapStep) % (trellin::kLapRows + 1),
+                                            (i * sampleStep) % (trellin::kSampleSlots + 1)));
+  }
+  return records;
+}
+
+std::vector<std::string> dumpSeeds() {
+  std::vector<std::string> seeds = {"", std::string(1, '\x01'), std::string("\x02\0\0", 3)};
+  seeds.push_back(trellin::makeDump({trellin::sampleRecord(0, 0, 0)}));
+  seeds.push_back(
+      trellin::makeDump({trellin::sampleRecord(1, trellin::kLapRows, trellin::kSampleSlots)}));
+  seeds.push_back(trellin::makeDump(sampleRecords(4, 3, 17)));
+  // More than one block of the reader's buffer.
+  seeds.push_back(trellin::makeDump(sampleRecords(100, 7, 13)));
+  // Counts beyond the tables; bytes that mean something in text.
+  RecordBuilder odd = trellin::sampleRecord(2, 3, 10);
+  odd.set(trellin::offset::kLapCount, 200).set(trellin::offset::kSampleCount, 255);
+  odd.set(0, '\r').set(2, '\n').set(3, 26).set(4, 32);
+  seeds.push_back(trellin::makeDump({trellin::sampleRecord(3, 5, 5), odd}));
+  // A count above the records held, and a dump cut inside a record.
+  seeds.push_back(trellin::makeDump(sampleRecords(3, 1, 1), 255));
+  std::string cut = trellin::makeDump(sampleRecords(2, 2, 30));
+  cut.resize(trellin::kRecordSize + 300);
+  cut += std::string("\x02\0\0\0", 4);
+  seeds.push_back(cut);
+  return seeds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: make_fuzz_seeds CONFIG_DIR DUMP_DIR\n";
+    return 2;
+  }
+  return writeSeeds(argv[1], configSeeds()) && writeSeeds(argv[2], dumpSeeds()) ? 0 : 1;
+}
