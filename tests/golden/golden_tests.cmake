@@ -26,11 +26,14 @@ string(REPLACE ";" "|" _trellin_golden_emulator "${CMAKE_CROSSCOMPILING_EMULATOR
 foreach(_trellin_case IN LISTS TRELLIN_GOLDEN_CASES)
   add_test(NAME golden.${_trellin_case}
     COMMAND ${CMAKE_COMMAND}
-      -DCASE_NAME=${_trellin_case}
-      -DCASE_DIR=${CMAKE_CURRENT_LIST_DIR}/${_trellin_case}
+      -DNAME=golden.${_trellin_case}
+      -DINPUT_DIR=${CMAKE_CURRENT_LIST_DIR}/${_trellin_case}
+      "-DINPUTS=config.ini|dump.bin"
+      -DEXPECTED_DIR=${CMAKE_CURRENT_LIST_DIR}/${_trellin_case}
       -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/golden/${_trellin_case}
       -DCONVERTER=$<TARGET_FILE:trellin-convert>
-      -DGENERATOR=$<TARGET_FILE:make_golden_dumps>
       -DEMULATOR=${_trellin_golden_emulator}
-      -P ${CMAKE_CURRENT_LIST_DIR}/run_case.cmake)
+      "-DREGENERATE=$<TARGET_FILE:make_golden_dumps>|@OUT@"
+      -DREGENERATED_DIR=@OUT@/${_trellin_case}
+      -P ${PROJECT_SOURCE_DIR}/tests/run_conversion.cmake)
 endforeach()

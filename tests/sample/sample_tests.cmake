@@ -15,16 +15,27 @@ string(REPLACE ";" "|" _trellin_sample_emulator "${CMAKE_CROSSCOMPILING_EMULATOR
 
 # "fresh": an empty directory. "replacing": every exercise file name already
 # holds a longer, different file and one holds a stale temporary beside it,
-# as an earlier or interrupted run would leave them.
+# as an earlier or interrupted run would leave them. Both also check that
+# sample/sample.dmp is still what make_sample_dump writes for six exercises,
+# so the README's description of it stays true.
 foreach(_trellin_sample_mode fresh replacing)
+  if(_trellin_sample_mode STREQUAL "replacing")
+    set(_trellin_sample_stale ON)
+  else()
+    set(_trellin_sample_stale OFF)
+  endif()
   add_test(NAME sample.${_trellin_sample_mode}
     COMMAND ${CMAKE_COMMAND}
-      -DMODE=${_trellin_sample_mode}
-      -DSAMPLE_DIR=${PROJECT_SOURCE_DIR}/sample
+      -DNAME=sample.${_trellin_sample_mode}
+      -DINPUT_DIR=${PROJECT_SOURCE_DIR}/sample
+      "-DINPUTS=config.ini|sample.dmp"
       -DEXPECTED_DIR=${CMAKE_CURRENT_LIST_DIR}
       -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/sample/${_trellin_sample_mode}
       -DCONVERTER=$<TARGET_FILE:trellin-convert>
-      -DSAMPLE_MAKER=$<TARGET_FILE:make_sample_dump>
       -DEMULATOR=${_trellin_sample_emulator}
-      -P ${CMAKE_CURRENT_LIST_DIR}/run_sample.cmake)
+      "-DREGENERATE=$<TARGET_FILE:make_sample_dump>|@OUT@/sample.dmp|6"
+      -DREGENERATED_DIR=@OUT@
+      -DREGENERATED=sample.dmp
+      -DSTALE=${_trellin_sample_stale}
+      -P ${PROJECT_SOURCE_DIR}/tests/run_conversion.cmake)
 endforeach()

@@ -1,0 +1,125 @@
+# Runs the converter over one set of inputs in a fresh directory and compares
+# everything it leaves with expected files, byte for byte:
+#   cmake -DNAME=... -DINPUT_DIR=... -DINPUTS=a|b -DEXPECTED_DIR=...
+#         -DSCRATCH_DIR=... -DCONVERTER=... [-DEMULATOR=prog|arg...]
+#         [-DREGENERATE=prog|arg...] [-DREGENERATED_DIR=...]
+#         [-DREGENERATED=a|b] [-DSTALE=ON]
+#         -P run_conversion.cmake
+# INPUTS are copied from INPUT_DIR. EXPECTED_DIR holds stdout.txt and every
+# .hrm file the run must write; nothing else may appear, standard error must
+# stay empty and the exit status 0. REGENERATE, run with @OUT@ replaced by a
+# scratch directory, must write the same REGENERATED inputs (all INPUTS by
+# default) into REGENERATED_DIR (a path below @OUT@), so committed inputs
+# cannot drift from the code that made them. STALE fills every expected name with a longer, different file, and
+# leaves a stale temporary beside one, as an earlier or interrupted run
+# would. Lists travel with "|" in place of ";". Every difference is listed
+# before the test fails.
+
+foreach(_required NAME INPUT_DIR INPUTS EXPECTED_DIR SCRATCH_DIR CONVERTER)
+  if(NOT DEFINED ${_required} OR "${${_required}}" STREQUAL "")
+    message(FATAL_ERROR "run_conversion.cmake needs -D${_required}=...")
+  endif()
+endforeach()
+if(NOT DEFINED REGENERATED)
+  set(REGENERATED "${INPUTS}")
+endif()
+foreach(_list EMULATOR INPUTS REGENERATE REGENERATED)
+  string(REPLACE "|" ";" _${_list} "${${_list}}")
+endforeach()
+
+set(_failures "")
+macro(_fail text)
+  string(APPEND _failures "  ${text}\n")
+endmacro()
+
+function(_same_bytes expected actual result_var)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${expected}" "${actual}"
+    RESULT_VARIABLE _result OUTPUT_QUIET ERROR_QUIET)
+  if(_result EQUAL 0)
+    set(${result_var} TRUE PARENT_SCOPE)
+  else()
+    set(${result_var} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(_work "${SCRATCH_DIR}/run")
+file(REMOVE_RECURSE "${SCRATCH_DIR}")
+file(MAKE_DIRECTORY "${_work}")
+
+if(_REGENERATE)
+  set(_out "${SCRATCH_DIR}/regenerated")
+  file(MAKE_DIRECTORY "${_out}")
+  string(REPLACE "@OUT@" "${_out}" _command "${_REGENERATE}")
+  string(REPLACE "@OUT@" "${_out}" _regenerated_dir "${REGENERATED_DIR}")
+  execute_process(COMMAND ${_EMULATOR} ${_command} RESULT_VARIABLE _status)
+  if(NOT "${_status}" STREQUAL "0")
+    _fail("regenerating the inputs failed: ${_status}")
+  else()
+    foreach(_input IN LISTS _REGENERATED)
+      _same_bytes("${INPUT_DIR}/${_input}" "${_regenerated_dir}/${_input}" _same)
+      if(NOT _same)
+        _fail("${_input} differs from what its generator writes now")
+      endif()
+    endforeach()
+  endif()
+endif()
+
+file(GLOB _expected_files RELATIVE "${EXPECTED_DIR}" "${EXPECTED_DIR}/*.hrm")
+if(_expected_files STREQUAL "")
+  message(FATAL_ERROR "no expected .hrm file in ${EXPECTED_DIR}")
+endif()
+
+foreach(_input IN LISTS _INPUTS)
+  file(COPY "${INPUT_DIR}/${_input}" DESTINATION "${_work}")
+endforeach()
+if(STALE)
+  # Longer than any exercise file, with lone LFs, so that a file appended
+  # to, not cut to its new length, or left in place would show.
+  string(REPEAT "stale exercise file line\n" 200 _stale)
+  foreach(_name IN LISTS _expected_files)
+    file(WRITE "${_work}/${_name}" "${_stale}")
+  endforeach()
+  list(GET _expected_files 0 _first)
+  file(WRITE "${_work}/${_first}.tmp" "${_stale}")
+endif()
+
+execute_process(COMMAND ${_EMULATOR} "${CONVERTER}"
+  WORKING_DIRECTORY "${_work}"
+  OUTPUT_FILE "${SCRATCH_DIR}/stdout.txt"
+  ERROR_FILE "${SCRATCH_DIR}/stderr.txt"
+  RESULT_VARIABLE _status)
+
+if(NOT "${_status}" STREQUAL "0")
+  _fail("exit status ${_status}, expected 0")
+endif()
+file(READ "${SCRATCH_DIR}/stderr.txt" _stderr)
+if(NOT _stderr STREQUAL "")
+  _fail("standard error is not empty:\n${_stderr}")
+endif()
+_same_bytes("${EXPECTED_DIR}/stdout.txt" "${SCRATCH_DIR}/stdout.txt" _same)
+if(NOT _same)
+  _fail("standard output differs from stdout.txt (see ${SCRATCH_DIR}/stdout.txt)")
+endif()
+
+foreach(_name IN LISTS _expected_files)
+  if(NOT EXISTS "${_work}/${_name}")
+    _fail("${_name} was not written")
+  else()
+    _same_bytes("${EXPECTED_DIR}/${_name}" "${_work}/${_name}" _same)
+    if(NOT _same)
+      _fail("${_name} differs from the expected file (see ${_work}/${_name})")
+    endif()
+  endif()
+endforeach()
+
+# Nothing else may be left: no stray, temporary or extra exercise file.
+file(GLOB _left_files RELATIVE "${_work}" "${_work}/*" "${_work}/.*")
+list(REMOVE_DUPLICATES _left_files)
+list(REMOVE_ITEM _left_files ${_INPUTS} ${_expected_files})
+if(_left_files)
+  _fail("unexpected files: ${_left_files}")
+endif()
+
+if(NOT _failures STREQUAL "")
+  message(FATAL_ERROR "${NAME}:\n${_failures}")
+endif()
