@@ -1,10 +1,10 @@
 #include "output/exercise_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <system_error>
+
+#include "run/platform.h"
 
 namespace trellin {
 
@@ -21,20 +21,14 @@ bool isReadOnlyFile(const std::string& fileName) {
   return (status.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 // One write per line: each completed line reaches the file system before
-// the next one is begun. An unbuffered C stream does that with the least
-// work per line of the standard library's files: one call straight from
-// `content`, no copy into a buffer and no flush.
-bool writeLines(std::FILE* file, std::string_view content) {
+// the next one is begun. Straight through the system, since even the
+// leanest standard-library stream costs more per line than the write itself.
+bool writeLines(RawFile& file, std::string_view content) {
   while (!content.empty()) {
     const std::size_t end = content.find('\n');
     const std::size_t length = end == std::string_view::npos ? content.size() : end + 1;
-    if (std::fwrite(content.data(), 1, length, file) != length) return false;
+    if (!file.write(content.substr(0, length))) return false;
     content.remove_prefix(length);
   }
   return true;
@@ -55,13 +49,12 @@ std::optional<std::string> writeExerciseFile(const std::string& fileName,
   // left from an earlier run. Opened as it is, a FIFO would hold the run
   // and a link would have the text written into the file it points at.
   fs::remove(temporary, ignored);
-  File file(std::fopen(temporary.c_str(), "wb"));
-  if (!file) return "cannot be created (" + lastSystemError() + ")";
-  std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  RawFile file;
+  if (!file.create(temporary)) return "cannot be created (" + lastSystemError() + ")";
 
-  const bool written = writeLines(file.get(), content);
+  const bool written = writeLines(file, content);
   const std::string writeError = written ? "" : lastSystemError();
-  const bool closed = std::fclose(file.release()) == 0;
+  const bool closed = file.close();
   if (!written || !closed) {
     fs::remove(temporary, ignored);
     return "could not be written (" + (written ? lastSystemError() : writeError) + ")";

@@ -1,73 +1,120 @@
 #include "output/hrm_render.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstddef>
 #include <initializer_list>
-
-#include "output/text_forms.h"
+#include <string_view>
 
 namespace trellin {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-
-// Builds one line at a time at the end of the output buffer.
+// Writes the lines straight into the output's characters through a cursor,
+// growing the output only when a line might not fit. Appending field by field
+// to the string cost more than all else in rendering: a capacity check and an
+// out-of-line copy for every number, separator and piece of text.
 class LineWriter {
  public:
-  explicit LineWriter(std::string& out) : out_(out) {}
-
-  void line(std::string_view text) {
-    out_.append(text);
-    out_.append(kLineEnd);
+  // Starts at the end of `out`, with room for about `expectedSize` more
+  // characters; finish() trims `out` to what was written.
+  LineWriter(std::string& out, std::size_t expectedSize) : out_(out) {
+    const std::size_t start = out_.size();
+    out_.resize(start + expectedSize);
+    next_ = out_.data() + start;
+    end_ = out_.data() + out_.size();
   }
-  void line(std::string_view label, std::int64_t value) {
-    out_.append(label);
-    appendDecimal(out_, value);
-    out_.append(kLineEnd);
+
+  template <std::size_t N>
+  void line(const char (&text)[N]) {
+    put(text);
+    end();
+  }
+  template <std::size_t N>
+  void line(const char (&label)[N], std::int64_t value) {
+    put(label);
+    number(value);
+    end();
   }
   // Numbers separated by tabs.
   void fields(std::initializer_list<std::int64_t> values) {
-    startFields();
+    bool first = true;
     for (std::int64_t value : values) {
-      separate();
-      appendDecimal(out_, value);
+      if (!first) put("\t");
+      first = false;
+      number(value);
     }
-    out_.append(kLineEnd);
+    end();
   }
   // H:MM:SS of each time, separated by tabs.
   void times(const std::array<TimeValue, 3>& values) {
-    startFields();
-    for (const TimeValue& time : values) {
-      separate();
-      appendTime(time.hours, time.minutes, time.seconds);
+    bool first = true;
+    for (const TimeValue& value : values) {
+      if (!first) put("\t");
+      first = false;
+      time(value.hours, value.minutes, value.seconds);
     }
-    out_.append(kLineEnd);
+    end();
   }
 
-  void appendTime(std::int64_t hours, std::int64_t minutes, std::int64_t seconds) {
-    appendDecimal(out_, hours);
-    out_.push_back(':');
-    appendTwoDigit(out_, minutes);
-    out_.push_back(':');
-    appendTwoDigit(out_, seconds);
+  // A literal: its length is known here, so the copy is a few moves.
+  template <std::size_t N>
+  void put(const char (&text)[N]) {
+    std::copy_n(text, N - 1, room(N - 1));
+    next_ += N - 1;
+  }
+  void put(std::string_view text) {
+    std::copy_n(text.data(), text.size(), room(text.size()));
+    next_ += text.size();
+  }
+  void number(std::int64_t value) {
+    char* at = room(kMaxDigits);
+    next_ = std::to_chars(at, at + kMaxDigits, value).ptr;
+  }
+  // Two-digit form, as appendTwoDigit in text_forms.h.
+  void twoDigit(std::int64_t value) {
+    if (value < 10) put("0");
+    number(value);
+  }
+  void time(std::int64_t hours, std::int64_t minutes, std::int64_t seconds) {
+    number(hours);
+    put(":");
+    twoDigit(minutes);
+    put(":");
+    twoDigit(seconds);
   }
   // H:MM:SS.T; the tenths are never padded.
-  void appendSplit(const LapEntry& lap) {
-    appendTime(lap.hours(), lap.minutes(), lap.seconds());
-    out_.push_back('.');
-    appendDecimal(out_, lap.tenths());
+  void split(const LapEntry& lap) {
+    time(lap.hours(), lap.minutes(), lap.seconds());
+    put(".");
+    number(lap.tenths());
   }
-  std::string& out() { return out_; }
+  void end() { put("\r\n"); }
+
+  void finish() { out_.resize(written()); }
 
  private:
-  void startFields() { first_ = true; }
-  void separate() {
-    if (!first_) out_.push_back('\t');
-    first_ = false;
+  static constexpr std::size_t kMaxDigits = 20;  // "-9223372036854775808"
+
+  std::size_t written() const { return static_cast<std::size_t>(next_ - out_.data()); }
+
+  // Where `size` more characters go, after growing the output if they would
+  // not fit.
+  char* room(std::size_t size) {
+    if (static_cast<std::size_t>(end_ - next_) < size) grow(size);
+    return next_;
+  }
+  void grow(std::size_t size) {
+    const std::size_t used = written();
+    out_.resize(std::max(2 * out_.size(), used + size));
+    next_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
   }
 
   std::string& out_;
-  bool first_ = true;
+  char* next_;
+  char* end_;
 };
 
 const LapEntry kNoLap{};
@@ -84,13 +131,15 @@ void writeParams(const ExerciseRecord& record, std::string_view dateText,
   w.line("Version=105");
   w.line("Monitor=7");
   w.line("Mode=000");
-  w.out().append("Date=").append(dateText).append(kLineEnd);
-  w.out().append("StartTime=");
-  w.appendTime(record.startHour, record.startMinute, record.startSecond);
-  w.out().append(kLineEnd);
-  w.out().append("Length=");
-  w.appendSplit(firstLap(record));
-  w.out().append(kLineEnd);
+  w.put("Date=");
+  w.put(dateText);
+  w.end();
+  w.put("StartTime=");
+  w.time(record.startHour, record.startMinute, record.startSecond);
+  w.end();
+  w.put("Length=");
+  w.split(firstLap(record));
+  w.end();
   w.line("Interval=", intervalSeconds(record.intervalCode));
   w.line("Upper1=", record.upper1);
   w.line("Lower1=", record.lower1);
@@ -111,10 +160,10 @@ void writeCoach(const ExerciseRecord& record, LineWriter& w) {
   w.line("[Coach]");
   w.line("000004");
   w.fields({firstLap(record).lapFieldA() - record.coachBase, 0});
-  w.fields({0, 0});
-  w.fields({0, 0, 0});
-  w.fields({0, 0, 0});
-  w.fields({0, 0, 0});
+  w.line("0\t0");
+  w.line("0\t0\t0");
+  w.line("0\t0\t0");
+  w.line("0\t0\t0");
   w.fields({record.coachValue, record.maxHr});
   w.line("");
 }
@@ -124,11 +173,11 @@ void writeIntTimes(const ExerciseRecord& record, LineWriter& w) {
   w.line("[IntTimes]");
   for (int entry = std::clamp(record.lapCount, 0, kLapRows) - 1; entry >= 0; --entry) {
     const LapEntry& lap = record.laps[static_cast<std::size_t>(entry)];
-    w.appendSplit(lap);
-    w.out().push_back('\t');
+    w.split(lap);
+    w.put("\t");
     w.fields({lap.lapFieldA(), 0, lap.lapFieldB(), 0});
-    w.fields({32, 0, 0, 0, 0, 0});
-    w.fields({0, 0, 0, 0, 0});
+    w.line("32\t0\t0\t0\t0\t0");
+    w.line("0\t0\t0\t0\t0");
   }
   w.line("");
 }
@@ -146,7 +195,7 @@ void writeSummary123(const ExerciseRecord& record, std::int32_t restingHeartRate
                                      {record.upper2, record.lower2},
                                      {record.upper3, record.lower3}};
   for (const auto& limit : limits) {
-    w.fields({0, 0, 0, 0, 0, 0});
+    w.line("0\t0\t0\t0\t0\t0");
     w.fields({record.maxHr, limit[0], limit[1], restingHeartRate});
   }
   w.line("");
@@ -173,7 +222,10 @@ int intervalSeconds(int intervalCode) {
 
 void renderExerciseFile(const ExerciseRecord& record, std::string_view dateText,
                         std::int32_t restingHeartRate, std::string& out) {
-  LineWriter w(out);
+  // Lines average about 12 characters; the writer grows past the guess.
+  const int lines = 51 + 3 * std::clamp(record.lapCount, 0, kLapRows) +
+                    std::clamp(record.sampleCount, 0, kSampleSlots);
+  LineWriter w(out, 16 * static_cast<std::size_t>(lines));
   writeParams(record, dateText, restingHeartRate, w);
   writeCoach(record, w);
   w.line("[Note]");
@@ -186,6 +238,7 @@ void renderExerciseFile(const ExerciseRecord& record, std::string_view dateText,
   w.line("[Summary-TH]");
   w.line("");
   writeHrData(record, w);
+  w.finish();
 }
 
 }  // namespace trellin

@@ -293,5 +293,24 @@ TEST(HrmRenderTest, EveryLineEndsWithCrLfAndTheCountFollowsTheRecord) {
   }
 }
 
+// The text goes after whatever `out` holds, and comes out whole however long
+// it gets: here with a date text longer than the rest of the file.
+TEST(HrmRenderTest, AppendsToTheOutputAtAnyLength) {
+  ExerciseRecord record;
+  decodeRecordBytes(sampleRecord(3, 44, 60).bytes(), record);
+  prepareForWriting(record);
+  std::string plain;
+  renderExerciseFile(record, kDateText, kRestingHeartRate, plain);
+
+  const std::string longDate(20000, '7');
+  std::string text = "earlier text";
+  renderExerciseFile(record, longDate, kRestingHeartRate, text);
+  renderExerciseFile(record, kDateText, kRestingHeartRate, text);
+
+  std::string withLongDate = plain;
+  withLongDate.replace(withLongDate.find(kDateText), std::string_view(kDateText).size(), longDate);
+  EXPECT_EQ(text, "earlier text" + withLongDate + plain);
+}
+
 }  // namespace
 }  // namespace trellin
