@@ -52,12 +52,14 @@ std::optional<std::string> writeExerciseFile(const std::string& fileName,
   RawFile file;
   if (!file.create(temporary)) return "cannot be created (" + lastSystemError() + ")";
 
+  // The reason is taken before anything else can change errno.
   const bool written = writeLines(file, content);
-  const std::string writeError = written ? "" : lastSystemError();
+  std::string error = written ? std::string() : lastSystemError();
   const bool closed = file.close();
+  if (written && !closed) error = lastSystemError();
   if (!written || !closed) {
     fs::remove(temporary, ignored);
-    return "could not be written (" + (written ? lastSystemError() : writeError) + ")";
+    return "could not be written (" + error + ")";
   }
 
   // std::filesystem::rename replaces an existing file on every system; C's

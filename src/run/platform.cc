@@ -37,7 +37,7 @@ bool RawFile::write(std::string_view bytes) {
     // _write takes an unsigned count; lines are far shorter than a chunk.
     const auto size = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
     const int written = _write(handle_, bytes.data(), size);
-    if (written < 0) return false;
+    if (written <= 0) return false;  // 0 would never end the loop
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
@@ -58,7 +58,7 @@ bool RawFile::create(const std::string& name) {
 bool RawFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(handle_, bytes.data(), bytes.size());
-    if (written < 0) return false;
+    if (written <= 0) return false;  // 0 would never end the loop
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
