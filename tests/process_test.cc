@@ -68,8 +68,8 @@ TEST_F(ProcessTest, ProblemsGoToStandardErrorOnly) {
       {"no config.ini", "", makeDump(sampleRecords(1)), false, consoleText(0, 0, false)},
       {"missing dump", configText("dump.bin"), "", true, consoleText(0, 0)},
       {"two-byte dump", configText("dump.bin"), "\x03\x03", false, consoleText(0, 0)},
-      {"count above the records held", configText("dump.bin"), makeDump(sampleRecords(2), 9),
-       false, consoleText(9, 2)},
+      {"count above the records held", configText("dump.bin"), makeDump(sampleRecords(2), 9), false,
+       consoleText(9, 2)},
   };
   for (const auto& c : cases) {
     ScopedTempDir directory;
@@ -100,9 +100,9 @@ TEST_F(ProcessTest, WritesOneFilePerRecordAndReplacesEarlierFilesWholly) {
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.standardOutput, consoleText(3, 3));
   EXPECT_EQ(outcome.standardError, "");
-  EXPECT_EQ(fileNamesIn(dir()), (std::vector<std::string>{"09031401.hrm", "09032001.hrm",
-                                                          "09032002.hrm", "config.ini",
-                                                          "dump.bin"}));
+  EXPECT_EQ(fileNamesIn(dir()),
+            (std::vector<std::string>{"09031401.hrm", "09032001.hrm", "09032002.hrm", "config.ini",
+                                      "dump.bin"}));
   const std::string replaced = readFile(dir() / "09031401.hrm");
   EXPECT_EQ(replaced.substr(0, 10), "[Params]\r\n");
   EXPECT_EQ(std::count(replaced.begin(), replaced.end(), '\n'), 51 + 3 * 3 + 5);
@@ -125,8 +125,8 @@ TEST_F(ProcessTest, AFileThatCannotBeWrittenCostsOnlyItsRecord) {
         records.push_back(sampleRecord(i, big ? 44 : 0, big ? 60 : 0).date(6, 1 + i));
       }
       writeFile(directory.path() / "dump.bin", makeDump(records));
-      const std::string blockedName = "0106" + std::string(blocked < 9 ? "0" : "") +
-                                      std::to_string(blocked + 1) + "01.hrm";
+      const std::string blockedName =
+          "0106" + std::string(blocked < 9 ? "0" : "") + std::to_string(blocked + 1) + "01.hrm";
       if (fault == kDirectoryInTheWay) {
         fs::create_directory(directory.path() / blockedName);
       } else {

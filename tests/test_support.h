@@ -17,13 +17,13 @@ namespace trellin {
 
 // A reader over an in-memory dump.
 inline void openInMemory(DumpReader& reader, const std::string& dump) {
-  reader.openStreams(
-      std::make_unique<std::istringstream>(dump, std::ios::in | std::ios::binary),
-      std::make_unique<std::istringstream>(dump, std::ios::in | std::ios::binary));
+  reader.openStreams(std::make_unique<std::istringstream>(dump, std::ios::in | std::ios::binary),
+                     std::make_unique<std::istringstream>(dump, std::ios::in | std::ios::binary));
 }
 
 inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::string readFile(const std::filesystem::path& path) {
@@ -78,8 +78,10 @@ class ScopedWorkingDirectory {
 // line that says config.ini was opened.
 inline std::string consoleText(const std::string& countText, int marks, bool configOpened = true) {
   std::string text = configOpened ? "Config Opened\r\n" : "";
-  text += "Trellin Data Converter\r\nConverts Ambrix Coach HR data to '.hrm' files.\r\n\r\n\r\n\r\n"
-          "Please Wait\r\nNumber of Files: " + countText + "\r\n";
+  text +=
+      "Trellin Data Converter\r\nConverts Ambrix Coach HR data to '.hrm' files.\r\n\r\n\r\n\r\n"
+      "Please Wait\r\nNumber of Files: " +
+      countText + "\r\n";
   text.append(static_cast<std::size_t>(marks), '-');
   return text;
 }
@@ -88,8 +90,8 @@ inline std::string consoleText(int count, int marks, bool configOpened = true) {
 }
 
 inline std::string configText(const std::string& dumpName, int startYear = 1, int restingHr = 50) {
-  return "File=" + dumpName + "\r\nYear=" + std::to_string(startYear) + "\r\nRest=" +
-         std::to_string(restingHr) + "\r\n";
+  return "File=" + dumpName + "\r\nYear=" + std::to_string(startYear) +
+         "\r\nRest=" + std::to_string(restingHr) + "\r\n";
 }
 
 }  // namespace trellin

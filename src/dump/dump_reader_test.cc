@@ -71,9 +71,9 @@ class DumpReaderFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     directory_ = std::filesystem::temp_directory_path() /
-                 ("trellin-dump-reader-" + std::to_string(::testing::UnitTest::GetInstance()
-                                                              ->random_seed()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ("trellin-dump-reader-" +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(directory_);
   }
   void TearDown() override { std::filesystem::remove_all(directory_); }
@@ -106,7 +106,8 @@ TEST_F(DumpReaderFileTest, ReadsAFileAsRawBytes) {
   RecordBuilder record;
   record.set(0, '\r').set(1, '\n').set(2, 26);
   const std::string dump = makeDump({record});
-  std::ofstream(path("dump.bin"), std::ios::binary).write(dump.data(), static_cast<std::streamsize>(dump.size()));
+  std::ofstream(path("dump.bin"), std::ios::binary)
+      .write(dump.data(), static_cast<std::streamsize>(dump.size()));
 
   DumpReader reader;
   ASSERT_EQ(reader.open(path("dump.bin")), DumpOpenStatus::kOpened);

@@ -53,7 +53,7 @@ TEST(RecordDecoderTest, EveryFieldComesFromItsOffset) {
     EXPECT_EQ(record.*scalar.field, scalar.value) << "field at offset " << scalar.offset;
   }
   const std::array<TimeValue, 3>* groups[] = {&record.extraTimesA, &record.extraTimesB,
-                                               &record.extraTimesC};
+                                              &record.extraTimesC};
   for (int g = 0; g < 3; ++g) {
     for (int k = 0; k < 3; ++k) {
       const TimeValue& time = (*groups[g])[static_cast<std::size_t>(k)];
@@ -194,7 +194,7 @@ TEST(RecordDecoderTest, ARecordCutShortLeavesTheRecordUnchanged) {
   RecordBuilder first;
   first.date(4, 2);
   std::string dump(first.bytes().begin(), first.bytes().end());
-  dump.append(100, '\x07');            // the start of a second record
+  dump.append(100, '\x07');                 // the start of a second record
   dump.append(std::string("\2\0\0\0", 4));  // a count of 2 and its trailing bytes
 
   DumpReader reader;

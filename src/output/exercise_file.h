@@ -17,8 +17,7 @@ std::string temporaryNameFor(const std::string& fileName);
 // moves it onto `fileName`, replacing an earlier file wholly. A read-only
 // file of that name is left alone. On failure returns why, in a few words,
 // and leaves no temporary file behind; the old file, if any, is unchanged.
-std::optional<std::string> writeExerciseFile(const std::string& fileName,
-                                             std::string_view content);
+std::optional<std::string> writeExerciseFile(const std::string& fileName, std::string_view content);
 
 }  // namespace trellin
 

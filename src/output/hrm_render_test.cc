@@ -123,16 +123,18 @@ TEST(HrmRenderTest, LinesShowTheirFieldsInTheirForms) {
       // Times of [ExtraData], in record order.
       {"extra times",
        RecordBuilder()
-           .set(offset::kExtraTimesA + 0, 1).set(offset::kExtraTimesA + 1, 2)
-           .set(offset::kExtraTimesA + 2, 3).set(offset::kExtraTimesA + 4, 10)
-           .set(offset::kExtraTimesA + 6, 10).set(offset::kExtraTimesA + 8, 59),
+           .set(offset::kExtraTimesA + 0, 1)
+           .set(offset::kExtraTimesA + 1, 2)
+           .set(offset::kExtraTimesA + 2, 3)
+           .set(offset::kExtraTimesA + 4, 10)
+           .set(offset::kExtraTimesA + 6, 10)
+           .set(offset::kExtraTimesA + 8, 59),
        "[ExtraData]", 2, "1:02:03\t0:10:00\t10:00:59"},
       {"extra times C",
        RecordBuilder().set(offset::kExtraTimesC + 3, 2).set(offset::kExtraTimesC + 7, 9),
        "[ExtraData]", 4, "0:00:00\t2:00:00\t0:09:00"},
-      {"extra times B",
-       RecordBuilder().set(offset::kExtraTimesB + 1, 5),
-       "[ExtraData]", 3, "0:05:00\t0:00:00\t0:00:00"},
+      {"extra times B", RecordBuilder().set(offset::kExtraTimesB + 1, 5), "[ExtraData]", 3,
+       "0:05:00\t0:00:00\t0:00:00"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(sectionLine(renderLast({c.record}), c.header, c.line), c.expected) << c.label;
@@ -170,14 +172,20 @@ TEST(HrmRenderTest, IntTimesRunFromTheLastLapDownToTheFirst) {
       {.lapFieldA = 155, .lapFieldB = 160, .minutes = 16, .seconds = 30},
       {.lapFieldA = 172, .lapFieldB = 171, .minutes = 25, .seconds = 2, .tenths = 9},
   });
-  const std::vector<std::string> intTimes = linesAfter(splitLines(renderLast({builder})),
-                                                       "[IntTimes]");
+  const std::vector<std::string> intTimes =
+      linesAfter(splitLines(renderLast({builder})), "[IntTimes]");
   ASSERT_GE(intTimes.size(), 11u);
   EXPECT_EQ(std::vector<std::string>(intTimes.begin(), intTimes.begin() + 11),
             (std::vector<std::string>{
-                "0:25:02.9\t172\t0\t171\t0", "32\t0\t0\t0\t0\t0", "0\t0\t0\t0\t0",
-                "0:16:30.0\t155\t0\t160\t0", "32\t0\t0\t0\t0\t0", "0\t0\t0\t0\t0",
-                "0:08:07.3\t141\t0\t152\t0", "32\t0\t0\t0\t0\t0", "0\t0\t0\t0\t0",
+                "0:25:02.9\t172\t0\t171\t0",
+                "32\t0\t0\t0\t0\t0",
+                "0\t0\t0\t0\t0",
+                "0:16:30.0\t155\t0\t160\t0",
+                "32\t0\t0\t0\t0\t0",
+                "0\t0\t0\t0\t0",
+                "0:08:07.3\t141\t0\t152\t0",
+                "32\t0\t0\t0\t0\t0",
+                "0\t0\t0\t0\t0",
                 "",
                 "[IntNotes]",
             }));
@@ -186,9 +194,9 @@ TEST(HrmRenderTest, IntTimesRunFromTheLastLapDownToTheFirst) {
 // Another exercise's laps stay in the lap table; none may show up.
 TEST(HrmRenderTest, LapsOfAnEarlierRecordNeverShow) {
   RecordBuilder earlier;
-  earlier.laps({{.lapFieldA = 77, .lapFieldB = 88, .hours = 1, .minutes = 2, .seconds = 3,
-                 .tenths = 4},
-                {.lapFieldA = 99, .lapFieldB = 111, .hours = 2}});
+  earlier.laps(
+      {{.lapFieldA = 77, .lapFieldB = 88, .hours = 1, .minutes = 2, .seconds = 3, .tenths = 4},
+       {.lapFieldA = 99, .lapFieldB = 111, .hours = 2}});
   RecordBuilder noLaps;
   noLaps.set(offset::kCoachBase, 20);
   RecordBuilder oneLap;
@@ -208,8 +216,8 @@ TEST(HrmRenderTest, LapsOfAnEarlierRecordNeverShow) {
   EXPECT_EQ(intTimes[0], "");
   EXPECT_EQ(intTimes[1], "[IntNotes]");
 
-  const std::vector<std::string> one = linesAfter(splitLines(renderLast({earlier, oneLap})),
-                                                  "[IntTimes]");
+  const std::vector<std::string> one =
+      linesAfter(splitLines(renderLast({earlier, oneLap})), "[IntTimes]");
   ASSERT_GE(one.size(), 5u);
   EXPECT_EQ(std::vector<std::string>(one.begin(), one.begin() + 5),
             (std::vector<std::string>{"0:00:05.0\t30\t0\t40\t0", "32\t0\t0\t0\t0\t0",
@@ -228,7 +236,8 @@ TEST(HrmRenderTest, HrDataRunsBackFromTheEndOfTheSampleArea) {
       {0, {}},
       {1, {"159"}},
       {5, {"159", "158", "157", "156", "155"}},
-      {60, [] {
+      {60,
+       [] {
          std::vector<std::string> all;
          // Offsets 113 down to 54.
          for (int at = offset::kSamples + kSampleSlots - 1; at >= offset::kSamples; --at) {
@@ -256,11 +265,13 @@ TEST(HrmRenderTest, EveryLineEndsWithCrLfAndTheCountFollowsTheRecord) {
       const std::string label =
           std::to_string(lapCount) + " laps, " + std::to_string(sampleCount) + " samples";
 
-      const std::size_t lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+      const std::size_t lineEnds =
+          static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
       EXPECT_EQ(lineEnds, static_cast<std::size_t>(51 + 3 * lapCount + sampleCount)) << label;
       EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')), lineEnds)
           << label;
-      for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+      for (std::size_t at = text.find('\n'); at != std::string::npos;
+           at = text.find('\n', at + 1)) {
         ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << label << ": bare LF at byte " << at;
       }
       ASSERT_GE(text.size(), 2u);
@@ -274,14 +285,22 @@ TEST(HrmRenderTest, EveryLineEndsWithCrLfAndTheCountFollowsTheRecord) {
       const struct {
         std::size_t line;
         const char* text;
-      } headers[] = {{0, "[Params]"},        {20, ""},
-                     {21, "[Coach]"},         {29, ""},
-                     {30, "[Note]"},          {31, ""},
-                     {32, "[IntTimes]"},      {33 + laps, ""},
-                     {34 + laps, "[IntNotes]"}, {35 + laps, ""},
-                     {36 + laps, "[ExtraData]"}, {40 + laps, "[Summary-123]"},
-                     {47 + laps, ""},         {48 + laps, "[Summary-TH]"},
-                     {49 + laps, ""},         {50 + laps, "[HRData]"}};
+      } headers[] = {{0, "[Params]"},
+                     {20, ""},
+                     {21, "[Coach]"},
+                     {29, ""},
+                     {30, "[Note]"},
+                     {31, ""},
+                     {32, "[IntTimes]"},
+                     {33 + laps, ""},
+                     {34 + laps, "[IntNotes]"},
+                     {35 + laps, ""},
+                     {36 + laps, "[ExtraData]"},
+                     {40 + laps, "[Summary-123]"},
+                     {47 + laps, ""},
+                     {48 + laps, "[Summary-TH]"},
+                     {49 + laps, ""},
+                     {50 + laps, "[HRData]"}};
       for (const auto& header : headers) {
         ASSERT_LT(header.line, lines.size()) << label;
         EXPECT_EQ(lines[header.line], header.text) << label << ", line " << header.line;

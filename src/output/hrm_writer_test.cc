@@ -47,8 +47,8 @@ class HrmWriterTest : public ::testing::Test {
   }
 
   static void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary).write(bytes.data(),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   static std::string read(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
@@ -130,8 +130,8 @@ TEST_F(HrmWriterTest, ANameTakenByADirectoryCostsOnlyItsRecord) {
 // user whose writes the bits do not stop.
 TEST_F(HrmWriterTest, AReadOnlyFileKeepsItsContent) {
   write("01031401.hrm", "old content\r\n");
-  fs::permissions("01031401.hrm", fs::perms::owner_read | fs::perms::group_read |
-                                      fs::perms::others_read);
+  fs::permissions("01031401.hrm",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   convert({RecordBuilder().date(3, 14), RecordBuilder().date(3, 15)});
 
   const std::vector<std::string> problems = problemLines();

@@ -174,8 +174,8 @@ TEST_F(ConversionRunTest, CountsBeyondTheTablesAreReportedPerRecord) {
 // their non-ASCII bytes other than the system's code page does.
 TEST_F(ConversionRunTest, TheDumpIsOpenedUnderItsNameAsConfigured) {
   const auto writeNarrow = [](const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary).write(bytes.data(),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   };
   const struct {
     std::string name;

@@ -26,8 +26,8 @@ struct GoldenCase {
 };
 
 std::string config(int startYear, int restingHeartRate) {
-  return "File=dump.bin\r\nYear=" + std::to_string(startYear) + "\r\nRest=" +
-         std::to_string(restingHeartRate) + "\r\n";
+  return "File=dump.bin\r\nYear=" + std::to_string(startYear) +
+         "\r\nRest=" + std::to_string(restingHeartRate) + "\r\n";
 }
 
 // Three hour, minute, second triplets from `first` on.
@@ -64,7 +64,8 @@ void samples(RecordBuilder& record, int first, int count) {
 // Bytes that are read but carry nothing, set to values a text reading would
 // trip over, so that the expected files show they change nothing.
 void noiseInIgnoredBytes(RecordBuilder& record, int lapCount) {
-  for (const int at : {0, 2, 3, 4, 5, 6, 16, 17, 20, 35, 38, 40, 51, 115, 118, 650, 651, 652, 665}) {
+  for (const int at :
+       {0, 2, 3, 4, 5, 6, 16, 17, 20, 35, 38, 40, 51, 115, 118, 650, 651, 652, 665}) {
     record.set(at, at % 2 == 0 ? 13 : 26);
   }
   const int firstLap = trellin::lapEntryOffset(lapCount, 0);
