@@ -226,6 +226,34 @@ TEST(FaultTest, WhatStandsAtATemporaryNameIsReplaced) {
   EXPECT_EQ(readFile(outside), "not an exercise file");
 }
 
+// A file this user may not write keeps its content, although the rename
+// that replaces files would not ask: here another user's file, in a
+// directory everyone may write.
+TEST(FaultTest, AFileThisUserMayNotWriteKeepsItsContent) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the converter as another user";
+  const std::string dump = makeDump(records(2));
+  Workspace reference(dump);
+  reference.run();
+  std::string theirs;
+  for (const auto& [name, content] : entriesIn(reference.path())) {
+    if (name.ends_with(".hrm") && theirs.empty()) theirs = name;
+  }
+
+  Workspace workspace(dump);
+  writeFile(workspace.path() / theirs, "root's own file");
+  fs::permissions(workspace.path(), fs::perms::all);
+  fs::permissions(workspace.path() / theirs, fs::perms::owner_read | fs::perms::owner_write |
+                                                 fs::perms::group_read | fs::perms::others_read);
+  ProcessOptions options;
+  options.userId = 65534;  // nobody
+  const ProcessOutcome outcome = workspace.run(options);
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(readFile(workspace.path() / theirs), "root's own file");
+  EXPECT_NE(outcome.standardError.find(theirs), std::string::npos) << outcome.standardError;
+  EXPECT_EQ(std::count(outcome.standardError.begin(), outcome.standardError.end(), '\n'), 1)
+      << outcome.standardError;
+}
+
 // When no file can be written at all, the run still goes to its end: every
 // record is reported, no file is left, and an older file keeps its content.
 TEST(FaultTest, ARunWhereNoFileFitsGoesToItsEnd) {

@@ -42,6 +42,9 @@ struct ProcessOptions {
   // A run still going after this many seconds is ended by SIGALRM, so a
   // converter that hangs fails its test instead of stopping the suite.
   unsigned timeLimitSeconds = 120;
+  // Runs the converter as this user and group (when started as root); 0
+  // keeps the test's own.
+  uid_t userId = 0;
 };
 
 struct ProcessOutcome {
@@ -119,6 +122,9 @@ inline ProcessOutcome runConverterIn(const std::filesystem::path& directory,
     signal(SIGPIPE, SIG_DFL);
     signal(SIGXFSZ, SIG_DFL);
     if (options.timeLimitSeconds > 0) alarm(options.timeLimitSeconds);
+    if (options.userId != 0 && (setgid(options.userId) != 0 || setuid(options.userId) != 0)) {
+      _exit(124);
+    }
     std::vector<char*> argv;
     std::string program = TRELLIN_CONVERT_PATH;
     argv.push_back(program.data());

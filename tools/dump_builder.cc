@@ -1,8 +1,14 @@
 #include "dump_builder.h"
 
+#include <stdexcept>
+
 namespace trellin {
 
+// Every field is one byte: a value or place outside the record is a
+// mistake in the caller, which would otherwise build another record than it
+// names.
 RecordBuilder& RecordBuilder::set(int offset, int value) {
+  if (value < 0 || value > 255) throw std::out_of_range("a record byte holds 0..255");
   bytes_.at(static_cast<std::size_t>(offset)) = static_cast<std::uint8_t>(value);
   return *this;
 }
@@ -18,14 +24,20 @@ RecordBuilder& RecordBuilder::startTime(int hour, int minute, int second) {
 }
 
 RecordBuilder& RecordBuilder::sample(int index, int value) {
+  if (index < 0 || index >= kSampleSlots) throw std::out_of_range("sample slots are 0..59");
   return set(offset::kSamples + index, value);
 }
 
 RecordBuilder& RecordBuilder::lapByte(int lapCount, int entry, int byte, int value) {
+  if (lapCount < 1 || lapCount > kLapRows || entry < 0 || entry >= lapCount || byte < 0 ||
+      byte >= kLapEntrySize) {
+    throw std::out_of_range("no such lap byte");
+  }
   return set(lapEntryOffset(lapCount, entry) + byte, value);
 }
 
 RecordBuilder& RecordBuilder::laps(const std::vector<LapValues>& laps) {
+  if (laps.size() > static_cast<std::size_t>(kLapRows)) throw std::out_of_range("at most 44 laps");
   const int count = static_cast<int>(laps.size());
   set(offset::kLapCount, count);
   for (int j = 0; j < count; ++j) {

@@ -21,7 +21,8 @@ struct LapValues {
   int tenths = 0;
 };
 
-// One 666-byte record, all zeros until fields are set.
+// One 666-byte record, all zeros until fields are set. A value outside
+// 0..255 or a place outside the record throws std::out_of_range.
 class RecordBuilder {
  public:
   // Sets the byte at a record offset (see dump_format.h).

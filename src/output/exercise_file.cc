@@ -14,11 +14,26 @@ namespace fs = std::filesystem;
 
 std::string lastSystemError() { return std::generic_category().message(errno); }
 
+// A file its owner marked read-only is kept even from a user the system
+// would let write it (root, say); one the system would not let this user
+// write is kept too, since the rename would replace it all the same.
 bool isReadOnlyFile(const std::string& fileName) {
   std::error_code ec;
   const fs::file_status status = fs::status(fileName, ec);
   if (ec || !fs::is_regular_file(status)) return false;
-  return (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+  return (status.permissions() & fs::perms::owner_write) == fs::perms::none || !mayWrite(fileName);
+}
+
+// Whatever stands at the temporary name is left from an earlier run, since
+// the name is the writer's own. Opened as it is, a FIFO would hold the run
+// and a link would have the text written into the file it points at, so it
+// goes first; a directory is not the writer's to remove, and makes the
+// create fail instead.
+void clearTemporaryName(const std::string& temporary) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(temporary, ec);
+  if (ec || !fs::exists(status) || fs::is_directory(status)) return;
+  fs::remove(temporary, ec);
 }
 
 // One write per line: each completed line reaches the file system before
@@ -45,10 +60,7 @@ std::optional<std::string> writeExerciseFile(const std::string& fileName,
 
   const std::string temporary = temporaryNameFor(fileName);
   std::error_code ignored;
-  // The temporary name is the writer's own, so whatever stands there is
-  // left from an earlier run. Opened as it is, a FIFO would hold the run
-  // and a link would have the text written into the file it points at.
-  fs::remove(temporary, ignored);
+  clearTemporaryName(temporary);
   RawFile file;
   if (!file.create(temporary)) return "cannot be created (" + lastSystemError() + ")";
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
+
+#include "output/text_forms.h"
 
 namespace trellin {
 
@@ -68,15 +69,8 @@ class LineWriter {
     std::copy_n(text.data(), text.size(), room(text.size()));
     next_ += text.size();
   }
-  void number(std::int64_t value) {
-    char* at = room(kMaxDigits);
-    next_ = std::to_chars(at, at + kMaxDigits, value).ptr;
-  }
-  // Two-digit form, as appendTwoDigit in text_forms.h.
-  void twoDigit(std::int64_t value) {
-    if (value < 10) put("0");
-    number(value);
-  }
+  void number(std::int64_t value) { next_ = writeDecimal(room(kMaxNumberLength), value); }
+  void twoDigit(std::int64_t value) { next_ = writeTwoDigit(room(kMaxNumberLength), value); }
   void time(std::int64_t hours, std::int64_t minutes, std::int64_t seconds) {
     number(hours);
     put(":");
@@ -95,8 +89,6 @@ class LineWriter {
   void finish() { out_.resize(written()); }
 
  private:
-  static constexpr std::size_t kMaxDigits = 20;  // "-9223372036854775808"
-
   std::size_t written() const { return static_cast<std::size_t>(next_ - out_.data()); }
 
   // Where `size` more characters go, after growing the output if they would
@@ -169,9 +161,9 @@ void writeCoach(const ExerciseRecord& record, LineWriter& w) {
 }
 
 // Latest lap first: entry lapCount - 1 down to entry 0.
-void writeIntTimes(const ExerciseRecord& record, LineWriter& w) {
+void writeIntTimes(const ExerciseRecord& record, int lapCount, LineWriter& w) {
   w.line("[IntTimes]");
-  for (int entry = std::clamp(record.lapCount, 0, kLapRows) - 1; entry >= 0; --entry) {
+  for (int entry = lapCount - 1; entry >= 0; --entry) {
     const LapEntry& lap = record.laps[static_cast<std::size_t>(entry)];
     w.split(lap);
     w.put("\t");
@@ -201,10 +193,9 @@ void writeSummary123(const ExerciseRecord& record, std::int32_t restingHeartRate
   w.line("");
 }
 
-void writeHrData(const ExerciseRecord& record, LineWriter& w) {
+void writeHrData(const ExerciseRecord& record, int sampleCount, LineWriter& w) {
   w.line("[HRData]");
-  const int count = std::clamp(record.sampleCount, 0, kSampleSlots);
-  for (int k = 0; k < count; ++k) w.line("", record.samples[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < sampleCount; ++k) w.line("", record.samples[static_cast<std::size_t>(k)]);
 }
 
 }  // namespace
@@ -222,22 +213,25 @@ int intervalSeconds(int intervalCode) {
 
 void renderExerciseFile(const ExerciseRecord& record, std::string_view dateText,
                         std::int32_t restingHeartRate, std::string& out) {
+  // Bounded here once, so that no table is read beyond its rows even for a
+  // record that did not come from the decoder.
+  const int lapCount = std::clamp(record.lapCount, 0, kLapRows);
+  const int sampleCount = std::clamp(record.sampleCount, 0, kSampleSlots);
   // Lines average about 12 characters; the writer grows past the guess.
-  const int lines = 51 + 3 * std::clamp(record.lapCount, 0, kLapRows) +
-                    std::clamp(record.sampleCount, 0, kSampleSlots);
+  const int lines = 51 + 3 * lapCount + sampleCount;
   LineWriter w(out, 16 * static_cast<std::size_t>(lines));
   writeParams(record, dateText, restingHeartRate, w);
   writeCoach(record, w);
   w.line("[Note]");
   w.line("");
-  writeIntTimes(record, w);
+  writeIntTimes(record, lapCount, w);
   w.line("[IntNotes]");
   w.line("");
   writeExtraData(record, w);
   writeSummary123(record, restingHeartRate, w);
   w.line("[Summary-TH]");
   w.line("");
-  writeHrData(record, w);
+  writeHrData(record, sampleCount, w);
   w.finish();
 }
 

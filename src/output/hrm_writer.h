@@ -21,10 +21,15 @@ class HrmWriter : public RecordSink {
   // flag in place, and writes its exercise file. A file that cannot be
   // written costs only its own record: it gets one line on the reporter,
   // its name keeps any older content, and the dating has counted it all
-  // the same.
+  // the same. A file whose name (or temporary name) is the dump being read
+  // is not written, so that the dump is never replaced.
   void consume(ExerciseRecord& record) override;
 
  private:
+  bool isTheDump(const std::string& fileName) const;
+
+  std::string dumpFileName_;
+  std::string dumpBaseName_;  // lower case, to rule most names out cheaply
   std::int32_t restingHeartRate_;
   ExerciseDating dating_;
   ProblemReporter& problems_;

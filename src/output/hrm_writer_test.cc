@@ -71,8 +71,10 @@ class HrmWriterTest : public ::testing::Test {
 
   // Decodes each record into the one ExerciseRecord and hands it to a
   // writer, as the run does.
-  void convert(const std::vector<RecordBuilder>& records, std::int32_t startYear = 1) {
+  void convert(const std::vector<RecordBuilder>& records, std::int32_t startYear = 1,
+               const std::string& dumpFileName = "dump.bin") {
     ConverterConfig config;
+    config.dumpFileName = dumpFileName;
     config.startYear = startYear;
     config.restingHeartRate = 50;
     HrmWriter writer(config, problems_);
@@ -126,6 +128,20 @@ TEST_F(HrmWriterTest, ANameTakenByADirectoryCostsOnlyItsRecord) {
   EXPECT_EQ(namesHere(), (std::vector<std::string>{"01031401.hrm", "02031402.hrm"}));
 }
 
+// A directory at the temporary name is not the writer's to remove: the
+// record is reported and the directory stays.
+TEST_F(HrmWriterTest, ADirectoryAtTheTemporaryNameIsLeftAlone) {
+  fs::create_directory(temporaryNameFor("01031401.hrm"));
+  convert({RecordBuilder().date(3, 14), RecordBuilder().date(3, 15)});
+
+  const std::vector<std::string> problems = problemLines();
+  ASSERT_EQ(problems.size(), 1u) << errors_.str();
+  EXPECT_NE(problems[0].find("01031401.hrm"), std::string::npos) << problems[0];
+  EXPECT_TRUE(fs::is_directory(temporaryNameFor("01031401.hrm")));
+  EXPECT_FALSE(fs::exists("01031401.hrm"));
+  EXPECT_TRUE(read("01031501.hrm").starts_with("[Params]\r\n"));
+}
+
 // The writer checks the owner-write bit itself, so this holds also for a
 // user whose writes the bits do not stop.
 TEST_F(HrmWriterTest, AReadOnlyFileKeepsItsContent) {
@@ -168,6 +184,33 @@ TEST_F(HrmWriterTest, ConsumeChangesTheRecordInPlaceAndWritesWhatItRenders) {
     EXPECT_EQ(read("01031401.hrm"), expected) << "hourFlag " << c.hourFlag;
   }
   EXPECT_EQ(errors_.str(), "");
+}
+
+// A dump named like an exercise file is read, never written over or
+// removed; a dump elsewhere under the same name is no obstacle.
+TEST_F(HrmWriterTest, TheDumpIsNeverReplaced) {
+  const struct {
+    const char* dumpName;
+    bool blocked;
+  } cases[] = {
+      {"01031401.hrm", true},
+      {"./01031401.hrm", true},
+      {"01031401.hrm.tmp", true},
+      {"old/01031401.hrm", false},
+  };
+  for (const auto& c : cases) {
+    errors_.str("");
+    for (const auto& entry : fs::directory_iterator(directory_)) fs::remove_all(entry.path());
+    fs::create_directory("old");
+    write(c.dumpName, "dump bytes");
+    convert({RecordBuilder().date(3, 14)}, 1, c.dumpName);
+
+    EXPECT_EQ(read(c.dumpName), "dump bytes") << c.dumpName;
+    EXPECT_EQ(problemLines().size(), c.blocked ? 1u : 0u) << c.dumpName << ": " << errors_.str();
+    if (!c.blocked) {
+      EXPECT_TRUE(read("01031401.hrm").starts_with("[Params]")) << c.dumpName;
+    }
+  }
 }
 
 }  // namespace

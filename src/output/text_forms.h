@@ -1,27 +1,41 @@
 // Number forms shared by the file names, the date text and the exercise
-// file lines. All append to a caller's buffer, so a reused string serves a
-// whole file without allocating per line.
+// file lines: one definition of each rule, written either straight into a
+// caller's characters or at the end of a string.
 #ifndef TRELLIN_OUTPUT_TEXT_FORMS_H_
 #define TRELLIN_OUTPUT_TEXT_FORMS_H_
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace trellin {
 
+// Room that writeTwoDigit may need: "0" and "-9223372036854775808".
+inline constexpr std::size_t kMaxNumberLength = 21;
+
 // Plain decimal: no leading zeros, no width, "-" before a negative value.
-inline void appendDecimal(std::string& out, std::int64_t value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
+// Writes at `at`, which has room for kMaxNumberLength characters, and
+// returns the end of what it wrote.
+inline char* writeDecimal(char* at, std::int64_t value) {
+  return std::to_chars(at, at + kMaxNumberLength, value).ptr;
 }
 
 // Two-digit form: "0" before any value below 10 (a negative one too), the
 // decimal digits alone otherwise, so 100 and more keep all their digits.
+inline char* writeTwoDigit(char* at, std::int64_t value) {
+  if (value < 10) *at++ = '0';
+  return writeDecimal(at, value);
+}
+
+inline void appendDecimal(std::string& out, std::int64_t value) {
+  char digits[kMaxNumberLength];
+  out.append(digits, writeDecimal(digits, value));
+}
+
 inline void appendTwoDigit(std::string& out, std::int64_t value) {
-  if (value < 10) out.push_back('0');
-  appendDecimal(out, value);
+  char digits[kMaxNumberLength];
+  out.append(digits, writeTwoDigit(digits, value));
 }
 
 }  // namespace trellin

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -21,6 +22,8 @@ constexpr std::uint64_t kMaxNegativeMagnitude =
 constexpr std::int32_t kMaxValue = std::numeric_limits<std::int32_t>::max();
 
 constexpr int kNotADigit = -1;
+
+constexpr std::size_t kMaxConfigBytes = 1024 * 1024;
 
 bool isNumberSpace(char c) {
   // Carriage returns are gone before any number is read.
@@ -167,19 +170,23 @@ void parseConfiguration(std::string_view text, ConverterConfig& config) {
 }
 
 bool readConfiguration(ConverterConfig& config) {
+  // Only a regular file counts: a FIFO would hold the run until a writer
+  // came, a directory reads as nothing, and a device may never end.
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(kConfigFileName, ignored)) return false;
   // Binary, so CR bytes and byte 26 reach the parser untouched.
   std::ifstream in(kConfigFileName, std::ios::binary);
   if (!in.is_open()) return false;
 
-  // Some platforms open a directory and then fail to read it. Such a file
-  // counts as opened with empty text: it reads nothing and leaves `config` as
-  // it was. istream::read turns the read error into a state flag, which ends
-  // the loop.
+  // Three short values never need more than the first MiB, however much
+  // white space stands before a number; the cap keeps a huge file from
+  // exhausting memory.
   std::string text;
   char buffer[4096];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+  while (text.size() < kMaxConfigBytes && (in.read(buffer, sizeof buffer) || in.gcount() > 0)) {
     text.append(buffer, static_cast<std::size_t>(in.gcount()));
   }
+  if (text.size() > kMaxConfigBytes) text.resize(kMaxConfigBytes);
   parseConfiguration(text, config);
   return true;
 }

@@ -23,8 +23,9 @@ inline constexpr const char* kConfigFileName = "config.ini";
 // character. Never fails.
 void parseConfiguration(std::string_view text, ConverterConfig& config);
 
-// Opens config.ini in the working directory and parses it into `config`.
-// Returns whether the file was opened; when it was not, `config` is left
+// Opens config.ini in the working directory and parses its first MiB into
+// `config`. Returns whether the file was opened; only a regular file is
+// (not a directory, FIFO or device). When it was not, `config` is left
 // unchanged. Prints nothing.
 bool readConfiguration(ConverterConfig& config);
 

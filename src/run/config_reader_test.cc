@@ -259,18 +259,28 @@ TEST_F(ReadConfiguration, EmptyFileIsReadButSetsNothing) {
   expectUnset(config);
 }
 
-TEST_F(ReadConfiguration, DirectoryNamedLikeTheFileSetsNothing) {
+// Nothing but a regular file counts as config.ini; a FIFO would hold the
+// run and a device may never end.
+TEST_F(ReadConfiguration, OnlyARegularFileIsOpened) {
   std::filesystem::create_directory(kConfigFileName);
   ConverterConfig config = unsetConfig();
-  // Whether a directory opens at all depends on the platform; where it does,
-  // it reads as empty text.
-  const bool opened = readConfiguration(config);
-#ifndef _WIN32
-  EXPECT_TRUE(opened);
-#else
-  (void)opened;
-#endif
+  EXPECT_FALSE(readConfiguration(config));
   expectUnset(config);
+#ifndef _WIN32
+  std::filesystem::remove(kConfigFileName);
+  std::filesystem::create_symlink("/dev/zero", kConfigFileName);
+  EXPECT_FALSE(readConfiguration(config));
+  expectUnset(config);
+#endif
+}
+
+TEST_F(ReadConfiguration, ReadsOnlyTheFirstMebibyte) {
+  const std::string padding(1024 * 1024, ' ');
+  writeConfig("A=x\nB=" + padding + "42\nC=7\n");
+  ConverterConfig config = unsetConfig();
+  EXPECT_TRUE(readConfiguration(config));
+  EXPECT_EQ(config.dumpFileName, "x");
+  EXPECT_EQ(config.startYear, kUnsetYear);  // its digits lie beyond the first MiB
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ void reportOpenProblem(DumpOpenStatus status, bool configOpened, const std::stri
       return;
     case DumpOpenStatus::kNoName:
       problems.report(configOpened ? "config.ini names no dump file; nothing converted"
-                                   : "config.ini not found in the working directory, so no dump "
-                                     "file is named; nothing converted");
+                                   : "config.ini not found in the working directory (or not a "
+                                     "regular file), so no dump file is named; nothing converted");
       return;
     case DumpOpenStatus::kIsDirectory:
       problems.report(quoted(fileName) + " is a directory; nothing converted");
@@ -94,10 +94,9 @@ void convertRecords(DumpReader& reader, int count, const std::string& fileName, 
   for (int number = 1; number <= count; ++number) {
     const DecodeResult decoded = decodeRecord(reader, record);
     if (!decoded.complete) {
-      problems.report(quoted(fileName) + " ends inside record " + std::to_string(number) + " of " +
-                      std::to_string(count) + " (it holds " + std::to_string(number - 1) +
-                      " whole records); records " + std::to_string(number) + " to " +
-                      std::to_string(count) + " not converted");
+      problems.report(quoted(fileName) + " holds only " + std::to_string(number - 1) + " of its " +
+                      std::to_string(count) + " records; records " + std::to_string(number) +
+                      " to " + std::to_string(count) + " not converted");
       return;
     }
     reportBoundedCounts(decoded.notes, recordLabel(fileName, number), problems);

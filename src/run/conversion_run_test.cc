@@ -145,7 +145,8 @@ TEST_F(ConversionRunTest, ADumpEndingEarlyShowsItsCountButConvertsOnlyWholeRecor
   EXPECT_EQ(result.records.size(), 2u);
   const auto lines = result.problemLines();
   ASSERT_EQ(lines.size(), 1u) << result.errors;
-  EXPECT_NE(lines[0].find("record 3 of 5"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("holds only 2 of its 5 records; records 3 to 5"), std::string::npos)
+      << lines[0];
   EXPECT_NE(lines[0].find("dump.bin"), std::string::npos) << lines[0];
 }
 

@@ -27,6 +27,8 @@ void prepareStandardStreams() {
 }
 
 #ifdef _WIN32
+bool mayWrite(const std::string& name) { return _access(name.c_str(), 2) == 0; }
+
 bool RawFile::create(const std::string& name) {
   handle_ = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
   return handle_ >= 0;
@@ -50,6 +52,8 @@ bool RawFile::close() {
   return closed;
 }
 #else
+bool mayWrite(const std::string& name) { return ::access(name.c_str(), W_OK) == 0; }
+
 bool RawFile::create(const std::string& name) {
   handle_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   return handle_ >= 0;

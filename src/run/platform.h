@@ -12,6 +12,10 @@ namespace trellin {
 // file-size limit a failed write instead of a fatal signal.
 void prepareStandardStreams();
 
+// Whether this process may open the existing file `name` for writing, as
+// the system decides it (ownership, permission bits, attributes).
+bool mayWrite(const std::string& name);
+
 // A file written straight through the system, one call per write() and no
 // buffer in between: the exercise files' one write per line with nothing
 // else around it. Every failure leaves errno set.
