@@ -158,16 +158,6 @@ inline ProcessOutcome runConverterIn(const std::filesystem::path& directory,
   return outcome;
 }
 
-// The names of the files in a directory, sorted.
-inline std::vector<std::string> fileNamesIn(const std::filesystem::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 }  // namespace trellin
 
 #endif  // _WIN32

@@ -2,6 +2,7 @@
 #ifndef TRELLIN_TESTS_TEST_SUPPORT_H_
 #define TRELLIN_TESTS_TEST_SUPPORT_H_
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "dump/dump_reader.h"
 
@@ -42,10 +44,17 @@ class ScopedTempDir {
     std::filesystem::create_directories(path_);
   }
   ~ScopedTempDir() {
+    // Windows deletes no read-only file or directory, so give write back first.
+    namespace fs = std::filesystem;
     std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (auto it = fs::recursive_directory_iterator(path_, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+      if (!it->is_symlink(ignored)) {
+        fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+      }
+    }
+    fs::remove_all(path_, ignored);
   }
   ScopedTempDir(const ScopedTempDir&) = delete;
   ScopedTempDir& operator=(const ScopedTempDir&) = delete;
@@ -55,6 +64,24 @@ class ScopedTempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The names of the entries of a directory, sorted.
+inline std::vector<std::string> fileNamesIn(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The lines of a text, without their line ends; for problem reports.
+inline std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 // Makes a directory the working directory for the length of a scope.
 class ScopedWorkingDirectory {

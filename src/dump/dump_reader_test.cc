@@ -69,17 +69,9 @@ TEST(DumpReaderTest, ReadsAcrossBlockBoundaries) {
 
 class DumpReaderFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("trellin-dump-reader-" +
-                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-  std::string path(const std::string& name) const { return (directory_ / name).string(); }
+  std::string path(const std::string& name) const { return (directory_.path() / name).string(); }
 
-  std::filesystem::path directory_;
+  ScopedTempDir directory_;
 };
 
 TEST_F(DumpReaderFileTest, OpenTellsWhyADumpCannotBeRead) {

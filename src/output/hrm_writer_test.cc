@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +13,7 @@
 #include "dump_builder.h"
 #include "output/exercise_file.h"
 #include "output/hrm_render.h"
+#include "test_support.h"
 
 namespace trellin {
 namespace {
@@ -26,48 +24,10 @@ namespace fs = std::filesystem;
 // writes to bare names.
 class HrmWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static std::atomic<int> serial{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    directory_ = fs::temp_directory_path() /
-                 ("trellin-writer-test-" + std::to_string(stamp) + "-" + std::to_string(serial++));
-    ASSERT_TRUE(fs::create_directory(directory_));
-    previous_ = fs::current_path();
-    fs::current_path(directory_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::current_path(previous_, ignored);
-    // Windows deletes no read-only file, so give the owner write back first.
-    for (auto it = fs::directory_iterator(directory_, ignored); it != fs::directory_iterator();
-         it.increment(ignored)) {
-      fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
-    }
-    fs::remove_all(directory_, ignored);
-  }
-
-  static void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  static std::string read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::vector<std::string> namesHere() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  std::vector<std::string> problemLines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(errors_.str());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  static void write(const std::string& name, const std::string& bytes) { writeFile(name, bytes); }
+  static std::string read(const std::string& name) { return readFile(name); }
+  std::vector<std::string> namesHere() const { return fileNamesIn(directory_.path()); }
+  std::vector<std::string> problemLines() const { return linesOf(errors_.str()); }
 
   // Decodes each record into the one ExerciseRecord and hands it to a
   // writer, as the run does.
@@ -84,8 +44,8 @@ class HrmWriterTest : public ::testing::Test {
     }
   }
 
-  fs::path directory_;
-  fs::path previous_;
+  ScopedTempDir directory_;
+  ScopedWorkingDirectory inside_{directory_.path()};
   std::ostringstream errors_;
   ProblemReporter problems_{errors_};
   ExerciseRecord record_;
@@ -200,7 +160,8 @@ TEST_F(HrmWriterTest, TheDumpIsNeverReplaced) {
   };
   for (const auto& c : cases) {
     errors_.str("");
-    for (const auto& entry : fs::directory_iterator(directory_)) fs::remove_all(entry.path());
+    for (const auto& entry : fs::directory_iterator(directory_.path()))
+      fs::remove_all(entry.path());
     fs::create_directory("old");
     write(c.dumpName, "dump bytes");
     convert({RecordBuilder().date(3, 14)}, 1, c.dumpName);

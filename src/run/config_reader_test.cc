@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "run/converter_config.h"
+#include "test_support.h"
 
 namespace trellin {
 namespace {
@@ -192,29 +191,13 @@ TEST(ParseConfiguration, RestingHeartRateUsesTheSameNumberRules) {
 // Runs each test in a fresh empty working directory.
 class ReadConfiguration : public testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::mt19937_64 random(
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    do {
-      directory_ = std::filesystem::temp_directory_path() /
-                   ("trellin_config_test_" + std::to_string(random()));
-    } while (!std::filesystem::create_directory(directory_));
-    std::filesystem::current_path(directory_);
-  }
-
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
-
   static void writeConfig(const std::string& text) {
     std::ofstream(kConfigFileName, std::ios::binary) << text;
   }
 
  private:
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
+  ScopedTempDir directory_;
+  ScopedWorkingDirectory inside_{directory_.path()};
 };
 
 void expectUnset(const ConverterConfig& config) {

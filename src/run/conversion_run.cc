@@ -43,7 +43,7 @@ void printBanner(Console& console) {
   console.line("Please Wait");
 }
 
-std::string quoted(const std::string& fileName) { return "dump file \"" + fileName + "\""; }
+std::string dumpFile(const std::string& fileName) { return "dump file \"" + fileName + "\""; }
 
 void reportOpenProblem(DumpOpenStatus status, bool configOpened, const std::string& fileName,
                        ProblemReporter& problems) {
@@ -56,19 +56,19 @@ void reportOpenProblem(DumpOpenStatus status, bool configOpened, const std::stri
                                      "regular file), so no dump file is named; nothing converted");
       return;
     case DumpOpenStatus::kIsDirectory:
-      problems.report(quoted(fileName) + " is a directory; nothing converted");
+      problems.report(dumpFile(fileName) + " is a directory; nothing converted");
       return;
     case DumpOpenStatus::kNotRegularFile:
-      problems.report(quoted(fileName) + " is not a regular file; nothing converted");
+      problems.report(dumpFile(fileName) + " is not a regular file; nothing converted");
       return;
     case DumpOpenStatus::kCannotOpen:
-      problems.report(quoted(fileName) + " cannot be opened; nothing converted");
+      problems.report(dumpFile(fileName) + " cannot be opened; nothing converted");
       return;
   }
 }
 
 std::string recordLabel(const std::string& fileName, int recordNumber) {
-  return quoted(fileName) + ", record " + std::to_string(recordNumber);
+  return dumpFile(fileName) + ", record " + std::to_string(recordNumber);
 }
 
 void reportBoundedCounts(const DecodeNotes& notes, const std::string& label,
@@ -94,9 +94,9 @@ void convertRecords(DumpReader& reader, int count, const std::string& fileName, 
   for (int number = 1; number <= count; ++number) {
     const DecodeResult decoded = decodeRecord(reader, record);
     if (!decoded.complete) {
-      problems.report(quoted(fileName) + " holds only " + std::to_string(number - 1) + " of its " +
-                      std::to_string(count) + " records; records " + std::to_string(number) +
-                      " to " + std::to_string(count) + " not converted");
+      problems.report(dumpFile(fileName) + " holds only " + std::to_string(number - 1) +
+                      " of its " + std::to_string(count) + " records; records " +
+                      std::to_string(number) + " to " + std::to_string(count) + " not converted");
       return;
     }
     reportBoundedCounts(decoded.notes, recordLabel(fileName, number), problems);
@@ -125,7 +125,7 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::os
 
   const int count = reader.recordCount();
   if (openStatus == DumpOpenStatus::kOpened && reader.fileSize() < kCountOffsetFromEnd) {
-    problems.report(quoted(config.dumpFileName) +
+    problems.report(dumpFile(config.dumpFileName) +
                     (reader.fileSize() < 0 ? std::string(" has no size that can be measured")
                                            : " is " + std::to_string(reader.fileSize()) +
                                                  " bytes long, too short for a record count") +

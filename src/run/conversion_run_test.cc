@@ -22,12 +22,7 @@ struct RunResult {
   ConverterConfig config;
   int sinksMade = 0;
 
-  std::vector<std::string> problemLines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(errors);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> problemLines() const { return linesOf(errors); }
 };
 
 class RecordingSink : public RecordSink {
