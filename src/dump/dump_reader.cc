@@ -24,7 +24,7 @@ std::unique_ptr<std::istream> openRaw(const std::string& fileName) {
 
 }  // namespace
 
-DumpReader::DumpReader() : buffer_(kBlockSize) {}
+DumpReader::DumpReader() = default;
 
 DumpOpenStatus DumpReader::open(const std::string& fileName) {
   if (fileName.empty()) return DumpOpenStatus::kNoName;
@@ -67,21 +67,31 @@ int DumpReader::recordCount() {
   return count;
 }
 
+// Handed over by value, so that the cursor's own place never has to be
+// in memory for this call to see it.
+DumpReader::Block DumpReader::nextBlock(const char* next) {
+  next_ = next;
+  const int byte = nextByte();
+  return {byte, next_, end_};
+}
+
 bool DumpReader::refill() {
   if (exhausted_ || bytesLeft_ == 0 || !recordStream_) {
     exhausted_ = true;
     return false;
   }
+  // Left uninitialised: every byte handed out is first read into it.
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
   const auto wanted = static_cast<std::streamsize>(
-      std::min<std::int64_t>(bytesLeft_, static_cast<std::int64_t>(buffer_.size())));
-  recordStream_->read(buffer_.data(), wanted);
+      std::min<std::int64_t>(bytesLeft_, static_cast<std::int64_t>(kBlockSize)));
+  recordStream_->read(buffer_.get(), wanted);
   const std::streamsize got = recordStream_->gcount();
   if (got <= 0) {
     exhausted_ = true;
     return false;
   }
   bytesLeft_ -= got;
-  next_ = buffer_.data();
+  next_ = buffer_.get();
   end_ = next_ + got;
   return true;
 }

@@ -9,7 +9,6 @@
 #include <istream>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace trellin {
 
@@ -52,12 +51,48 @@ class DumpReader {
 
   bool exhausted() const { return exhausted_; }
 
+  // Takes bytes from `reader` one nextByte call at a time, with the same
+  // bytes, end and exhausted() as the reader's own nextByte, for a loop
+  // over many bytes. While a cursor lives, take bytes only through it; when
+  // it ends, the reader goes on after the last byte it took.
+  class Cursor {
+   public:
+    explicit Cursor(DumpReader& reader) : reader_(reader), next_(reader.next_), end_(reader.end_) {}
+    ~Cursor() { reader_.next_ = next_; }
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    int nextByte() {
+      if (next_ == end_) [[unlikely]] {
+        const Block block = reader_.nextBlock(next_);
+        next_ = block.next;
+        end_ = block.end;
+        return block.byte;
+      }
+      return static_cast<unsigned char>(*next_++);
+    }
+
+   private:
+    DumpReader& reader_;
+    const char* next_;
+    const char* end_;
+  };
+
  private:
+  // For a cursor at `next`, the end of the block: the reader's nextByte
+  // there, and the block's place after it.
+  struct Block {
+    int byte;
+    const char* next;
+    const char* end;
+  };
+  Block nextBlock(const char* next);
+
   bool refill();
 
   std::unique_ptr<std::istream> recordStream_;
   std::unique_ptr<std::istream> countStream_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // kBlockSize bytes, allocated by the first refill
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   std::int64_t bytesLeft_ = 0;  // counted bytes not yet taken into buffer_

@@ -48,15 +48,40 @@ void decodeSamples(RecordBytes bytes, ExerciseRecord& record) {
   }
 }
 
+void decodeLapEntry(RecordBytes bytes, int first, int size, LapEntry& lap) {
+  for (int b = 0; b < size; ++b) {
+    lap.bytes[static_cast<std::size_t>(b)] = static_cast<std::int16_t>(byteAt(bytes, first + b));
+  }
+}
+
 // The entries fill the end of the lap room, so their place depends on how
 // many there are. The room's last byte belongs to upper2, which leaves the
 // last entry's byte 11 unfilled.
 void decodeLaps(RecordBytes bytes, int lapCount, ExerciseRecord& record) {
-  for (int entry = 0; entry < lapCount; ++entry) {
-    LapEntry& lap = record.laps[static_cast<std::size_t>(entry)];
-    const int first = lapEntryOffset(lapCount, entry);
-    for (int b = 0; b < kLapEntrySize && first + b < offset::kUpper2; ++b) {
-      lap.bytes[static_cast<std::size_t>(b)] = static_cast<std::int16_t>(byteAt(bytes, first + b));
+  if (lapCount == 0) return;
+  const int last = lapCount - 1;
+  // A fixed size for all but the last entry, so that each is one straight copy.
+  for (int entry = 0; entry < last; ++entry) {
+    decodeLapEntry(bytes, lapEntryOffset(lapCount, entry), kLapEntrySize,
+                   record.laps[static_cast<std::size_t>(entry)]);
+  }
+  decodeLapEntry(bytes, lapEntryOffset(lapCount, last), kLapEntrySize - 1,
+                 record.laps[static_cast<std::size_t>(last)]);
+  static_assert(lapEntryOffset(1, 0) + kLapEntrySize - 1 == offset::kUpper2);
+}
+
+// One nextByte call per byte, through a cursor so that the place in the
+// block stays in registers instead of going to memory and back for every
+// byte. The calls come in groups of a fixed size, which the compiler lays
+// out one after another, so the loop's own count is kept once per group.
+constexpr std::size_t kGroup = 9;
+static_assert(kRecordSize % kGroup == 0);
+
+void takeBytes(DumpReader& reader, std::array<std::uint8_t, kRecordSize>& bytes) {
+  DumpReader::Cursor in(reader);
+  for (std::size_t at = 0; at < bytes.size(); at += kGroup) {
+    for (std::size_t k = 0; k < kGroup; ++k) {
+      bytes[at + k] = static_cast<std::uint8_t>(in.nextByte());
     }
   }
 }
@@ -82,7 +107,7 @@ DecodeNotes decodeRecordBytes(RecordBytes bytes, ExerciseRecord& record) {
 
 DecodeResult decodeRecord(DumpReader& reader, ExerciseRecord& record) {
   std::array<std::uint8_t, kRecordSize> bytes;
-  for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(reader.nextByte());
+  takeBytes(reader, bytes);
   DecodeResult result;
   if (reader.exhausted()) return result;
   result.complete = true;

@@ -170,6 +170,57 @@ TEST(RecordDecoderTest, ConsecutiveRecordsStayInStepWhateverTheirLapCounts) {
   }
 }
 
+// The reader takes its file in blocks of 64 KiB, which the record size does
+// not divide: records that straddle a block end must come whole and in step.
+TEST(RecordDecoderTest, RecordsAcrossBlockEndsMatchTheirBytes) {
+  std::vector<RecordBuilder> records;
+  for (int i = 0; i < 255; ++i) {
+    RecordBuilder record;
+    for (int b = 0; b < kRecordSize; ++b) record.set(b, (i * 7 + b) % 256);
+    record.set(offset::kLapCount, i % 45);
+    records.push_back(record);
+  }
+  DumpReader reader;
+  openInMemory(reader, makeDump(records));
+  ASSERT_EQ(reader.recordCount(), 255);
+  ExerciseRecord record;
+  ExerciseRecord expected;  // the same records, from their bytes
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    ASSERT_TRUE(decodeRecord(reader, record).complete) << "record " << i;
+    decodeRecordBytes(records[i].bytes(), expected);
+    EXPECT_EQ(record.hourFlag, expected.hourFlag) << "record " << i;
+    EXPECT_EQ(record.samples, expected.samples) << "record " << i;
+    EXPECT_EQ(record.lower1, expected.lower1) << "record " << i;  // the record's last field
+    for (int lap = 0; lap < kLapRows; ++lap) {
+      EXPECT_EQ(record.laps[static_cast<std::size_t>(lap)].bytes,
+                expected.laps[static_cast<std::size_t>(lap)].bytes)
+          << "record " << i << ", lap " << lap;
+    }
+  }
+  EXPECT_FALSE(reader.exhausted());
+}
+
+// The dump ends 300 bytes into the record that spans the first block's end.
+TEST(RecordDecoderTest, ARecordCutShortAfterABlockEndLeavesTheRecordUnchanged) {
+  constexpr int kWhole = 65536 / kRecordSize;
+  RecordBuilder whole;
+  whole.date(6, 9);
+  std::string dump = makeDump(std::vector<RecordBuilder>(kWhole, whole), kWhole + 1);
+  dump.insert(dump.size() - kCountOffsetFromEnd, 300, '\x05');
+  ASSERT_GT(dump.size(), 65536u);
+
+  DumpReader reader;
+  openInMemory(reader, dump);
+  ASSERT_EQ(reader.recordCount(), kWhole + 1);
+  ExerciseRecord record;
+  for (int i = 0; i < kWhole; ++i) ASSERT_TRUE(decodeRecord(reader, record).complete);
+  EXPECT_FALSE(decodeRecord(reader, record).complete);
+  EXPECT_TRUE(reader.exhausted());
+  EXPECT_EQ(record.month, 6);
+  EXPECT_EQ(record.day, 9);
+  EXPECT_FALSE(decodeRecord(reader, record).complete);
+}
+
 // No byte value ends the dump or is dropped, as a text reading would.
 TEST(RecordDecoderTest, TextControlBytesAreOrdinaryValues) {
   for (const int value : {10, 13, 26, 32, 255}) {
