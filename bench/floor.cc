@@ -2,26 +2,31 @@
 // without, with the bytes it must write, and no other work. The converter's
 // time is measured against this program's.
 //
-//   io_floor pack REFERENCE_DIR CONSOLE_TEXT DUMP_NAME PACK
+//   io_floor pack REFERENCE_DIR CONSOLE_TEXT PACK [--read NAME]... [--errors TEXT]
 //     Packs what the converter wrote in REFERENCE_DIR (its exercise files, in
-//     name order) and on standard output (CONSOLE_TEXT) into PACK.
-//   io_floor run PACK [--bare]
-//     In the working directory: reads DUMP_NAME once, and writes the console
-//     text and every exercise file as the converter does: one write per
-//     console line or mark; per file a look at the name (the converter
-//     leaves a read-only file alone), the removal of whatever stands at the
-//     temporary name, the temporary file created, one write per line,
-//     closed and renamed onto the name. --bare leaves out the look and the
-//     removal, to show what those two cost.
+//     name order), on standard output (CONSOLE_TEXT) and on standard error
+//     (TEXT, if given) into PACK, with the files it reads (config.ini, the
+//     dump), in the order given.
+//   io_floor run PACK [--fsync]
+//     In the working directory: reads each named file once, whole, and
+//     writes the problem lines, the console text and every exercise file as
+//     the converter does: one write per problem line, console line or mark;
+//     per file a temporary file of its own created
+//     exclusively beside the name (NAME.trellin-<16 hex digits>-<counter>.tmp,
+//     the digits drawn once per run), one write per line, closed and renamed
+//     onto the name. Nothing is looked at or removed first. --fsync forces
+//     each file to disk before it is closed, to show what that would cost.
 //
 // POSIX only: it calls the system directly so that nothing stands between
 // the bytes and the calls.
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,10 +41,11 @@
 namespace {
 
 // The pack: a header line, then entries, each a tag and a line:
-//   "D" name "\n"                  the dump, read once
+//   "R" name "\n"                  a file read once, whole
+//   "E" length "\n" bytes          one write to standard error
 //   "C" length "\n" bytes          one console write
 //   "F" name "\n" length "\n" bytes one exercise file
-constexpr std::string_view kHeader = "trellin-io-floor 1\n";
+constexpr std::string_view kHeader = "trellin-io-floor 2\n";
 
 int fail(const char* what, const char* name) {
   std::fprintf(stderr, "io_floor: %s %s: %s\n", what, name, std::strerror(errno));
@@ -48,8 +54,9 @@ int fail(const char* what, const char* name) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: io_floor pack REFERENCE_DIR CONSOLE_TEXT DUMP_NAME PACK\n"
-               "       io_floor run PACK [--bare]\n");
+               "usage: io_floor pack REFERENCE_DIR CONSOLE_TEXT PACK [--read NAME]... "
+               "[--errors TEXT]\n"
+               "       io_floor run PACK [--fsync]\n");
   return 2;
 }
 
@@ -60,8 +67,8 @@ std::string readWhole(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-int pack(const char* referenceDir, const char* consoleText, const char* dumpName,
-         const char* packName) {
+int pack(const char* referenceDir, const char* consoleText, const char* packName,
+         const std::vector<std::string>& reads, const char* errorText) {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(referenceDir)) {
@@ -84,13 +91,21 @@ int pack(const char* referenceDir, const char* consoleText, const char* dumpName
     out.push_back(tag);
     out.append(line).push_back('\n');
   };
-  for (std::size_t at = 0; at < marksAt;) {
-    const std::size_t end = console.find('\n', at) + 1;
-    entry('C', std::to_string(end - at));
-    out.append(console, at, end - at);
-    at = end;
+  // Text of whole lines, one write each.
+  const auto lines = [&entry, &out](char tag, const std::string& text, std::size_t size) {
+    for (std::size_t at = 0; at < size;) {
+      const std::size_t end = std::min(text.find('\n', at), size - 1) + 1;
+      entry(tag, std::to_string(end - at));
+      out.append(text, at, end - at);
+      at = end;
+    }
+  };
+  for (const std::string& name : reads) entry('R', name);
+  if (errorText != nullptr) {
+    const std::string errors = readWhole(errorText);
+    lines('E', errors, errors.size());
   }
-  entry('D', dumpName);
+  lines('C', console, marksAt);
   for (const fs::path& file : files) {
     const std::string content = readWhole(file);
     entry('F', file.filename().string());
@@ -155,18 +170,37 @@ bool takeLength(const char*& at, const char* end, std::size_t& length) {
   return length <= static_cast<std::size_t>(end - at);
 }
 
-bool isReadOnlyFile(const char* name) {
-  struct stat status;
-  return ::stat(name, &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) == 0;
+// The random part of the run's temporary names, drawn again only when a
+// name is taken.
+std::uint64_t drawRandom() {
+  std::uint64_t value = 0;
+  if (::getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
+    std::fprintf(stderr, "io_floor: cannot draw a random number: %s\n", std::strerror(errno));
+    std::exit(1);
+  }
+  return value;
 }
 
-int writeExerciseFile(const char* name, const char* content, std::size_t size, bool bare) {
-  if (!bare && isReadOnlyFile(name)) return 0;
-  char temporary[256];
-  std::snprintf(temporary, sizeof temporary, "%s.tmp", name);
-  if (!bare) ::unlink(temporary);
-  const int fd = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) return fail("cannot create", temporary);
+// Drawn at the first file, so that a run that writes none draws nothing.
+struct TemporaryNames {
+  bool drawn = false;
+  std::uint64_t random = 0;
+  unsigned long counter = 0;
+};
+
+int writeExerciseFile(const char* name, const char* content, std::size_t size,
+                      TemporaryNames& names, bool sync) {
+  char temporary[320];
+  if (!names.drawn) names.random = drawRandom();
+  names.drawn = true;
+  int fd = -1;
+  while (fd < 0) {
+    std::snprintf(temporary, sizeof temporary, "%s.trellin-%016llx-%lu.tmp", name,
+                  static_cast<unsigned long long>(names.random), ++names.counter);
+    fd = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return fail("cannot create", temporary);
+    if (fd < 0) names.random = drawRandom();
+  }
   for (const char* end = content + size; content < end;) {
     const char* lineEnd = static_cast<const char*>(
         std::memchr(content, '\n', static_cast<std::size_t>(end - content)));
@@ -176,12 +210,13 @@ int writeExerciseFile(const char* name, const char* content, std::size_t size, b
     }
     content = next;
   }
+  if (sync && ::fsync(fd) != 0) return fail("cannot force to disk", temporary);
   if (::close(fd) != 0) return fail("cannot close", temporary);
   if (::rename(temporary, name) != 0) return fail("cannot rename", temporary);
   return 0;
 }
 
-int run(const char* packName, bool bare) {
+int run(const char* packName, bool sync) {
   std::size_t packSize = 0;
   const std::unique_ptr<char[]> packed = slurp(packName, packSize);
   if (!packed) return fail("cannot read", packName);
@@ -193,25 +228,26 @@ int run(const char* packName, bool bare) {
   }
   at += kHeader.size();
 
-  std::unique_ptr<char[]> dump;
+  TemporaryNames names;
   while (at < end) {
     const char tag = *at++;
-    if (tag == 'D') {
+    if (tag == 'R') {
       const std::string name(takeLine(at, end));
-      std::size_t dumpSize = 0;
-      dump = slurp(name.c_str(), dumpSize);
-      if (!dump) return fail("cannot read", name.c_str());
+      std::size_t readSize = 0;
+      if (!slurp(name.c_str(), readSize)) return fail("cannot read", name.c_str());
       continue;
     }
     const std::string name(tag == 'F' ? takeLine(at, end) : std::string_view());
     std::size_t size = 0;
-    if ((tag != 'C' && tag != 'F') || !takeLength(at, end, size)) {
+    if ((tag != 'C' && tag != 'E' && tag != 'F') || !takeLength(at, end, size)) {
       std::fprintf(stderr, "io_floor: %s is damaged\n", packName);
       return 1;
     }
     if (tag == 'C') {
       if (!writeAll(STDOUT_FILENO, at, size)) return fail("cannot write", "standard output");
-    } else if (writeExerciseFile(name.c_str(), at, size, bare) != 0) {
+    } else if (tag == 'E') {
+      if (!writeAll(STDERR_FILENO, at, size)) return fail("cannot write", "standard error");
+    } else if (writeExerciseFile(name.c_str(), at, size, names, sync) != 0) {
       return 1;
     }
     at += size;
@@ -223,9 +259,24 @@ int run(const char* packName, bool bare) {
 
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
-  if (mode == "pack" && argc == 6) return pack(argv[2], argv[3], argv[4], argv[5]);
+  if (mode == "pack" && argc >= 5) {
+    std::vector<std::string> reads;
+    const char* errorText = nullptr;
+    for (int i = 5; i + 1 < argc; i += 2) {
+      const std::string_view option = argv[i];
+      if (option == "--read") {
+        reads.emplace_back(argv[i + 1]);
+      } else if (option == "--errors") {
+        errorText = argv[i + 1];
+      } else {
+        return usage();
+      }
+    }
+    if ((argc - 5) % 2 != 0) return usage();
+    return pack(argv[2], argv[3], argv[4], reads, errorText);
+  }
   if (mode == "run" && argc == 3) return run(argv[2], false);
-  if (mode == "run" && argc == 4 && std::string_view(argv[3]) == "--bare") {
+  if (mode == "run" && argc == 4 && std::string_view(argv[3]) == "--fsync") {
     return run(argv[2], true);
   }
   return usage();
