@@ -51,10 +51,11 @@ class DumpReader {
 
   bool exhausted() const { return exhausted_; }
 
-  // Takes bytes from `reader` one nextByte call at a time, with the same
-  // bytes, end and exhausted() as the reader's own nextByte, for a loop
-  // over many bytes. While a cursor lives, take bytes only through it; when
-  // it ends, the reader goes on after the last byte it took.
+  // Takes bytes from the reader one nextByte call per byte, yielding what
+  // the reader's own nextByte would: the same bytes, and 0 with exhausted()
+  // at the end. Its place in the block is its own, so that a loop over many
+  // bytes can keep it in registers. While a cursor lives, take bytes only
+  // through it; when it ends, the reader goes on after the last byte it took.
   class Cursor {
    public:
     explicit Cursor(DumpReader& reader) : reader_(reader), next_(reader.next_), end_(reader.end_) {}
@@ -79,8 +80,8 @@ class DumpReader {
   };
 
  private:
-  // For a cursor at `next`, the end of the block: the reader's nextByte
-  // there, and the block's place after it.
+  // The reader's nextByte for a cursor that has used up the block at
+  // `next`: the byte, and the cursor's place after it.
   struct Block {
     int byte;
     const char* next;
