@@ -12,8 +12,11 @@
 #   bash bench/run_benchmarks.sh
 #
 # Environment:
-#   BUILD_DIR   build directory (default build-bench); also given on to cmake
-#               are CMAKE_ARGS (say, -DCMAKE_EXE_LINKER_FLAGS=-static-libstdc++)
+#   BUILD_DIR   build directory (default build-bench); one configured before
+#               keeps its settings, so another way of linking can be measured:
+#                 cmake -S . -B build-static \
+#                   -DCMAKE_EXE_LINKER_FLAGS="-static-libstdc++ -static-libgcc"
+#                 BUILD_DIR=build-static bash bench/run_benchmarks.sh
 #   ROUNDS      rounds of one timed run of each program (default 100)
 #   CPU         the CPU the timed runs are pinned to (default the last one)
 #   DISK_DIR    where the disk runs go (default BUILD_DIR/runs; must not be a tmpfs)
@@ -28,7 +31,6 @@ build=${BUILD_DIR:-$repo/build-bench}
 rounds=${ROUNDS:-100}
 cpu=${CPU:-$(($(nproc) - 1))}
 fsync=${FSYNC:-0}
-read -r -a cmake_args <<<"${CMAKE_ARGS:-}"
 
 step() { printf '\n=== %s\n' "$*"; }
 
@@ -49,8 +51,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 step "building in $build"
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRELLIN_BUILD_BENCHMARKS=ON \
-  "${cmake_args[@]}" >/dev/null
+cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRELLIN_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target trellin-convert make_sample_dump io_floor \
   converter_benchmark >/dev/null
 convert=$build/trellin-convert
