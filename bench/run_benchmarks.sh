@@ -74,13 +74,13 @@ tmpfs_work=
 [ -n "$tmpfs_root" ] && tmpfs_work=$(mktemp -d "$tmpfs_root/trellin-bench.XXXXXX")
 trap 'rm -rf "$work" ${tmpfs_work:+"$tmpfs_work"}' EXIT
 
-# case-N: the dump of N records and its config.ini, copied into every run
+# case-N: the dump of N records and its config.ini (which make_sample_dump
+# writes beside it), copied into every run
 # directory. ref-N: what the converter wrote for it, packed for the floor.
 # case-0 is a directory without config.ini, for the start-up.
 for records in 1 16 255; do
   mkdir "$work/case-$records"
   "$build/make_sample_dump" "$work/case-$records/dump.bin" "$records" 44 60
-  printf 'DumpFile=dump.bin\r\nStartYear=5\r\nRestHR=52\r\n' >"$work/case-$records/config.ini"
   cp -r "$work/case-$records" "$work/ref-$records"
   (cd "$work/ref-$records" && "$convert" >"$work/console-$records.txt")
   "$floor" pack "$work/ref-$records" "$work/console-$records.txt" "$work/pack-$records" \
