@@ -20,7 +20,6 @@
 // POSIX only: it calls the system directly so that nothing stands between
 // the bytes and the calls.
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +33,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -170,33 +170,25 @@ bool takeLength(const char*& at, const char* end, std::size_t& length) {
   return length <= static_cast<std::size_t>(end - at);
 }
 
-// The random part of the run's temporary names, drawn again only when a
-// name is taken.
+// The random part of the run's temporary names, drawn as the converter
+// draws it: once when the run starts, and again only when a name is taken.
 std::uint64_t drawRandom() {
-  std::uint64_t value = 0;
-  if (::getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
-    std::fprintf(stderr, "io_floor: cannot draw a random number: %s\n", std::strerror(errno));
-    std::exit(1);
-  }
-  return value;
+  std::random_device device;
+  return (std::uint64_t{device()} << 32) ^ device();
 }
 
-// Drawn at the first file, so that a run that writes none draws nothing.
 struct TemporaryNames {
-  bool drawn = false;
-  std::uint64_t random = 0;
+  std::uint64_t random = drawRandom();
   unsigned long counter = 0;
 };
 
 int writeExerciseFile(const char* name, const char* content, std::size_t size,
                       TemporaryNames& names, bool sync) {
   char temporary[320];
-  if (!names.drawn) names.random = drawRandom();
-  names.drawn = true;
   int fd = -1;
   while (fd < 0) {
     std::snprintf(temporary, sizeof temporary, "%s.trellin-%016llx-%lu.tmp", name,
-                  static_cast<unsigned long long>(names.random), ++names.counter);
+                  static_cast<unsigned long long>(names.random), names.counter++);
     fd = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return fail("cannot create", temporary);
     if (fd < 0) names.random = drawRandom();

@@ -75,9 +75,9 @@ tmpfs_work=
 trap 'rm -rf "$work" ${tmpfs_work:+"$tmpfs_work"}' EXIT
 
 # case-N: the dump of N records and its config.ini (which make_sample_dump
-# writes beside it), copied into every run
-# directory. ref-N: what the converter wrote for it, packed for the floor.
-# case-0 is a directory without config.ini, for the start-up.
+# writes beside it), copied into every run directory. ref-N: what the
+# converter wrote for it, packed for the floor. case-0 is a directory without
+# config.ini, for the start-up.
 for records in 1 16 255; do
   mkdir "$work/case-$records"
   "$build/make_sample_dump" "$work/case-$records/dump.bin" "$records" 44 60
