@@ -171,7 +171,23 @@ for records in 0 1 255; do
   printf '%3d records: trellin-convert %12d   io_floor %12d\n' "$records" \
     "${instructions[convert-$records]}" "${instructions[floor-$records]}"
 done
-ins_record() { per_record "${instructions[$1-1]}" "${instructions[$1-255]}"; }
+
+# Where the converter's instructions go: callgrind's inclusive counts of its
+# own functions and of the system library's memchr and write, per record of
+# a 255-record run.
+if command -v callgrind_annotate >/dev/null; then
+  step "trellin-convert's instructions per record of a 255-record run, by function (callgrind, inclusive)"
+  fresh count 255
+  (cd "$work/count" && valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
+    "$convert" >/dev/null 2>&1)
+  callgrind_annotate --inclusive=yes --threshold=100 "$work/callgrind.out" 2>/dev/null |
+    awk '/ (\?\?\?|[^ ]*):(trellin::|__memchr|write)/ && !/\(below main\)|runConversion|convertRecords/ {
+      count = $1; gsub(",", "", count)
+      name = $0; gsub(/\(anonymous namespace\)/, "{anonymous}", name)
+      sub(/^[^:]*:/, "", name); sub(/\(.*/, "", name); sub(/ \[.*/, "", name)
+      if (count / 255 >= 100 && !seen[name]++) printf "%10.1f K  %s\n", count / 255 / 1000, name
+    }' | head -n 20
+fi
 
 # ---- times ----
 
@@ -183,11 +199,15 @@ median_of() {  # NAME JSON...
   shift
   jq -r --arg name "$name" '.results[] | select(.command == $name) | .times[]' "$@" | median
 }
-paired_of() {  # A B JSON...: the median of A / B within each round
+paired_of() {  # A B JSON...: the ratios A / B within each round
   local a=$1 b=$2
   shift 2
-  jq -r --arg a "$a" --arg b "$b" \
-    '[.results[] | {(.command): .times[0]}] | add | .[$a] / .[$b]' "$@" | median
+  jq -r --arg a "$a" --arg b "$b" '[.results[] | {(.command): .times[0]}] | add | .[$a] / .[$b]' "$@"
+}
+# The median and the quartiles of numbers, one a line.
+spread() {
+  sort -g | awk '{ t[NR] = $1 } END {
+    printf "%.3f (quartiles %.3f to %.3f)", t[int((NR + 1) / 2)], t[int((NR + 3) / 4)], t[int((3 * NR + 1) / 4)] }'
 }
 
 # ROOT LABEL NAME... : ROUNDS rounds of one run of each named program on 255
@@ -228,9 +248,9 @@ report_ratio() {  # LABEL DESCRIPTION
   local c f p
   c=$(median_of convert "${jsons[@]}")
   f=$(median_of floor "${jsons[@]}")
-  p=$(paired_of convert floor "${jsons[@]}")
+  p=$(paired_of convert floor "${jsons[@]}" | spread)
   wall[$label]=$(awk -v c="$c" -v f="$f" -v p="$p" 'BEGIN {
-    printf "trellin-convert %.2f ms, io_floor %.2f ms: ratio %.3f (median of the ratios within each round %.3f)",
+    printf "trellin-convert %.2f ms, io_floor %.2f ms: ratio %.3f; within each round %s",
            c * 1000, f * 1000, c / f, p }')
   echo "$2: ${wall[$label]}"
 }
