@@ -112,6 +112,10 @@ install(FILES sample/config.ini sample/sample.dmp DESTINATION ${TRELLIN_INSTALL_
 # format, from LICENSE, and the changelog, whose newest entry must be this
 # version.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE _trellin_license)
+if(NOT _trellin_license MATCHES "Copyright \\(c\\) ([^\n]+)")
+  message(FATAL_ERROR "LICENSE has no line \"Copyright (c) YEAR HOLDER\"")
+endif()
+set(_trellin_copyright "${CMAKE_MATCH_1}")
 string(FIND "${_trellin_license}" "Permission is hereby granted" _trellin_terms_start)
 string(SUBSTRING "${_trellin_license}" ${_trellin_terms_start} -1 _trellin_terms)
 string(STRIP "${_trellin_terms}" _trellin_terms)
@@ -122,7 +126,7 @@ file(WRITE ${PROJECT_BINARY_DIR}/debian/copyright.new
   "Upstream-Name: trellin\n"
   "\n"
   "Files: *\n"
-  "Copyright: 2026 the Trellin authors\n"
+  "Copyright: ${_trellin_copyright}\n"
   "License: Expat\n"
   " ${_trellin_terms}\n")
 configure_file(${PROJECT_BINARY_DIR}/debian/copyright.new ${PROJECT_BINARY_DIR}/debian/copyright
@@ -170,7 +174,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build[^/]*/")
 
 # The programs every package holds, one line each.
 trellin_ship_program(trellin-convert "Trellin Data Converter")
