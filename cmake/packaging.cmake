@@ -64,11 +64,15 @@ endfunction()
 
 # Makes `target` one of the programs every package holds: linked as above,
 # without a link time stamp on Windows (two builds must give the same
-# bytes), with its version resource, installed with its manual page.
+# bytes), with all symbols bound at start elsewhere (a read-only symbol
+# table, as Debian's hardening asks), with its version resource, installed
+# with its manual page.
 function(trellin_ship_program target description)
   trellin_link_runtime(${target})
   if(MINGW)
     target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp)
+  else()
+    target_link_options(${target} PRIVATE -Wl,-z,relro,-z,now)
   endif()
   trellin_add_version_resource(${target} "${description}")
   install(TARGETS ${target} RUNTIME DESTINATION ${TRELLIN_INSTALL_BINDIR})
