@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
 jobs=$(nproc)
-out=build-ci/package
+out="build-ci/package"
 
 step() { printf '\n=== %s\n' "$*"; }
 fail() {
@@ -20,7 +20,7 @@ fail() {
 }
 
 missing=()
-for package in cmake make g++ dpkg-dev fakeroot lintian groff zip unzip file binutils; do
+for package in cmake make g++ dpkg-dev file binutils lintian groff zip unzip; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
 cross_missing=()
@@ -63,8 +63,6 @@ declare -A options=(
   [tgz]="-DTRELLIN_FULLY_STATIC=ON"
   [zip]="-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake"
 )
-package_file() { ls "$1"/*."$2" 2>/dev/null | head -n 1; }
-declare -A suffix=([deb]=deb [tgz]=tar.gz [zip]=zip)
 
 step "building the packages"
 for kind in "${kinds[@]}"; do
@@ -72,13 +70,17 @@ for kind in "${kinds[@]}"; do
   build_package . "$out/$kind" ${options[$kind]}
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/deb/CMakeCache.txt")
-deb=$out/deb/trellin_${version}_amd64.deb
-tgz=$out/tgz/trellin-${version}-Linux-x86_64.tar.gz
-zip=$out/zip/trellin-${version}-win64.zip
-for file in "$deb" "$tgz" "$zip"; do
-  [ -f "$file" ] || fail "$file was not made"
+declare -A package_name=(
+  [deb]=trellin_${version}_amd64.deb
+  [tgz]=trellin-${version}-Linux-x86_64.tar.gz
+  [zip]=trellin-${version}-win64.zip
+)
+for kind in "${kinds[@]}"; do
+  [ -f "$out/$kind/${package_name[$kind]}" ] || fail "$out/$kind/${package_name[$kind]} was not made"
 done
-ls -l "$deb" "$tgz" "$zip"
+deb=$out/deb/${package_name[deb]}
+tgz=$out/tgz/${package_name[tgz]}
+zip=$out/zip/${package_name[zip]}
 
 step "lintian"
 lintian_output=$(lintian --display-info --fail-on error "$deb" 2>&1) ||
@@ -95,7 +97,7 @@ check_sample() {
   local work=$out/runs/$label
   rm -rf "$work"
   mkdir -p "$work"
-  cmp sample/config.ini "$sample/config.ini" && cmp sample/sample.dmp "$sample/sample.dmp" ||
+  { cmp sample/config.ini "$sample/config.ini" && cmp sample/sample.dmp "$sample/sample.dmp"; } ||
     fail "$label: the packaged sample differs from sample/"
   cp -r "$sample" "$work/run"
   (cd "$work/run" && "$@" >../stdout.txt 2>../stderr.txt) || fail "$label: exit status $?"
@@ -106,8 +108,8 @@ check_sample() {
     cmp "$expected" "$work/run/${expected##*/}" || fail "$label: ${expected##*/} differs"
   done
   local left wanted
-  left=$(cd "$work/run" && ls -A | sort)
-  wanted=$( (echo config.ini; echo sample.dmp; cd tests/sample && ls ./*.hrm | sed 's|^\./||') | sort)
+  left=$(find "$work/run" -mindepth 1 -printf '%P\n' | sort)
+  wanted=$( (echo config.ini; echo sample.dmp; find tests/sample -name '*.hrm' -printf '%P\n') | sort)
   [ "$left" = "$wanted" ] || fail "$label: left $(echo "$left" | tr '\n' ' ')"
   echo "$label: the sample converts as tests/sample/ says"
 }
@@ -235,11 +237,10 @@ compare() {
 for kind in "${kinds[@]}"; do
   for program in "$out/$kind"/trellin-*; do
     case $program in *.log | *.deb | *.tar.gz | *.zip) continue ;; esac
-    [ -f "$program" ] && [ -x "$program" ] || continue
+    if [ ! -f "$program" ] || [ ! -x "$program" ]; then continue; fi
     compare "$program" "$again/$kind/${program##*/}"
   done
-  compare "$(package_file "$out/$kind" "${suffix[$kind]}")" \
-    "$(package_file "$again/$kind" "${suffix[$kind]}")"
+  compare "$out/$kind/${package_name[$kind]}" "$again/$kind/${package_name[$kind]}"
 done
 [ "$different" -eq 0 ] || fail "two builds of the same sources differ"
 
