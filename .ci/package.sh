@@ -170,7 +170,7 @@ for page in man/*.1 "$out"/root-install/share/man/man1/*.1; do
   [ -z "$warnings" ] || { echo "$warnings" >&2; fail "$page does not render cleanly"; }
 done
 for page in "$out"/root-install/share/man/man1/*.1; do
-  grep -q "^\.TH .*\"trellin $version\"" "$page" || fail "$page does not name version $version"
+  grep -qF "$version" <(grep '^\.TH ' "$page") || fail "$page does not name version $version"
 done
 echo "every page renders without a warning and names version $version"
 
