@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "export/utc_time.h"
+
 namespace trellin {
 
 std::vector<Lap> lapsForExport(const Exercise& exercise) {
@@ -32,6 +34,11 @@ std::int64_t lastElapsedSeconds(const Exercise& exercise) {
         std::max(last, static_cast<std::int64_t>(exercise.samples.size() - 1) * exercise.interval);
   }
   return last;
+}
+
+bool timesFitDates(const Exercise& exercise, std::int64_t utcStart) {
+  return utcStart >= kEarliestTime && utcStart <= kLatestTime &&
+         lastElapsedSeconds(exercise) <= kLatestTime - utcStart;
 }
 
 }  // namespace trellin

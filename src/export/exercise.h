@@ -43,6 +43,11 @@ std::vector<std::size_t> lapOfEachSample(const Exercise& exercise, const std::ve
 // last lap (rounded up) or the last sample, whichever is later.
 std::int64_t lastElapsedSeconds(const Exercise& exercise);
 
+// Whether every time of the export, from `utcStart` (seconds from
+// 1970-01-01T00:00:00Z) to lastElapsedSeconds after it, lies within the
+// years 1 to 9999 that XML dates can hold.
+bool timesFitDates(const Exercise& exercise, std::int64_t utcStart);
+
 }  // namespace trellin
 
 #endif  // TRELLIN_EXPORT_EXERCISE_H_

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "export/utc_time.h"
+
 namespace trellin {
 namespace {
 
@@ -49,6 +51,14 @@ TEST(ExerciseTest, LastElapsedSecondsIsTheLaterOfLapEndAndLastSample) {
   EXPECT_EQ(lastElapsedSeconds(withLaps({{0, 905}}, 2, 30)), 91);  // rounded up
   EXPECT_EQ(lastElapsedSeconds(withLaps({{0, 100}}, 5, 30)), 120);
   EXPECT_EQ(lastElapsedSeconds(withLaps({}, 0, 30)), 0);
+}
+
+TEST(ExerciseTest, TimesMustStayWithinTheYearsXmlDatesHold) {
+  const Exercise exercise = withLaps({{0, 905}}, 2, 30);  // 91 s
+  EXPECT_TRUE(timesFitDates(exercise, kEarliestTime));
+  EXPECT_FALSE(timesFitDates(exercise, kEarliestTime - 1));
+  EXPECT_TRUE(timesFitDates(exercise, kLatestTime - 91));
+  EXPECT_FALSE(timesFitDates(exercise, kLatestTime - 90));
 }
 
 }  // namespace
