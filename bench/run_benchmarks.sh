@@ -38,12 +38,12 @@ floor=$build/bench/io_floor
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# case-N: the dump of N records and its config.ini, copied into every run
+# case-N: the dump of N records and its config.ini (which make_sample_dump
+# writes beside it), copied into every run
 # directory. ref-N: what the converter wrote for it, packed for the floor.
 for records in 1 16 255; do
   mkdir "$work/case-$records"
   "$build/make_sample_dump" "$work/case-$records/dump.bin" "$records" 44 60
-  printf 'DumpFile=dump.bin\r\nStartYear=5\r\nRestHR=52\r\n' >"$work/case-$records/config.ini"
   cp -r "$work/case-$records" "$work/ref-$records"
   (cd "$work/ref-$records" && "$convert" >"$work/console-$records.txt")
   "$floor" pack "$work/ref-$records" "$work/console-$records.txt" dump.bin "$work/pack-$records"

@@ -62,7 +62,7 @@ void checkCounts(RecordBytes bytes, const ExerciseRecord& record, const DecodeNo
 }
 
 // CR LF after every line and nowhere else, printable ASCII and tabs in
-// between, 51 + 3 * lapCount + sampleCount lines.
+// between, exerciseFileLineCount(lapCount, sampleCount) lines.
 void checkExerciseFile(const std::string& text, const ExerciseRecord& record) {
   TRELLIN_FUZZ_CHECK(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
   long lines = 0;
@@ -76,7 +76,7 @@ void checkExerciseFile(const std::string& text, const ExerciseRecord& record) {
     }
     TRELLIN_FUZZ_CHECK(c == '\t' || (c >= ' ' && c <= '~'));
   }
-  TRELLIN_FUZZ_CHECK(lines == 51 + 3 * record.lapCount + record.sampleCount);
+  TRELLIN_FUZZ_CHECK(lines == exerciseFileLineCount(record.lapCount, record.sampleCount));
 }
 
 // Digits and ".hrm" only (the start year is not negative), so the name
@@ -129,13 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // What the writer does with the record, short of the file itself.
-    dating.rollYear(record.month, record.day);
-    checkFileName(dating.makeFileName(record.month, record.day), namesGiven);
-    prepareForWriting(record);
+    checkFileName(renderNextExerciseFile(record, dating, kRestingHeartRate, text), namesGiven);
     prepareForWriting(expected);
-    text.clear();
-    renderExerciseFile(record, dating.makeDateText(record.month, record.day), kRestingHeartRate,
-                       text);
     checkExerciseFile(text, record);
   }
 

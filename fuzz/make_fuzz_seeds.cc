@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dump/record_decoder.h"
@@ -31,11 +32,21 @@ bool writeSeeds(const std::string& directory, const std::vector<std::string>& se
   return true;
 }
 
+// The standard text with every CR LF line end replaced by `lineEnd`.
+std::string withLineEnds(std::string text, std::string_view lineEnd) {
+  for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;
+       at += lineEnd.size()) {
+    text.replace(at, 2, lineEnd);
+  }
+  return text;
+}
+
 std::vector<std::string> configSeeds() {
+  const std::string standard = trellin::configText("sample.dmp", 5, 52);
   return {
-      "DumpFile=sample.dmp\r\nStartYear=5\r\nRestHR=52\r\n",
-      "DumpFile=sample.dmp\nStartYear=5\nRestHR=52\n",
-      "DumpFile=sample.dmp\rStartYear=5\rRestHR=52\r",
+      standard,
+      withLineEnds(standard, "\n"),
+      withLineEnds(standard, "\r"),
       "F= leading space.dmp \nY=0x1A\nR=010\n",
       "F=a.dmp\nY=08\nR=-5\n",
       "F=a.dmp\nY=+7\nR=4294967295\n",

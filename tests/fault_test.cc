@@ -128,8 +128,11 @@ TEST(FaultTest, StandardOutputThatFailsCostsNoExerciseFile) {
       EXPECT_EQ(outcome.standardOutput, "C");
     }
     if (c.failureCertain && std::string(c.errorPath).empty()) {
-      EXPECT_EQ(outcome.standardError, "trellin-convert: standard output could not be written\r\n")
-          << c.label;
+      EXPECT_TRUE(
+          outcome.standardError.starts_with("trellin-convert: standard output cannot be written ("))
+          << c.label << ": " << outcome.standardError;
+      EXPECT_TRUE(outcome.standardError.ends_with(")\r\n")) << c.label;
+      EXPECT_EQ(problemLines(outcome), 1) << c.label;
     }
   }
 }
@@ -198,24 +201,34 @@ TEST(FaultTest, ADumpThatIsNoFileIsRefusedWithoutWaiting) {
 // What stands at a temporary name is the remains of an earlier run, never
 // something to write through: a FIFO there would hold the run, a link there
 // would have the file written into whatever it points at.
-TEST(FaultTest, WhatStandsAtATemporaryNameIsReplaced) {
+TEST(FaultTest, WhatStandsBesideTheNamesIsLeftAlone) {
   const std::string dump = makeDump(records(3));
   Workspace reference(dump);
   reference.run();
-  const auto expected = entriesIn(reference.path());
+  auto expected = entriesIn(reference.path());
   std::vector<std::string> names;
   for (const auto& [name, content] : expected) {
     if (name.ends_with(".hrm")) names.push_back(name);
   }
   ASSERT_EQ(names.size(), 3u);
 
+  // A FIFO, a link to a file elsewhere and a file, at the temporary names
+  // of earlier versions and at names of the current pattern: none of them
+  // is opened, removed or written through.
   Workspace workspace(dump);
   ScopedTempDir elsewhere;
   const fs::path outside = elsewhere.path() / "other";
   writeFile(outside, "not an exercise file");
-  ASSERT_EQ(mkfifo((workspace.path() / (names[0] + ".tmp")).c_str(), 0644), 0);
-  fs::create_symlink(outside, workspace.path() / (names[1] + ".tmp"));
-  writeFile(workspace.path() / (names[2] + ".tmp"), std::string(100000, 'x'));
+  for (const std::string& suffix :
+       {std::string(".tmp"), std::string(".trellin-0000000000000000-0.tmp")}) {
+    ASSERT_EQ(mkfifo((workspace.path() / (names[0] + suffix)).c_str(), 0644), 0);
+    fs::create_symlink(outside, workspace.path() / (names[1] + suffix));
+    writeFile(workspace.path() / (names[2] + suffix), std::string(100000, 'x'));
+  }
+  const auto planted = entriesIn(workspace.path());
+  for (const auto& [name, content] : planted) {
+    if (name.ends_with(".tmp")) expected[name] = content;
+  }
   ProcessOptions options;
   options.timeLimitSeconds = 20;
   const ProcessOutcome outcome = workspace.run(options);

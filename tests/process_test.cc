@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dump_builder.h"
+#include "output/hrm_render.h"
 #include "process_runner.h"
 #include "run/config_reader.h"
 
@@ -105,7 +106,7 @@ TEST_F(ProcessTest, WritesOneFilePerRecordAndReplacesEarlierFilesWholly) {
                                       "dump.bin"}));
   const std::string replaced = readFile(dir() / "09031401.hrm");
   EXPECT_EQ(replaced.substr(0, 10), "[Params]\r\n");
-  EXPECT_EQ(std::count(replaced.begin(), replaced.end(), '\n'), 51 + 3 * 3 + 5);
+  EXPECT_EQ(std::count(replaced.begin(), replaced.end(), '\n'), exerciseFileLineCount(3, 5));
 }
 
 // A file that cannot be put in place costs only its own record: no partial
@@ -125,8 +126,7 @@ TEST_F(ProcessTest, AFileThatCannotBeWrittenCostsOnlyItsRecord) {
         records.push_back(sampleRecord(i, big ? 44 : 0, big ? 60 : 0).date(6, 1 + i));
       }
       writeFile(directory.path() / "dump.bin", makeDump(records));
-      const std::string blockedName =
-          "0106" + std::string(blocked < 9 ? "0" : "") + std::to_string(blocked + 1) + "01.hrm";
+      const std::string blockedName = "01060" + std::to_string(blocked + 1) + "01.hrm";
       if (fault == kDirectoryInTheWay) {
         fs::create_directory(directory.path() / blockedName);
       } else {

@@ -11,8 +11,7 @@
 # scratch directory, must write the same REGENERATED inputs (all INPUTS by
 # default) into REGENERATED_DIR (a path below @OUT@), so committed inputs
 # cannot drift from the code that made them. STALE fills every expected name with a longer, different file, and
-# leaves a stale temporary beside one, as an earlier or interrupted run
-# would. Lists travel with "|" in place of ";". Every difference is listed
+# leaves a killed run's temporary file beside one, which must stay as it is. Lists travel with "|" in place of ";". Every difference is listed
 # before the test fails.
 
 foreach(_required NAME INPUT_DIR INPUTS EXPECTED_DIR SCRATCH_DIR CONVERTER)
@@ -79,8 +78,11 @@ if(STALE)
   foreach(_name IN LISTS _expected_files)
     file(WRITE "${_work}/${_name}" "${_stale}")
   endforeach()
+  # A killed run's temporary file: no later run may touch it, since it
+  # cannot tell it from a running converter's.
   list(GET _expected_files 0 _first)
-  file(WRITE "${_work}/${_first}.tmp" "${_stale}")
+  set(_stale_temporary "${_first}.trellin-0123456789abcdef-0.tmp")
+  file(WRITE "${_work}/${_stale_temporary}" "${_stale}")
 endif()
 
 execute_process(COMMAND ${_EMULATOR} "${CONVERTER}"
@@ -116,6 +118,13 @@ endforeach()
 file(GLOB _left_files RELATIVE "${_work}" "${_work}/*" "${_work}/.*")
 list(REMOVE_DUPLICATES _left_files)
 list(REMOVE_ITEM _left_files ${_INPUTS} ${_expected_files})
+if(STALE)
+  file(READ "${_work}/${_stale_temporary}" _kept)
+  if(NOT _kept STREQUAL _stale)
+    _fail("another run's temporary file ${_stale_temporary} was changed")
+  endif()
+  list(REMOVE_ITEM _left_files "${_stale_temporary}")
+endif()
 if(_left_files)
   _fail("unexpected files: ${_left_files}")
 endif()

@@ -2,6 +2,8 @@
 #ifndef TRELLIN_TESTS_TEST_SUPPORT_H_
 #define TRELLIN_TESTS_TEST_SUPPORT_H_
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/problem_reporter.h"
 #include "dump/dump_reader.h"
 
 namespace trellin {
@@ -25,6 +28,14 @@ inline void openInMemory(DumpReader& reader, const std::string& dump) {
 
 inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Under the name's bytes as they are, as the programs open files: on
+// Windows std::filesystem::path would decode non-ASCII bytes other than the
+// system's code page does.
+inline void writeNarrowFile(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
@@ -79,7 +90,10 @@ inline std::vector<std::string> fileNamesIn(const std::filesystem::path& directo
 inline std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);) {
+    if (line.ends_with('\r')) line.pop_back();
+    lines.push_back(line);
+  }
   return lines;
 }
 
@@ -101,6 +115,20 @@ class ScopedWorkingDirectory {
   std::filesystem::path previous_;
 };
 
+// A fresh directory that is the working directory for the length of a
+// test, and a reporter whose lines the test can read: for every test that
+// touches files.
+class WorkspaceTest : public ::testing::Test {
+ protected:
+  const std::filesystem::path& dir() const { return directory_.path(); }
+  std::vector<std::string> problemLines() const { return linesOf(errors_.str()); }
+
+  ScopedTempDir directory_;
+  ScopedWorkingDirectory inside_{directory_.path()};
+  std::ostringstream errors_;
+  ProblemReporter problems_{errors_, "trellin-convert"};
+};
+
 // The console text of a run over `count` records, with or without the
 // line that says config.ini was opened.
 inline std::string consoleText(const std::string& countText, int marks, bool configOpened = true) {
@@ -114,11 +142,6 @@ inline std::string consoleText(const std::string& countText, int marks, bool con
 }
 inline std::string consoleText(int count, int marks, bool configOpened = true) {
   return consoleText(std::to_string(count), marks, configOpened);
-}
-
-inline std::string configText(const std::string& dumpName, int startYear = 1, int restingHr = 50) {
-  return "File=" + dumpName + "\r\nYear=" + std::to_string(startYear) +
-         "\r\nRest=" + std::to_string(restingHr) + "\r\n";
 }
 
 }  // namespace trellin

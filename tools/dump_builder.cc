@@ -98,4 +98,9 @@ RecordBuilder sampleRecord(int index, int lapCount, int sampleCount) {
   return record;
 }
 
+std::string configText(std::string_view dumpName, int startYear, int restingHeartRate) {
+  return "DumpFile=" + std::string(dumpName) + "\r\nStartYear=" + std::to_string(startYear) +
+         "\r\nRestHR=" + std::to_string(restingHeartRate) + "\r\n";
+}
+
 }  // namespace trellin

@@ -1,11 +1,13 @@
-// Builds exercise records and whole dumps from named fields, for the tests,
-// the sample generator, the fuzz seeds and the benchmarks.
+// Builds exercise records and whole dumps from named fields, and the
+// config.ini that names them, for the tests, the sample generator, the fuzz
+// seeds and the benchmarks.
 #ifndef TRELLIN_TOOLS_DUMP_BUILDER_H_
 #define TRELLIN_TOOLS_DUMP_BUILDER_H_
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dump/dump_format.h"
@@ -53,6 +55,10 @@ inline std::string makeDump(const std::vector<RecordBuilder>& records) {
 // now and then two on one day, with `lapCount` laps and `sampleCount`
 // samples.
 RecordBuilder sampleRecord(int index, int lapCount, int sampleCount);
+
+// The text of a config.ini naming `dumpName`, with CR LF line ends, as the
+// bundled sample's reads; the one place that knows its lines.
+std::string configText(std::string_view dumpName, int startYear = 1, int restingHeartRate = 50);
 
 }  // namespace trellin
 

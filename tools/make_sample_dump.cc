@@ -1,8 +1,10 @@
-// Writes a sample dump of plausible exercises:
+// Writes a sample dump of plausible exercises, and beside it the config.ini
+// that names it (start year 5, resting heart rate 52):
 //   make_sample_dump OUTPUT [RECORDS [LAPS [SAMPLES]]]
 // RECORDS 0..255 (default 4); LAPS 0..44 and SAMPLES 0..60 fix every
 // record's counts, which otherwise vary from record to record.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -18,6 +20,14 @@ bool parseArgument(const char* text, int low, int high, int& value) {
   if (end == text || *end != '\0' || parsed < low || parsed > high) return false;
   value = static_cast<int>(parsed);
   return true;
+}
+
+bool writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) std::cerr << "make_sample_dump: cannot write " << path.string() << "\n";
+  return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -37,12 +47,10 @@ int main(int argc, char** argv) {
     dump.push_back(trellin::sampleRecord(i, laps >= 0 ? laps : (i * 3) % 8,
                                          samples >= 0 ? samples : 20 + (i * 11) % 41));
   }
-  const std::string bytes = trellin::makeDump(dump);
-  std::ofstream out(argv[1], std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    std::cerr << "make_sample_dump: cannot write " << argv[1] << "\n";
+  const std::filesystem::path output = argv[1];
+  const std::filesystem::path config = output.parent_path() / "config.ini";
+  if (!writeBytes(output, trellin::makeDump(dump)) ||
+      !writeBytes(config, trellin::configText(output.filename().string(), 5, 52))) {
     return 1;
   }
   return 0;

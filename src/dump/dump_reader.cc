@@ -1,9 +1,11 @@
 #include "dump/dump_reader.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <streambuf>
 
+#include "base/platform.h"
 #include "dump/dump_format.h"
 
 namespace trellin {
@@ -13,13 +15,66 @@ namespace {
 // Large enough that a full dump of 255 records takes three reads.
 constexpr std::size_t kBlockSize = 64 * 1024;
 
-std::unique_ptr<std::istream> openRaw(const std::string& fileName) {
-  auto file = std::make_unique<std::ifstream>();
-  // Unbuffered: DumpReader buffers itself, so each block is one read call.
-  file->rdbuf()->pubsetbuf(nullptr, 0);
-  file->open(fileName, std::ios::in | std::ios::binary);
-  if (!file->is_open()) return nullptr;
-  return file;
+// A stream over a platform input file, with no buffer of its own:
+// DumpReader buffers itself, so each block is one read call.
+class InputFileBuffer : public std::streambuf {
+ public:
+  explicit InputFileBuffer(std::unique_ptr<InputFile> file) : file_(std::move(file)) {}
+
+ protected:
+  std::streamsize xsgetn(char* to, std::streamsize count) override {
+    std::streamsize got = 0;
+    while (got < count) {
+      const std::int64_t n = file_->read(to + got, count - got);
+      if (n <= 0) break;
+      got += static_cast<std::streamsize>(n);
+    }
+    return got;
+  }
+  int_type underflow() override {
+    if (file_->read(&byte_, 1) != 1) return traits_type::eof();
+    setg(&byte_, &byte_, &byte_ + 1);
+    return traits_type::to_int_type(byte_);
+  }
+  pos_type seekoff(off_type offset, std::ios::seekdir direction, std::ios::openmode) override {
+    setg(nullptr, nullptr, nullptr);  // a byte peeked by underflow is given up
+    const int whence = direction == std::ios::beg   ? SEEK_SET
+                       : direction == std::ios::end ? SEEK_END
+                                                    : SEEK_CUR;
+    return pos_type(off_type(file_->seek(offset, whence)));
+  }
+  pos_type seekpos(pos_type position, std::ios::openmode mode) override {
+    return seekoff(off_type(position), std::ios::beg, mode);
+  }
+
+ private:
+  std::unique_ptr<InputFile> file_;
+  char byte_ = 0;
+};
+
+class InputFileStream : public std::istream {
+ public:
+  explicit InputFileStream(std::unique_ptr<InputFile> file)
+      : std::istream(nullptr), buffer_(std::move(file)) {
+    rdbuf(&buffer_);
+  }
+
+ private:
+  InputFileBuffer buffer_;
+};
+
+DumpOpenStatus statusOf(InputFile::OpenStatus status) {
+  switch (status) {
+    case InputFile::OpenStatus::kOpened:
+      return DumpOpenStatus::kOpened;
+    case InputFile::OpenStatus::kIsDirectory:
+      return DumpOpenStatus::kIsDirectory;
+    case InputFile::OpenStatus::kNotRegularFile:
+      return DumpOpenStatus::kNotRegularFile;
+    case InputFile::OpenStatus::kCannotOpen:
+      break;
+  }
+  return DumpOpenStatus::kCannotOpen;
 }
 
 }  // namespace
@@ -28,19 +83,28 @@ DumpReader::DumpReader() : buffer_(kBlockSize) {}
 
 DumpOpenStatus DumpReader::open(const std::string& fileName) {
   if (fileName.empty()) return DumpOpenStatus::kNoName;
-  if (fileName.find('\0') != std::string::npos) return DumpOpenStatus::kCannotOpen;
-  // A directory opens on some systems and then fails on every read.
-  std::error_code ignored;
-  const std::filesystem::file_status status = std::filesystem::status(fileName, ignored);
-  if (std::filesystem::is_directory(status)) return DumpOpenStatus::kIsDirectory;
-  // Checked before opening: opening a FIFO waits for a writer.
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    return DumpOpenStatus::kNotRegularFile;
+  if (fileName.find('\0') != std::string::npos) {
+    openError_ = EINVAL;
+    return DumpOpenStatus::kCannotOpen;
   }
-  auto records = openRaw(fileName);
-  auto count = openRaw(fileName);
-  if (!records || !count) return DumpOpenStatus::kCannotOpen;
-  openStreams(std::move(records), std::move(count));
+  auto records = std::make_unique<InputFile>();
+  const DumpOpenStatus recordStatus = statusOf(records->open(fileName));
+  if (recordStatus != DumpOpenStatus::kOpened) {
+    openError_ = errno;
+    return recordStatus;
+  }
+  if (betweenOpensForTesting) betweenOpensForTesting();
+  auto count = std::make_unique<InputFile>();
+  const DumpOpenStatus countStatus = statusOf(count->open(fileName));
+  if (countStatus != DumpOpenStatus::kOpened) {
+    // Opened once as a regular file, so whatever stands there now is new.
+    openError_ = errno;
+    return countStatus == DumpOpenStatus::kCannotOpen ? countStatus : DumpOpenStatus::kChanged;
+  }
+  const std::optional<FileIdentity> first = records->identity();
+  if (!first || first != count->identity()) return DumpOpenStatus::kChanged;
+  openStreams(std::make_unique<InputFileStream>(std::move(records)),
+              std::make_unique<InputFileStream>(std::move(count)));
   return DumpOpenStatus::kOpened;
 }
 

@@ -6,6 +6,7 @@
 #define TRELLIN_DUMP_DUMP_READER_H_
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <string>
@@ -13,7 +14,14 @@
 
 namespace trellin {
 
-enum class DumpOpenStatus { kOpened, kNoName, kIsDirectory, kNotRegularFile, kCannotOpen };
+enum class DumpOpenStatus {
+  kOpened,
+  kNoName,
+  kIsDirectory,
+  kNotRegularFile,
+  kCannotOpen,  // openError() says why
+  kChanged,     // the two opens found two different files
+};
 
 class DumpReader {
  public:
@@ -25,7 +33,17 @@ class DumpReader {
   // cannot be opened: the system would cut it short and open another file.
   // Only a regular file is opened: a FIFO would hold the run until some
   // writer came, and no FIFO, socket or device has an end to count from.
+  // The two handles must be one file, as the system identifies it from the
+  // handles themselves: kChanged when the name came to mean another file
+  // between the opens (the count would describe one dump, the records
+  // another).
   DumpOpenStatus open(const std::string& fileName);
+
+  // The errno value of the open that failed with kCannotOpen.
+  int openError() const { return openError_; }
+
+  // Tests only: called between the two opens of open().
+  std::function<void()> betweenOpensForTesting;
 
   // Reads from the given streams instead of a file (tests, fuzzing,
   // benchmarks). Both streams must be binary and seekable for the count.
@@ -62,6 +80,7 @@ class DumpReader {
   const char* end_ = nullptr;
   std::int64_t bytesLeft_ = 0;  // counted bytes not yet taken into buffer_
   std::int64_t fileSize_ = -1;
+  int openError_ = 0;
   bool exhausted_ = false;
 };
 

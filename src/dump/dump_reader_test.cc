@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 #include "dump_builder.h"
 #include "test_support.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace trellin {
 namespace {
@@ -67,11 +71,9 @@ TEST(DumpReaderTest, ReadsAcrossBlockBoundaries) {
   EXPECT_FALSE(reader.exhausted());
 }
 
-class DumpReaderFileTest : public ::testing::Test {
+class DumpReaderFileTest : public WorkspaceTest {
  protected:
-  std::string path(const std::string& name) const { return (directory_.path() / name).string(); }
-
-  ScopedTempDir directory_;
+  std::string path(const std::string& name) const { return (dir() / name).string(); }
 };
 
 TEST_F(DumpReaderFileTest, OpenTellsWhyADumpCannotBeRead) {
@@ -92,14 +94,40 @@ TEST_F(DumpReaderFileTest, OpenTellsWhyADumpCannotBeRead) {
     reader.nextByte();
     EXPECT_TRUE(reader.exhausted()) << c.name;
   }
+  DumpReader missing;
+  missing.open(path("missing.dmp"));
+  EXPECT_EQ(missing.openError(), ENOENT);
+#ifndef _WIN32
+  // Refused without waiting for a writer.
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  DumpReader fifo;
+  EXPECT_EQ(fifo.open(path("fifo")), DumpOpenStatus::kNotRegularFile);
+#endif
+}
+
+// The count and the records must come from one file: a dump replaced
+// between the two opens (a sync tool, a second download) is not converted.
+TEST_F(DumpReaderFileTest, ADumpReplacedBetweenTheOpensIsRefused) {
+  writeFile(path("dump.bin"), makeDump({RecordBuilder(), RecordBuilder()}));
+  writeFile(path("new.bin"), makeDump({RecordBuilder()}));
+  DumpReader reader;
+  reader.betweenOpensForTesting = [&] {
+    std::filesystem::rename(path("new.bin"), path("dump.bin"));
+  };
+  EXPECT_EQ(reader.open(path("dump.bin")), DumpOpenStatus::kChanged);
+  EXPECT_EQ(reader.recordCount(), 0);
+
+  DumpReader unchanged;
+  unchanged.betweenOpensForTesting = [] {};
+  EXPECT_EQ(unchanged.open(path("dump.bin")), DumpOpenStatus::kOpened);
+  EXPECT_EQ(unchanged.recordCount(), 1);
 }
 
 TEST_F(DumpReaderFileTest, ReadsAFileAsRawBytes) {
   RecordBuilder record;
   record.set(0, '\r').set(1, '\n').set(2, 26);
   const std::string dump = makeDump({record});
-  std::ofstream(path("dump.bin"), std::ios::binary)
-      .write(dump.data(), static_cast<std::streamsize>(dump.size()));
+  writeFile(path("dump.bin"), dump);
 
   DumpReader reader;
   ASSERT_EQ(reader.open(path("dump.bin")), DumpOpenStatus::kOpened);

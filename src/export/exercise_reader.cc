@@ -34,7 +34,7 @@ struct Failure {
 // damaged file cannot flood the terminal.
 std::string shown(std::string_view text) {
   constexpr std::size_t kShown = 24;
-  return text.size() <= kShown ? quoted(text) : quoted(text.substr(0, kShown)) + "...";
+  return text.size() <= kShown ? quoteName(text) : quoteName(text.substr(0, kShown)) + "...";
 }
 
 std::optional<std::int64_t> parseCount(std::string_view text) {

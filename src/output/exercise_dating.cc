@@ -1,6 +1,6 @@
 #include "output/exercise_dating.h"
 
-#include "output/text_forms.h"
+#include "base/text_forms.h"
 
 namespace trellin {
 

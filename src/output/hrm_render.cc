@@ -6,11 +6,18 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "output/text_forms.h"
+#include "base/text_forms.h"
 
 namespace trellin {
 
 namespace {
+
+// Recording interval in seconds for an interval code; 0 for unknown codes.
+int intervalSeconds(int intervalCode) {
+  constexpr int kSeconds[] = {30, 60, 120, 240, 480};
+  if (intervalCode < 0 || intervalCode >= static_cast<int>(std::size(kSeconds))) return 0;
+  return kSeconds[intervalCode];
+}
 
 // Writes the lines straight into the output's characters through a cursor,
 // growing the output only when a line might not fit. Appending field by field
@@ -205,12 +212,6 @@ void prepareForWriting(ExerciseRecord& record) {
   if (record.hourFlag == 128) record.startHour += 12;
 }
 
-int intervalSeconds(int intervalCode) {
-  constexpr int kSeconds[] = {30, 60, 120, 240, 480};
-  if (intervalCode < 0 || intervalCode >= static_cast<int>(std::size(kSeconds))) return 0;
-  return kSeconds[intervalCode];
-}
-
 void renderExerciseFile(const ExerciseRecord& record, std::string_view dateText,
                         std::int32_t restingHeartRate, std::string& out) {
   // Bounded here once, so that no table is read beyond its rows even for a
@@ -218,7 +219,7 @@ void renderExerciseFile(const ExerciseRecord& record, std::string_view dateText,
   const int lapCount = std::clamp(record.lapCount, 0, kLapRows);
   const int sampleCount = std::clamp(record.sampleCount, 0, kSampleSlots);
   // Lines average about 12 characters; the writer grows past the guess.
-  const int lines = 51 + 3 * lapCount + sampleCount;
+  const int lines = exerciseFileLineCount(lapCount, sampleCount);
   LineWriter w(out, 16 * static_cast<std::size_t>(lines));
   writeParams(record, dateText, restingHeartRate, w);
   writeCoach(record, w);
@@ -233,6 +234,17 @@ void renderExerciseFile(const ExerciseRecord& record, std::string_view dateText,
   w.line("");
   writeHrData(record, sampleCount, w);
   w.finish();
+}
+
+std::string renderNextExerciseFile(ExerciseRecord& record, ExerciseDating& dating,
+                                   std::int32_t restingHeartRate, std::string& content) {
+  dating.rollYear(record.month, record.day);
+  std::string fileName = dating.makeFileName(record.month, record.day);
+  prepareForWriting(record);
+  const std::string dateText = dating.makeDateText(record.month, record.day);
+  content.clear();
+  renderExerciseFile(record, dateText, restingHeartRate, content);
+  return fileName;
 }
 
 }  // namespace trellin

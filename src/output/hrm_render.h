@@ -9,8 +9,18 @@
 #include <string_view>
 
 #include "dump/exercise_record.h"
+#include "output/exercise_dating.h"
 
 namespace trellin {
+
+// Lines of every exercise file whatever its laps and samples: the sections'
+// headers, fixed lines and empty lines.
+inline constexpr int kFixedLineCount = 51;
+
+// Lines of the exercise file of a record with these (bounded) counts.
+constexpr int exerciseFileLineCount(int lapCount, int sampleCount) {
+  return kFixedLineCount + 3 * lapCount + sampleCount;
+}
 
 // The two changes the writer makes to a record in place before rendering:
 // reverses the 60 samples, so that samples[k] is the k-th "[HRData]" line
@@ -18,15 +28,19 @@ namespace trellin {
 // hourFlag is exactly 128. The next decode rewrites both.
 void prepareForWriting(ExerciseRecord& record);
 
-// Recording interval in seconds for an interval code; 0 for unknown codes.
-int intervalSeconds(int intervalCode);
-
 // Appends the exercise file of `record`, as prepareForWriting left it, to
-// `out`: 51 + 3 * lapCount + sampleCount lines. `dateText` is the "Date="
+// `out`: exerciseFileLineCount(lapCount, sampleCount) lines. `dateText` is the "Date="
 // value. A record without laps takes lap entry 0 as all zeros, so that no
 // earlier exercise's lap shows up in its "Length=" or "[Coach]" lines.
 void renderExerciseFile(const ExerciseRecord& record, std::string_view dateText,
                         std::int32_t restingHeartRate, std::string& out);
+
+// The writer's steps for one record, in their order, short of the file
+// itself: rolls the year, names the file, prepares the record in place and
+// replaces `content` with its text. Returns the file name. The one place
+// that order is kept, for the writer and for whoever wants the text alone.
+std::string renderNextExerciseFile(ExerciseRecord& record, ExerciseDating& dating,
+                                   std::int32_t restingHeartRate, std::string& content);
 
 }  // namespace trellin
 

@@ -267,7 +267,8 @@ TEST(HrmRenderTest, EveryLineEndsWithCrLfAndTheCountFollowsTheRecord) {
 
       const std::size_t lineEnds =
           static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-      EXPECT_EQ(lineEnds, static_cast<std::size_t>(51 + 3 * lapCount + sampleCount)) << label;
+      EXPECT_EQ(lineEnds, static_cast<std::size_t>(exerciseFileLineCount(lapCount, sampleCount)))
+          << label;
       EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')), lineEnds)
           << label;
       for (std::size_t at = text.find('\n'); at != std::string::npos;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/safe_file.h"
 #include "output/exercise_dating.h"
 #include "run/record_sink.h"
 
@@ -21,18 +22,21 @@ class HrmWriter : public RecordSink {
   // flag in place, and writes its exercise file. A file that cannot be
   // written costs only its own record: it gets one line on the reporter,
   // its name keeps any older content, and the dating has counted it all
-  // the same. A file whose name (or temporary name) is the dump being read
-  // is not written, so that the dump is never replaced.
+  // the same. A file whose name is the dump being read is not written, so
+  // that the dump is never replaced.
   void consume(ExerciseRecord& record) override;
 
  private:
   bool isTheDump(const std::string& fileName) const;
 
   std::string dumpFileName_;
-  std::string dumpBaseName_;  // lower case, to rule most names out cheaply
+  // The dump's name in lower case when its whole path, made absolute once,
+  // puts it in the output folder; "" when no exercise file can be the dump.
+  std::string dumpNameHere_;
   std::int32_t restingHeartRate_;
   ExerciseDating dating_;
   ProblemReporter& problems_;
+  SafeFileWriter files_;
   std::string content_;  // reused for every file
 };
 

@@ -11,7 +11,6 @@
 
 #include "dump/record_decoder.h"
 #include "dump_builder.h"
-#include "output/exercise_file.h"
 #include "output/hrm_render.h"
 #include "test_support.h"
 
@@ -22,13 +21,8 @@ namespace fs = std::filesystem;
 
 // Each test runs in a fresh working directory of its own, since the writer
 // writes to bare names.
-class HrmWriterTest : public ::testing::Test {
+class HrmWriterTest : public WorkspaceTest {
  protected:
-  static void write(const std::string& name, const std::string& bytes) { writeFile(name, bytes); }
-  static std::string read(const std::string& name) { return readFile(name); }
-  std::vector<std::string> namesHere() const { return fileNamesIn(directory_.path()); }
-  std::vector<std::string> problemLines() const { return linesOf(errors_.str()); }
-
   // Decodes each record into the one ExerciseRecord and hands it to a
   // writer, as the run does.
   void convert(const std::vector<RecordBuilder>& records, std::int32_t startYear = 1,
@@ -44,79 +38,63 @@ class HrmWriterTest : public ::testing::Test {
     }
   }
 
-  ScopedTempDir directory_;
-  ScopedWorkingDirectory inside_{directory_.path()};
-  std::ostringstream errors_;
-  ProblemReporter problems_{errors_};
   ExerciseRecord record_;
 };
 
-TEST_F(HrmWriterTest, AnEarlierFileIsReplacedWhollyAlsoByShorterContent) {
-  write("01031401.hrm", std::string(5000, 'x') + "\r\n");
-  // A longer temporary file, as an interrupted run may leave, changes nothing.
-  write(temporaryNameFor("01031401.hrm"), std::string(6000, 'z'));
-  const std::string content = "[Params]\r\n\r\n[HRData]\r\n";
-  EXPECT_EQ(writeExerciseFile("01031401.hrm", content), std::nullopt);
-  EXPECT_EQ(read("01031401.hrm"), content);
-  EXPECT_EQ(namesHere(), std::vector<std::string>{"01031401.hrm"});
-
-  // And through the writer: a record without laps or samples, 51 lines.
-  write("01031401.hrm", std::string(50000, '~'));
+TEST_F(HrmWriterTest, AnEarlierFileIsReplacedWholly) {
+  writeFile("01031401.hrm", std::string(50000, '~'));
   convert({RecordBuilder().date(3, 14)});
-  const std::string written = read("01031401.hrm");
+  const std::string written = readFile("01031401.hrm");
   EXPECT_TRUE(written.starts_with("[Params]\r\n"));
   EXPECT_TRUE(written.ends_with("\r\n[HRData]\r\n"));
-  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 51);
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), exerciseFileLineCount(0, 0));
   EXPECT_EQ(written.find('~'), std::string::npos);
-  EXPECT_EQ(namesHere(), std::vector<std::string>{"01031401.hrm"});
+  EXPECT_EQ(fileNamesIn(dir()), std::vector<std::string>{"01031401.hrm"});
   EXPECT_EQ(errors_.str(), "");
 }
 
-// The dating counts a record whose file fails, so the next one of the same
-// date still gets the next number (and, being on the reference date, the
-// next year).
-TEST_F(HrmWriterTest, ANameTakenByADirectoryCostsOnlyItsRecord) {
-  fs::create_directory("01031401.hrm");
-  convert({RecordBuilder().date(3, 14), RecordBuilder().date(3, 14)});
+// Whatever stands in the way of one file costs only its record: one line
+// naming it, the obstacle as it was, no temporary file, and the dating has
+// counted the record, so the next one of the same date still gets the next
+// number (and, being on the reference date, the next year).
+TEST_F(HrmWriterTest, AnObstacleAtANameCostsOnlyItsRecord) {
+  enum Obstacle { kDirectory, kReadOnlyFile };
+  const struct {
+    const char* label;
+    Obstacle obstacle;
+  } cases[] = {{"directory", kDirectory}, {"read-only file", kReadOnlyFile}};
+  for (const auto& c : cases) {
+    ScopedTempDir scratch;
+    ScopedWorkingDirectory inside(scratch.path());
+    errors_.str("");
+    if (c.obstacle == kDirectory) {
+      fs::create_directory("01031401.hrm");
+    } else {
+      writeFile("01031401.hrm", "old content\r\n");
+      fs::permissions("01031401.hrm",
+                      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    convert({RecordBuilder().date(3, 14), RecordBuilder().date(3, 14)});
 
-  const std::vector<std::string> problems = problemLines();
-  ASSERT_EQ(problems.size(), 1u) << errors_.str();
-  EXPECT_NE(problems[0].find("01031401.hrm"), std::string::npos) << problems[0];
-  EXPECT_TRUE(fs::is_directory("01031401.hrm"));
-  EXPECT_FALSE(fs::exists(temporaryNameFor("01031401.hrm")));
-  EXPECT_TRUE(read("02031402.hrm").starts_with("[Params]\r\n"));
-  EXPECT_EQ(namesHere(), (std::vector<std::string>{"01031401.hrm", "02031402.hrm"}));
-}
-
-// A directory at the temporary name is not the writer's to remove: the
-// record is reported and the directory stays.
-TEST_F(HrmWriterTest, ADirectoryAtTheTemporaryNameIsLeftAlone) {
-  fs::create_directory(temporaryNameFor("01031401.hrm"));
-  convert({RecordBuilder().date(3, 14), RecordBuilder().date(3, 15)});
-
-  const std::vector<std::string> problems = problemLines();
-  ASSERT_EQ(problems.size(), 1u) << errors_.str();
-  EXPECT_NE(problems[0].find("01031401.hrm"), std::string::npos) << problems[0];
-  EXPECT_TRUE(fs::is_directory(temporaryNameFor("01031401.hrm")));
-  EXPECT_FALSE(fs::exists("01031401.hrm"));
-  EXPECT_TRUE(read("01031501.hrm").starts_with("[Params]\r\n"));
-}
-
-// The writer checks the owner-write bit itself, so this holds also for a
-// user whose writes the bits do not stop.
-TEST_F(HrmWriterTest, AReadOnlyFileKeepsItsContent) {
-  write("01031401.hrm", "old content\r\n");
-  fs::permissions("01031401.hrm",
-                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  convert({RecordBuilder().date(3, 14), RecordBuilder().date(3, 15)});
-
-  const std::vector<std::string> problems = problemLines();
-  ASSERT_EQ(problems.size(), 1u) << errors_.str();
-  EXPECT_NE(problems[0].find("01031401.hrm"), std::string::npos) << problems[0];
-  EXPECT_EQ(read("01031401.hrm"), "old content\r\n");
-  EXPECT_FALSE(fs::exists(temporaryNameFor("01031401.hrm")));
-  EXPECT_TRUE(read("01031501.hrm").starts_with("[Params]\r\n"));
-  EXPECT_EQ(namesHere(), (std::vector<std::string>{"01031401.hrm", "01031501.hrm"}));
+    const std::vector<std::string> problems = problemLines();
+    ASSERT_EQ(problems.size(), 1u) << c.label << ": " << errors_.str();
+    EXPECT_TRUE(problems[0].starts_with("trellin-convert: exercise file \"01031401.hrm\" "))
+        << problems[0];
+    if (c.obstacle == kDirectory) {
+      EXPECT_TRUE(fs::is_directory("01031401.hrm")) << c.label;
+    } else {
+      // Said as the system says it, or, for a user the bits do not stop,
+      // as the owner's mark; never called read-only when it is not.
+      EXPECT_TRUE(problems[0].ends_with("is marked read-only; left unchanged") ||
+                  problems[0].ends_with("cannot be replaced (Permission denied); left unchanged"))
+          << problems[0];
+      EXPECT_EQ(readFile("01031401.hrm"), "old content\r\n") << c.label;
+    }
+    EXPECT_TRUE(readFile("02031402.hrm").starts_with("[Params]\r\n")) << c.label;
+    EXPECT_EQ(fileNamesIn(scratch.path()),
+              (std::vector<std::string>{"01031401.hrm", "02031402.hrm"}))
+        << c.label;
+  }
 }
 
 TEST_F(HrmWriterTest, ConsumeChangesTheRecordInPlaceAndWritesWhatItRenders) {
@@ -141,7 +119,7 @@ TEST_F(HrmWriterTest, ConsumeChangesTheRecordInPlaceAndWritesWhatItRenders) {
     // date text and the resting heart rate of the run.
     std::string expected;
     renderExerciseFile(record_, "20010314", 50, expected);
-    EXPECT_EQ(read("01031401.hrm"), expected) << "hourFlag " << c.hourFlag;
+    EXPECT_EQ(readFile("01031401.hrm"), expected) << "hourFlag " << c.hourFlag;
   }
   EXPECT_EQ(errors_.str(), "");
 }
@@ -153,23 +131,24 @@ TEST_F(HrmWriterTest, TheDumpIsNeverReplaced) {
     const char* dumpName;
     bool blocked;
   } cases[] = {
-      {"01031401.hrm", true},
-      {"./01031401.hrm", true},
-      {"01031401.hrm.tmp", true},
+      {"01031401.hrm", true},        {"./01031401.hrm", true}, {"old/../01031401.hrm", true},
+      {"OLD/../01031401.HRM", true},  // a case-blind file system would match
       {"old/01031401.hrm", false},
   };
   for (const auto& c : cases) {
+    ScopedTempDir scratch;
+    ScopedWorkingDirectory inside(scratch.path());
     errors_.str("");
-    for (const auto& entry : fs::directory_iterator(directory_.path()))
-      fs::remove_all(entry.path());
     fs::create_directory("old");
-    write(c.dumpName, "dump bytes");
+    writeFile(c.dumpName, "dump bytes");
+    const bool caseBlind = fs::exists("01031401.hrm");
+    if (std::string(c.dumpName).starts_with("OLD") && !caseBlind) continue;
     convert({RecordBuilder().date(3, 14)}, 1, c.dumpName);
 
-    EXPECT_EQ(read(c.dumpName), "dump bytes") << c.dumpName;
+    EXPECT_EQ(readFile(c.dumpName), "dump bytes") << c.dumpName;
     EXPECT_EQ(problemLines().size(), c.blocked ? 1u : 0u) << c.dumpName << ": " << errors_.str();
     if (!c.blocked) {
-      EXPECT_TRUE(read("01031401.hrm").starts_with("[Params]")) << c.dumpName;
+      EXPECT_TRUE(readFile("01031401.hrm").starts_with("[Params]")) << c.dumpName;
     }
   }
 }

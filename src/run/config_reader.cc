@@ -1,13 +1,14 @@
 #include "run/config_reader.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "base/platform.h"
 
 namespace trellin {
 namespace {
@@ -22,8 +23,6 @@ constexpr std::uint64_t kMaxNegativeMagnitude =
 constexpr std::int32_t kMaxValue = std::numeric_limits<std::int32_t>::max();
 
 constexpr int kNotADigit = -1;
-
-constexpr std::size_t kMaxConfigBytes = 1024 * 1024;
 
 bool isNumberSpace(char c) {
   // Carriage returns are gone before any number is read.
@@ -169,24 +168,40 @@ void parseConfiguration(std::string_view text, ConverterConfig& config) {
   config.restingHeartRate = *restingHeartRate;
 }
 
-bool readConfiguration(ConverterConfig& config) {
-  // Only a regular file counts: a FIFO would hold the run until a writer
-  // came, a directory reads as nothing, and a device may never end.
-  std::error_code ignored;
-  if (!std::filesystem::is_regular_file(kConfigFileName, ignored)) return false;
-  // Binary, so CR bytes and byte 26 reach the parser untouched.
-  std::ifstream in(kConfigFileName, std::ios::binary);
-  if (!in.is_open()) return false;
-
-  // Three short values never need more than the first MiB, however much
-  // white space stands before a number; the cap keeps a huge file from
-  // exhausting memory.
-  std::string text;
-  char buffer[4096];
-  while (text.size() < kMaxConfigBytes && (in.read(buffer, sizeof buffer) || in.gcount() > 0)) {
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+bool readConfiguration(ConverterConfig& config, ProblemReporter& problems) {
+  const std::string name = quoteName(kConfigFileName);
+  InputFile file;
+  switch (file.open(kConfigFileName)) {
+    case InputFile::OpenStatus::kOpened:
+      break;
+    case InputFile::OpenStatus::kCannotOpen:
+      problems.report("config file " + name + " cannot be opened (" + systemErrorText(errno) +
+                      "), so no dump file is named; nothing converted");
+      return false;
+    case InputFile::OpenStatus::kIsDirectory:
+    case InputFile::OpenStatus::kNotRegularFile:
+      problems.report("config file " + name +
+                      " is not a regular file, so no dump file is named; nothing converted");
+      return false;
   }
-  if (text.size() > kMaxConfigBytes) text.resize(kMaxConfigBytes);
+
+  // Raw bytes, so CR bytes and byte 26 reach the parser untouched. Reading
+  // on past the limit tells a longer file from one of exactly the limit.
+  std::string text;
+  char block[4096];
+  std::int64_t got = 0;
+  while (text.size() <= kMaxConfigBytes && (got = file.read(block, sizeof block)) > 0) {
+    text.append(block, static_cast<std::size_t>(got));
+  }
+  if (text.size() > kMaxConfigBytes) {
+    text.resize(kMaxConfigBytes);
+    problems.report("config file " + name + " is longer than " + std::to_string(kMaxConfigBytes) +
+                    " bytes; only those were read");
+  }
+  if (text.starts_with("\xff\xfe") || text.starts_with("\xfe\xff")) {
+    problems.report("config file " + name +
+                    " is saved as UTF-16 (\"Unicode\"); save it as plain text (ANSI or UTF-8)");
+  }
   parseConfiguration(text, config);
   return true;
 }

@@ -4,13 +4,20 @@
 #ifndef TRELLIN_RUN_CONFIG_READER_H_
 #define TRELLIN_RUN_CONFIG_READER_H_
 
+#include <cstddef>
 #include <string_view>
 
+#include "base/problem_reporter.h"
 #include "run/converter_config.h"
 
 namespace trellin {
 
 inline constexpr const char* kConfigFileName = "config.ini";
+
+// Three short values never need more: however much white space stands
+// before a number, the rest is not read, so a huge file cannot exhaust
+// memory.
+inline constexpr std::size_t kMaxConfigBytes = 1024 * 1024;
 
 // Fills `config` from the text of a configuration file, as far as the text
 // can be read. Every carriage return is dropped first, so CR LF and LF read
@@ -23,11 +30,14 @@ inline constexpr const char* kConfigFileName = "config.ini";
 // character. Never fails.
 void parseConfiguration(std::string_view text, ConverterConfig& config);
 
-// Opens config.ini in the working directory and parses its first MiB into
-// `config`. Returns whether the file was opened; only a regular file is
-// (not a directory, FIFO or device). When it was not, `config` is left
-// unchanged. Prints nothing.
-bool readConfiguration(ConverterConfig& config);
+// Opens config.ini in the working directory and parses its first
+// kMaxConfigBytes into `config`. Returns whether the file was opened; only a
+// regular file is (not a directory, FIFO or device). When it was not,
+// `config` is left unchanged and `problems` gets the reason. A longer file
+// gets a line saying what was not read, and a file that starts with a
+// UTF-16 byte-order mark one saying to save it as plain text; both are still
+// read as above.
+bool readConfiguration(ConverterConfig& config, ProblemReporter& problems);
 
 }  // namespace trellin
 

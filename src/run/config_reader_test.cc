@@ -189,15 +189,10 @@ TEST(ParseConfiguration, RestingHeartRateUsesTheSameNumberRules) {
 }
 
 // Runs each test in a fresh empty working directory.
-class ReadConfiguration : public testing::Test {
+class ReadConfiguration : public WorkspaceTest {
  protected:
-  static void writeConfig(const std::string& text) {
-    std::ofstream(kConfigFileName, std::ios::binary) << text;
-  }
-
- private:
-  ScopedTempDir directory_;
-  ScopedWorkingDirectory inside_{directory_.path()};
+  static void writeConfig(const std::string& text) { writeFile(kConfigFileName, text); }
+  bool read(ConverterConfig& config) { return readConfiguration(config, problems_); }
 };
 
 void expectUnset(const ConverterConfig& config) {
@@ -208,8 +203,12 @@ void expectUnset(const ConverterConfig& config) {
 
 TEST_F(ReadConfiguration, MissingFileIsNotReadAndLeavesConfigUnchanged) {
   ConverterConfig config = unsetConfig();
-  EXPECT_FALSE(readConfiguration(config));
+  EXPECT_FALSE(read(config));
   expectUnset(config);
+  EXPECT_EQ(problemLines(), std::vector<std::string>{
+                                "trellin-convert: config file \"config.ini\" cannot be opened (No "
+                                "such file or directory), so no dump file is named; nothing "
+                                "converted"});
 }
 
 TEST_F(ReadConfiguration, ReadsBytesAsTheyAre) {
@@ -217,7 +216,7 @@ TEST_F(ReadConfiguration, ReadsBytesAsTheyAre) {
       "DataFile=a\x1a"
       "b.dmp\r\nStartYear=0x10\r\nRestHR=52\r\n");
   ConverterConfig config = unsetConfig();
-  EXPECT_TRUE(readConfiguration(config));
+  EXPECT_TRUE(read(config));
   EXPECT_EQ(config.dumpFileName,
             "a\x1a"
             "b.dmp");
@@ -230,7 +229,7 @@ TEST_F(ReadConfiguration, ReadsTheWholeFile) {
   // any single read buffer.
   writeConfig("A=x\nB=" + std::string(100000, ' ') + "42\nC=7\n");
   ConverterConfig config = unsetConfig();
-  EXPECT_TRUE(readConfiguration(config));
+  EXPECT_TRUE(read(config));
   EXPECT_EQ(config.startYear, 42);
   EXPECT_EQ(config.restingHeartRate, 7);
 }
@@ -238,7 +237,7 @@ TEST_F(ReadConfiguration, ReadsTheWholeFile) {
 TEST_F(ReadConfiguration, EmptyFileIsReadButSetsNothing) {
   writeConfig("");
   ConverterConfig config = unsetConfig();
-  EXPECT_TRUE(readConfiguration(config));
+  EXPECT_TRUE(read(config));
   expectUnset(config);
 }
 
@@ -247,23 +246,48 @@ TEST_F(ReadConfiguration, EmptyFileIsReadButSetsNothing) {
 TEST_F(ReadConfiguration, OnlyARegularFileIsOpened) {
   std::filesystem::create_directory(kConfigFileName);
   ConverterConfig config = unsetConfig();
-  EXPECT_FALSE(readConfiguration(config));
+  EXPECT_FALSE(read(config));
   expectUnset(config);
 #ifndef _WIN32
   std::filesystem::remove(kConfigFileName);
   std::filesystem::create_symlink("/dev/zero", kConfigFileName);
-  EXPECT_FALSE(readConfiguration(config));
+  EXPECT_FALSE(read(config));
   expectUnset(config);
 #endif
 }
 
-TEST_F(ReadConfiguration, ReadsOnlyTheFirstMebibyte) {
-  const std::string padding(1024 * 1024, ' ');
-  writeConfig("A=x\nB=" + padding + "42\nC=7\n");
+// The limit is said, not silent; a file of exactly the limit is whole.
+TEST_F(ReadConfiguration, ReadsOnlyTheFirstMebibyteAndSaysSo) {
+  const std::string head = "A=x\nB=";
+  writeConfig(head + std::string(kMaxConfigBytes, ' ') + "42\nC=7\n");
   ConverterConfig config = unsetConfig();
-  EXPECT_TRUE(readConfiguration(config));
+  EXPECT_TRUE(read(config));
   EXPECT_EQ(config.dumpFileName, "x");
   EXPECT_EQ(config.startYear, kUnsetYear);  // its digits lie beyond the first MiB
+  EXPECT_EQ(problemLines(),
+            std::vector<std::string>{"trellin-convert: config file \"config.ini\" is longer than "
+                                     "1048576 bytes; only those were read"});
+
+  errors_.str("");
+  writeConfig(head + std::string(kMaxConfigBytes - head.size() - 2, ' ') + "42");
+  EXPECT_TRUE(read(config));
+  EXPECT_EQ(config.startYear, 42);
+  EXPECT_EQ(errors_.str(), "");
+}
+
+// Notepad's "Unicode": the values are read as the bytes stand (the NULs
+// end the name), and a line says how to save the file.
+TEST_F(ReadConfiguration, AUtf16FileIsReadAsItStandsAndGetsAHint) {
+  for (const std::string mark : {"\xff\xfe", "\xfe\xff"}) {
+    errors_.str("");
+    writeConfig(mark + std::string("D\0=\0a\0\r\0\n\0", 10));
+    ConverterConfig config = unsetConfig();
+    EXPECT_TRUE(read(config));
+    const std::vector<std::string> lines = problemLines();
+    ASSERT_EQ(lines.size(), 1u) << errors_.str();
+    EXPECT_NE(lines[0].find("UTF-16"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("plain text"), std::string::npos) << lines[0];
+  }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "run/conversion_run.h"
 
+#include <cerrno>
 #include <string>
 
+#include "base/platform.h"
+#include "base/text_forms.h"
 #include "dump/dump_reader.h"
 #include "dump/record_decoder.h"
-#include "output/text_forms.h"
 #include "run/config_reader.h"
 
 namespace trellin {
@@ -26,12 +28,15 @@ class Console {
   void put(std::string_view text) {
     out_.write(text.data(), static_cast<std::streamsize>(text.size()));
     out_.flush();
+    if (out_.fail() && failure_ == 0) failure_ = errno != 0 ? errno : EIO;
   }
-  bool failed() const { return out_.fail(); }
+  // The errno value at the first failed write, or 0.
+  int failure() const { return failure_; }
 
  private:
   std::ostream& out_;
   std::string text_;
+  int failure_ = 0;
 };
 
 void printBanner(Console& console) {
@@ -43,17 +48,20 @@ void printBanner(Console& console) {
   console.line("Please Wait");
 }
 
-std::string dumpFile(const std::string& fileName) { return "dump file \"" + fileName + "\""; }
+std::string dumpFile(const std::string& fileName) { return "dump file " + quoteName(fileName); }
 
-void reportOpenProblem(DumpOpenStatus status, bool configOpened, const std::string& fileName,
-                       ProblemReporter& problems) {
+// Without config.ini there is no name either; readConfiguration has said
+// why it could not be read.
+void reportOpenProblem(const DumpReader& reader, DumpOpenStatus status, bool configOpened,
+                       const std::string& fileName, ProblemReporter& problems) {
   switch (status) {
     case DumpOpenStatus::kOpened:
       return;
     case DumpOpenStatus::kNoName:
-      problems.report(configOpened ? "config.ini names no dump file; nothing converted"
-                                   : "config.ini not found in the working directory (or not a "
-                                     "regular file), so no dump file is named; nothing converted");
+      if (configOpened) {
+        problems.report("config file " + quoteName(kConfigFileName) +
+                        " names no dump file; nothing converted");
+      }
       return;
     case DumpOpenStatus::kIsDirectory:
       problems.report(dumpFile(fileName) + " is a directory; nothing converted");
@@ -62,7 +70,12 @@ void reportOpenProblem(DumpOpenStatus status, bool configOpened, const std::stri
       problems.report(dumpFile(fileName) + " is not a regular file; nothing converted");
       return;
     case DumpOpenStatus::kCannotOpen:
-      problems.report(dumpFile(fileName) + " cannot be opened; nothing converted");
+      problems.report(dumpFile(fileName) + " cannot be opened (" +
+                      systemErrorText(reader.openError()) + "); nothing converted");
+      return;
+    case DumpOpenStatus::kChanged:
+      problems.report(dumpFile(fileName) +
+                      " was replaced while it was being opened; nothing converted");
       return;
   }
 }
@@ -108,18 +121,18 @@ void convertRecords(DumpReader& reader, int count, const std::string& fileName, 
 }  // namespace
 
 int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors) {
-  ProblemReporter problems(errors);
+  ProblemReporter problems(errors, "trellin-convert");
   Console out(console);
 
   ConverterConfig config;
-  const bool configOpened = readConfiguration(config);
+  const bool configOpened = readConfiguration(config, problems);
   if (configOpened) out.line("Config Opened");
 
   std::unique_ptr<RecordSink> sink = sinkCreator(config, problems);
 
   DumpReader reader;
   const DumpOpenStatus openStatus = reader.open(config.dumpFileName);
-  reportOpenProblem(openStatus, configOpened, config.dumpFileName, problems);
+  reportOpenProblem(reader, openStatus, configOpened, config.dumpFileName, problems);
 
   printBanner(out);
 
@@ -137,7 +150,9 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::os
 
   convertRecords(reader, count, config.dumpFileName, *sink, out, problems);
 
-  if (out.failed()) problems.report("standard output could not be written");
+  if (out.failure() != 0) {
+    problems.report("standard output cannot be written (" + systemErrorText(out.failure()) + ")");
+  }
   return 0;
 }
 

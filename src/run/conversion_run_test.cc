@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -56,13 +55,11 @@ RunResult runIn(const std::filesystem::path& directory) {
   return result;
 }
 
-class ConversionRunTest : public ::testing::Test {
+class ConversionRunTest : public WorkspaceTest {
  protected:
-  RunResult run() { return runIn(directory_.path()); }
-  void writeConfig(const std::string& text) { writeFile(directory_.path() / "config.ini", text); }
-  void writeDump(const std::string& bytes) { writeFile(directory_.path() / "dump.bin", bytes); }
-
-  ScopedTempDir directory_;
+  RunResult run() { return runIn(dir()); }
+  static void writeConfig(const std::string& text) { writeFile("config.ini", text); }
+  static void writeDump(const std::string& bytes) { writeFile("dump.bin", bytes); }
 };
 
 TEST_F(ConversionRunTest, ConvertsEveryCountedRecordWithAMarkAfterEach) {
@@ -107,8 +104,10 @@ TEST_F(ConversionRunTest, ADumpThatCannotBeReadConvertsNothingAndSaysWhy) {
     std::string dumpBytes;
     const char* problemPart;
   } cases[] = {
-      {"no config.ini", false, kBytes, makeDump({RecordBuilder()}), "config.ini not found"},
-      {"missing dump", true, kNone, "", "\"dump.bin\" cannot be opened"},
+      {"no config.ini", false, kBytes, makeDump({RecordBuilder()}),
+       "config file \"config.ini\" cannot be opened (No such file or directory)"},
+      {"missing dump", true, kNone, "",
+       "dump file \"dump.bin\" cannot be opened (No such file or directory)"},
       {"dump is a directory", true, kDirectory, "", "\"dump.bin\" is a directory"},
       {"empty dump", true, kBytes, "", "0 bytes long"},
       {"three-byte dump", true, kBytes, std::string("\x05\x00\x00", 3), "3 bytes long"},
@@ -166,13 +165,8 @@ TEST_F(ConversionRunTest, CountsBeyondTheTablesAreReportedPerRecord) {
 // The name reaches the system as config.ini spells it. Beside each dump
 // lies a file under the name a trimmed, re-encoded or cut name would
 // become, holding another count. Both are written under narrow names, as
-// the converter opens them: on Windows std::filesystem::path would decode
-// their non-ASCII bytes other than the system's code page does.
+// the converter opens them.
 TEST_F(ConversionRunTest, TheDumpIsOpenedUnderItsNameAsConfigured) {
-  const auto writeNarrow = [](const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  };
   const struct {
     std::string name;
     std::string altered;
@@ -188,8 +182,8 @@ TEST_F(ConversionRunTest, TheDumpIsOpenedUnderItsNameAsConfigured) {
     writeFile(directory.path() / "config.ini", configText(c.name));
     {
       ScopedWorkingDirectory inside(directory.path());
-      writeNarrow(c.name, makeDump({RecordBuilder()}));
-      writeNarrow(c.altered, makeDump({RecordBuilder(), RecordBuilder()}));
+      writeNarrowFile(c.name, makeDump({RecordBuilder()}));
+      writeNarrowFile(c.altered, makeDump({RecordBuilder(), RecordBuilder()}));
     }
 
     const RunResult result = runIn(directory.path());

@@ -3,9 +3,9 @@
 #include <iostream>
 #include <memory>
 
+#include "base/platform.h"
 #include "output/hrm_writer.h"
 #include "run/conversion_run.h"
-#include "run/platform.h"
 
 int main() {
   trellin::prepareStandardStreams();

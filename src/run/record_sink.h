@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "base/problem_reporter.h"
 #include "dump/exercise_record.h"
 #include "run/converter_config.h"
-#include "run/problem_reporter.h"
 
 namespace trellin {
 

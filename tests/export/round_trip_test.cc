@@ -18,20 +18,22 @@
 namespace trellin {
 namespace {
 
+// Seconds of each interval code; other codes name no interval.
+constexpr int kIntervalSeconds[] = {30, 60, 120, 240, 480};
+
 struct Rendered {
   ExerciseRecord record;  // as the writer left it: samples reversed, hour flag applied
-  std::string dateText;
+  std::int64_t year = 0;
   std::string text;
 };
 
+// A year from 5 to 94 gives dates from 1980 to 2079.
 Rendered render(const RecordBuilder& builder, int startYear) {
   Rendered rendered;
   decodeRecordBytes(builder.bytes(), rendered.record);
   ExerciseDating dating(startYear);
-  dating.rollYear(rendered.record.month, rendered.record.day);
-  prepareForWriting(rendered.record);
-  rendered.dateText = dating.makeDateText(rendered.record.month, rendered.record.day);
-  renderExerciseFile(rendered.record, rendered.dateText, 52, rendered.text);
+  renderNextExerciseFile(rendered.record, dating, 52, rendered.text);
+  rendered.year = (dating.currentYear() >= 80 ? 1900 : 2000) + dating.currentYear();
   return rendered;
 }
 
@@ -56,11 +58,12 @@ std::string withEntriesReversed(const std::string& text, int lapCount) {
 void expectSameExercise(const Rendered& rendered, const Exercise& exercise,
                         const std::string& label) {
   const ExerciseRecord& record = rendered.record;
-  const CivilDate date{std::stoll(rendered.dateText.substr(0, 4)), record.month, record.day};
+  const CivilDate date{rendered.year, record.month, record.day};
   EXPECT_EQ(exercise.localStart, daysFromCivil(date) * 86400 + record.startHour * 3600 +
                                      record.startMinute * 60 + record.startSecond)
       << label;
-  EXPECT_EQ(exercise.interval, intervalSeconds(record.intervalCode)) << label;
+  const int code = record.intervalCode;
+  EXPECT_EQ(exercise.interval, code >= 0 && code < 5 ? kIntervalSeconds[code] : 0) << label;
   const std::vector<int> samples(record.samples.begin(),
                                  record.samples.begin() + record.sampleCount);
   EXPECT_EQ(exercise.samples, samples) << label;

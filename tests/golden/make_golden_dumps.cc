@@ -26,8 +26,7 @@ struct GoldenCase {
 };
 
 std::string config(int startYear, int restingHeartRate) {
-  return "File=dump.bin\r\nYear=" + std::to_string(startYear) +
-         "\r\nRest=" + std::to_string(restingHeartRate) + "\r\n";
+  return trellin::configText("dump.bin", startYear, restingHeartRate);
 }
 
 // Three hour, minute, second triplets from `first` on.

@@ -6,7 +6,7 @@
 # The expected files are a run of the native build over the sample. After a
 # deliberate change to the dump or the output, regenerate them from the
 # source directory with a native build in build/:
-#   build/make_sample_dump sample/sample.dmp 6
+#   build/make_sample_dump sample/sample.dmp 6   (writes sample/config.ini too)
 #   (cd sample && ../build/trellin-convert > ../tests/sample/stdout.txt && mv ./*.hrm ../tests/sample/)
 # and review the difference before committing it.
 
@@ -14,10 +14,10 @@
 string(REPLACE ";" "|" _trellin_sample_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
 
 # "fresh": an empty directory. "replacing": every exercise file name already
-# holds a longer, different file and one holds a stale temporary beside it,
-# as an earlier or interrupted run would leave them. Both also check that
-# sample/sample.dmp is still what make_sample_dump writes for six exercises,
-# so the README's description of it stays true.
+# holds a longer, different file and one has a stale temporary file beside
+# it, as an earlier or interrupted run would leave them. Both also check
+# that sample/sample.dmp and its config.ini are still what make_sample_dump
+# writes for six exercises, so the README's description of them stays true.
 foreach(_trellin_sample_mode fresh replacing)
   if(_trellin_sample_mode STREQUAL "replacing")
     set(_trellin_sample_stale ON)
@@ -35,7 +35,6 @@ foreach(_trellin_sample_mode fresh replacing)
       -DEMULATOR=${_trellin_sample_emulator}
       "-DREGENERATE=$<TARGET_FILE:make_sample_dump>|@OUT@/sample.dmp|6"
       -DREGENERATED_DIR=@OUT@
-      -DREGENERATED=sample.dmp
       -DSTALE=${_trellin_sample_stale}
       -P ${PROJECT_SOURCE_DIR}/tests/run_conversion.cmake)
 endforeach()

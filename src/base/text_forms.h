@@ -1,8 +1,8 @@
 // Number forms shared by the file names, the date text and the exercise
 // file lines: one definition of each rule, written either straight into a
 // caller's characters or at the end of a string.
-#ifndef TRELLIN_OUTPUT_TEXT_FORMS_H_
-#define TRELLIN_OUTPUT_TEXT_FORMS_H_
+#ifndef TRELLIN_BASE_TEXT_FORMS_H_
+#define TRELLIN_BASE_TEXT_FORMS_H_
 
 #include <charconv>
 #include <cstddef>
@@ -23,9 +23,11 @@ inline char* writeDecimal(char* at, std::int64_t value) {
 
 // Two-digit form: "0" before any value below 10 (a negative one too), the
 // decimal digits alone otherwise, so 100 and more keep all their digits.
+// Same room and result as writeDecimal; the digits never pass that room.
 inline char* writeTwoDigit(char* at, std::int64_t value) {
+  char* const end = at + kMaxNumberLength;
   if (value < 10) *at++ = '0';
-  return writeDecimal(at, value);
+  return std::to_chars(at, end, value).ptr;
 }
 
 inline void appendDecimal(std::string& out, std::int64_t value) {
@@ -40,4 +42,4 @@ inline void appendTwoDigit(std::string& out, std::int64_t value) {
 
 }  // namespace trellin
 
-#endif  // TRELLIN_OUTPUT_TEXT_FORMS_H_
+#endif  // TRELLIN_BASE_TEXT_FORMS_H_

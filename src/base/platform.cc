@@ -1,0 +1,253 @@
+#include "base/platform.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstdio>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace trellin {
+
+namespace {
+
+#ifdef _WIN32
+// The errno value closest to a Windows error, for the few calls that report
+// only the latter; the texts then read as they do on POSIX.
+int errnoFor(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return ENOENT;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    default:
+      return EIO;
+  }
+}
+
+std::optional<FileIdentity> identityOfHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) {
+    errno = errnoFor(GetLastError());
+    return std::nullopt;
+  }
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+#else
+FileIdentity identityOfStat(const struct stat& status) {
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+}
+#endif
+
+// Whether this process writes past permission bits (root, or a process with
+// the capability to); only then is the owner's write bit worth a look.
+bool overridesPermissions() {
+#ifdef _WIN32
+  return false;
+#else
+  static const bool superuser = ::geteuid() == 0;
+  return superuser;
+#endif
+}
+
+bool isDirectory(const std::string& name) {
+  struct stat status;
+  return ::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+void prepareStandardStreams() {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#else
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+std::string systemErrorText(int error) { return std::generic_category().message(error); }
+
+std::optional<FileIdentity> identifyFile(const std::string& path) {
+#ifdef _WIN32
+  // Backup semantics open directories too; no access is asked for.
+  const HANDLE handle =
+      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = errnoFor(GetLastError());
+    return std::nullopt;
+  }
+  const std::optional<FileIdentity> identity = identityOfHandle(handle);
+  CloseHandle(handle);
+  return identity;
+#else
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return identityOfStat(status);
+#endif
+}
+
+WriteAccess writeAccessTo(const std::string& path) {
+#ifdef _WIN32
+  const int allowed = _access(path.c_str(), 2);
+#else
+  const int allowed = ::access(path.c_str(), W_OK);
+#endif
+  if (allowed != 0) return errno == ENOENT ? WriteAccess::kAbsent : WriteAccess::kNotWritable;
+  if (!overridesPermissions()) return WriteAccess::kWritable;
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+      (status.st_mode & S_IWUSR) == 0) {
+    return WriteAccess::kMarkedReadOnly;
+  }
+  return WriteAccess::kWritable;
+}
+
+bool renameReplacing(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+  // C's rename refuses an existing target on Windows.
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  errno = errnoFor(GetLastError());
+  return false;
+#else
+  return ::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
+bool removeFile(const std::string& path) {
+#ifdef _WIN32
+  return _unlink(path.c_str()) == 0;
+#else
+  return ::unlink(path.c_str()) == 0;
+#endif
+}
+
+bool RawFile::createExclusive(const std::string& name) {
+#ifdef _WIN32
+  // _O_EXCL fails on any name that exists; Windows follows no link here.
+  handle_ = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
+#else
+  handle_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+#endif
+  return handle_ >= 0;
+}
+
+bool RawFile::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+#ifdef _WIN32
+    // _write takes an unsigned count; lines are far shorter than a chunk.
+    const auto size = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    const long written = _write(handle_, bytes.data(), size);
+#else
+    const long written = ::write(handle_, bytes.data(), bytes.size());
+#endif
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;  // 0 would never end the loop
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool RawFile::close() {
+  if (handle_ < 0) return true;
+#ifdef _WIN32
+  const bool closed = _close(handle_) == 0;
+#else
+  const bool closed = ::close(handle_) == 0;
+#endif
+  handle_ = -1;
+  return closed;
+}
+
+InputFile::OpenStatus InputFile::open(const std::string& name) {
+  close();
+#ifdef _WIN32
+  handle_ = _open(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+#else
+  // Without waiting, so that a FIFO is refused below instead of holding the
+  // run; a regular file reads the same either way.
+  handle_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+#endif
+  if (handle_ < 0) {
+    // Windows refuses to open a directory at all; say what it is.
+    const int error = errno;
+    if (isDirectory(name)) return OpenStatus::kIsDirectory;
+    errno = error;
+    return OpenStatus::kCannotOpen;
+  }
+  struct stat status;
+  const bool known = ::fstat(handle_, &status) == 0;
+  if (known && S_ISREG(status.st_mode)) return OpenStatus::kOpened;
+  close();
+  return known && S_ISDIR(status.st_mode) ? OpenStatus::kIsDirectory : OpenStatus::kNotRegularFile;
+}
+
+std::int64_t InputFile::read(char* to, std::int64_t size) {
+  if (handle_ < 0) return -1;
+  // No single read needs more than a block; the cap keeps the count in range.
+  const auto wanted = static_cast<unsigned>(std::min<std::int64_t>(size, 1 << 30));
+#ifdef _WIN32
+  return _read(handle_, to, wanted);
+#else
+  return ::read(handle_, to, wanted);
+#endif
+}
+
+std::int64_t InputFile::seek(std::int64_t offset, int whence) {
+  if (handle_ < 0) return -1;
+#ifdef _WIN32
+  return _lseeki64(handle_, offset, whence);
+#else
+  return ::lseek(handle_, static_cast<off_t>(offset), whence);
+#endif
+}
+
+std::optional<FileIdentity> InputFile::identity() const {
+  if (handle_ < 0) return std::nullopt;
+#ifdef _WIN32
+  return identityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(handle_)));
+#else
+  struct stat status;
+  if (::fstat(handle_, &status) != 0) return std::nullopt;
+  return identityOfStat(status);
+#endif
+}
+
+void InputFile::close() {
+  if (handle_ < 0) return;
+#ifdef _WIN32
+  _close(handle_);
+#else
+  ::close(handle_);
+#endif
+  handle_ = -1;
+}
+
+}  // namespace trellin

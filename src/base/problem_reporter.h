@@ -1,0 +1,38 @@
+// Says on standard error what went wrong: one line per problem, naming the
+// file or record concerned. Standard output and the exit status never change
+// because of a problem.
+#ifndef TRELLIN_BASE_PROBLEM_REPORTER_H_
+#define TRELLIN_BASE_PROBLEM_REPORTER_H_
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace trellin {
+
+class ProblemReporter {
+ public:
+  // Each problem becomes "PROGRAM: MESSAGE" and `lineEnd`. `out` must
+  // outlive the reporter.
+  ProblemReporter(std::ostream& out, std::string_view program, std::string_view lineEnd = "\r\n")
+      : out_(out), prefix_(std::string(program) + ": "), lineEnd_(lineEnd) {}
+
+  // Writes one line and flushes it, so it shows at once beside the progress.
+  void report(std::string_view message);
+
+ private:
+  std::ostream& out_;
+  std::string prefix_;
+  std::string lineEnd_;
+  std::string line_;
+};
+
+// A file name as problem lines show it: in double quotes, with '"', '\',
+// control bytes, NUL and bytes from 127 up escaped ("\"", "\\", "\x1b"), so
+// that a crafted name cannot send terminal escape sequences and a name read
+// from a UTF-16 file does not print a stream of NULs.
+std::string quoteName(std::string_view name);
+
+}  // namespace trellin
+
+#endif  // TRELLIN_BASE_PROBLEM_REPORTER_H_

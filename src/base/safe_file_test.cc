@@ -1,0 +1,105 @@
+#include "base/safe_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace trellin {
+namespace {
+
+namespace fs = std::filesystem;
+
+using SafeFileTest = WorkspaceTest;
+
+TEST_F(SafeFileTest, ReplacesAnEarlierFileWhollyAndLeavesNothingElse) {
+  SafeFileWriter writer;
+  for (const WriteUnit unit : {WriteUnit::kLine, WriteUnit::kWhole}) {
+    writeFile("a.hrm", std::string(5000, 'x') + "\r\n");
+    const std::string content = "[Params]\r\n\r\nno line end at the end";
+    EXPECT_EQ(writer.write("a.hrm", content, unit), std::nullopt);
+    EXPECT_EQ(readFile("a.hrm"), content);
+    EXPECT_EQ(fileNamesIn(dir()), std::vector<std::string>{"a.hrm"});
+  }
+}
+
+// Every name this writer tries is its own: exclusive, unpredictable, and
+// never one that the output's patterns match.
+TEST_F(SafeFileTest, TemporaryNamesAreRecognisableAndMatchNoOutputPattern) {
+  const SafeFileWriter writer;
+  const SafeFileWriter other;
+  const std::string name = writer.nextTemporaryName("05031401.hrm");
+  EXPECT_TRUE(name.starts_with("05031401.hrm.trellin-")) << name;
+  EXPECT_TRUE(isTemporaryName(name)) << name;
+  EXPECT_NE(name, other.nextTemporaryName("05031401.hrm"));
+  for (const char* output : {".hrm", ".tcx", ".csv", ".HRM"}) EXPECT_FALSE(name.ends_with(output));
+
+  for (const char* notOurs :
+       {"05031401.hrm", "05031401.hrm.tmp", "a.trellin-0123-1.tmp",
+        "a.trellin-0123456789abcdeg-1.tmp", "a.trellin-0123456789abcdef-.tmp"}) {
+    EXPECT_FALSE(isTemporaryName(notOurs)) << notOurs;
+  }
+}
+
+// Whatever stands at the name the writer tries first (a file, a link to a
+// file elsewhere, a directory) is left as it is; the writer draws another.
+TEST_F(SafeFileTest, ANameTakenBeforeTheCreateIsNeverOpened) {
+  writeFile("outside", "outside content");
+  SafeFileWriter writer;
+  const std::string planted = writer.nextTemporaryName("a.hrm");
+#ifdef _WIN32
+  writeFile(planted, "planted");
+#else
+  fs::create_symlink(fs::absolute("outside"), planted);
+#endif
+  EXPECT_EQ(writer.write("a.hrm", "new\r\n", WriteUnit::kLine), std::nullopt);
+  EXPECT_EQ(readFile("a.hrm"), "new\r\n");
+  EXPECT_EQ(readFile("outside"), "outside content");
+  EXPECT_TRUE(fs::exists(fs::symlink_status(planted)));
+  EXPECT_EQ(fileNamesIn(dir()).size(), 3u);
+}
+
+#ifndef _WIN32
+// A link at the name is replaced by the new file, not written through, and
+// the new file has the permissions of any new file.
+TEST_F(SafeFileTest, ALinkAtTheNameIsReplacedNotFollowed) {
+  writeFile("outside", "outside content");
+  fs::create_symlink(fs::absolute("outside"), "a.hrm");
+  const mode_t previous = ::umask(022);
+  SafeFileWriter writer;
+  const auto error = writer.write("a.hrm", "new\r\n", WriteUnit::kLine);
+  ::umask(previous);
+  EXPECT_EQ(error, std::nullopt);
+  EXPECT_FALSE(fs::is_symlink("a.hrm"));
+  EXPECT_EQ(readFile("a.hrm"), "new\r\n");
+  EXPECT_EQ(readFile("outside"), "outside content");
+  EXPECT_EQ(fs::status("a.hrm").permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                   fs::perms::group_read | fs::perms::others_read);
+}
+#endif
+
+// A failure keeps the name's old state and leaves no temporary file.
+TEST_F(SafeFileTest, AFailedWriteSaysWhyAndLeavesNoTemporaryFile) {
+  SafeFileWriter writer;
+  fs::create_directory("taken.hrm");
+  const auto error = writer.write("taken.hrm", "x\r\n", WriteUnit::kLine);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_TRUE(error->starts_with("cannot")) << *error;
+  EXPECT_NE(error->find('('), std::string::npos) << *error;  // the system's reason
+  EXPECT_TRUE(fs::is_directory("taken.hrm"));
+
+  const auto missingFolder = writer.write("no-such-folder/a.hrm", "x\r\n", WriteUnit::kWhole);
+  ASSERT_TRUE(missingFolder.has_value());
+  EXPECT_NE(missingFolder->find("cannot be created ("), std::string::npos) << *missingFolder;
+  EXPECT_EQ(fileNamesIn(dir()), std::vector<std::string>{"taken.hrm"});
+}
+
+}  // namespace
+}  // namespace trellin
