@@ -129,10 +129,20 @@ WriteAccess writeAccessTo(const std::string& path) {
 
 bool renameReplacing(const std::string& from, const std::string& to) {
 #ifdef _WIN32
-  // C's rename refuses an existing target on Windows.
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  errno = errnoFor(GetLastError());
-  return false;
+  // C's rename refuses an existing target on Windows. Another run replacing
+  // the same name at the same moment holds it for an instant, so a refusal
+  // is tried again a few times before it counts; a file some program keeps
+  // open stays refused.
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    const DWORD error = GetLastError();
+    const bool busy = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    if (!busy || attempt == 20) {
+      errno = errnoFor(error);
+      return false;
+    }
+    Sleep(5);
+  }
 #else
   return ::rename(from.c_str(), to.c_str()) == 0;
 #endif

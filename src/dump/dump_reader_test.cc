@@ -110,12 +110,27 @@ TEST_F(DumpReaderFileTest, OpenTellsWhyADumpCannotBeRead) {
 TEST_F(DumpReaderFileTest, ADumpReplacedBetweenTheOpensIsRefused) {
   writeFile(path("dump.bin"), makeDump({RecordBuilder(), RecordBuilder()}));
   writeFile(path("new.bin"), makeDump({RecordBuilder()}));
-  DumpReader reader;
-  reader.betweenOpensForTesting = [&] {
+  {
+    DumpReader reader;
+    bool replaced = false;
+    reader.betweenOpensForTesting = [&] {
+      std::error_code error;
+      std::filesystem::rename(path("new.bin"), path("dump.bin"), error);
+      replaced = !error;
+    };
+    const DumpOpenStatus status = reader.open(path("dump.bin"));
+    if (replaced) {
+      EXPECT_EQ(status, DumpOpenStatus::kChanged);
+      EXPECT_EQ(reader.recordCount(), 0);
+    } else {
+      // Windows keeps a file that is open from being replaced at all.
+      EXPECT_EQ(status, DumpOpenStatus::kOpened);
+      EXPECT_EQ(reader.recordCount(), 2);
+    }
+  }
+  if (std::filesystem::exists(path("new.bin"))) {
     std::filesystem::rename(path("new.bin"), path("dump.bin"));
-  };
-  EXPECT_EQ(reader.open(path("dump.bin")), DumpOpenStatus::kChanged);
-  EXPECT_EQ(reader.recordCount(), 0);
+  }
 
   DumpReader unchanged;
   unchanged.betweenOpensForTesting = [] {};
