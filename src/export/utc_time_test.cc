@@ -105,6 +105,22 @@ TEST(UtcTimeTest, ResolvesSkippedAndRepeatedHoursAsTheRulesSay) {
   EXPECT_EQ(utcFromLocal(0, noRules), std::nullopt);
 }
 
+// Whatever zone this computer is in: its offsets are whole quarter hours
+// within a day, and a clock time read from a UTC time maps back to it
+// (outside the hour a clock change repeats).
+TEST(UtcTimeTest, LocalRulesOfThisComputerMapClockTimesBack) {
+  for (std::int64_t year = 1990; year <= 2030; year += 4) {
+    for (const int month : {1, 4, 7, 10}) {
+      const std::int64_t utc = localSeconds({year, month, 15}, 12, 0);
+      const std::optional<std::int64_t> offset = localOffsetAt(utc);
+      ASSERT_TRUE(offset) << year << "-" << month;
+      EXPECT_EQ(*offset % 900, 0) << year << "-" << month;
+      EXPECT_LT(*offset < 0 ? -*offset : *offset, 86400) << year << "-" << month;
+      EXPECT_EQ(utcFromLocal(utc + *offset, localOffsetAt), utc) << year << "-" << month;
+    }
+  }
+}
+
 #ifndef _WIN32
 // The C library's own rules for a zone with summer time.
 TEST(UtcTimeTest, LocalRulesFollowTheZoneInTz) {
