@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "base/problem_reporter.h"
-#include "base/text_forms.h"
 #include "export/utc_time.h"
 
 namespace trellin {
