@@ -32,8 +32,8 @@ int daysInMonth(std::int64_t year, int month) {
   return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-// The civil-date algorithms of H. Hinnant's "chrono-compatible low-level
-// date algorithms": years counted from March, in 400-year eras.
+// The well-known days-from-civil arithmetic: years counted from March, so
+// that the leap day ends a year, in 400-year eras of 146097 days.
 std::int64_t daysFromCivil(const CivilDate& date) {
   const std::int64_t y = date.year - (date.month <= 2 ? 1 : 0);
   const std::int64_t era = floorDiv(y, 400);
