@@ -1,14 +1,18 @@
 // Writes the seed corpora of the fuzz targets:
-//   make_fuzz_seeds CONFIG_DIR DUMP_DIR
+//   make_fuzz_seeds CONFIG_DIR DUMP_DIR EXPORT_DIR
 // Config seeds are config.ini texts of the forms the reading tells apart;
-// dump seeds are dumps from the record builder, whole, short and odd.
+// dump seeds are dumps from the record builder, whole, short and odd;
+// export seeds are exercise files as the converter renders them.
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dump/record_decoder.h"
 #include "dump_builder.h"
+#include "output/exercise_dating.h"
+#include "output/hrm_render.h"
 
 namespace {
 
@@ -87,12 +91,44 @@ std::vector<std::string> dumpSeeds() {
   return seeds;
 }
 
+std::string exerciseFile(const RecordBuilder& builder) {
+  trellin::ExerciseRecord record;
+  trellin::decodeRecordBytes(builder.bytes(), record);
+  trellin::ExerciseDating dating(5);
+  dating.rollYear(record.month, record.day);
+  trellin::prepareForWriting(record);
+  std::string text;
+  trellin::renderExerciseFile(record, dating.makeDateText(record.month, record.day), 52, text);
+  return text;
+}
+
+std::vector<std::string> exportSeeds() {
+  std::vector<std::string> seeds;
+  for (const auto& [laps, samples] : {std::pair{0, 0}, {1, 1}, {3, 20}, {44, 60}, {0, 60}}) {
+    seeds.push_back(exerciseFile(trellin::sampleRecord(laps + samples, laps, samples)));
+  }
+  // No interval, the hour flag, and lines ended by LF alone.
+  RecordBuilder odd = trellin::sampleRecord(3, 2, 5);
+  odd.set(trellin::offset::kIntervalCode, 7).set(trellin::offset::kHourFlag, 128);
+  std::string text = exerciseFile(odd);
+  seeds.push_back(text);
+  std::string lineFeeds;
+  for (const char c : text) {
+    if (c != '\r') lineFeeds += c;
+  }
+  seeds.push_back(lineFeeds);
+  return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: make_fuzz_seeds CONFIG_DIR DUMP_DIR\n";
+  if (argc != 4) {
+    std::cerr << "usage: make_fuzz_seeds CONFIG_DIR DUMP_DIR EXPORT_DIR\n";
     return 2;
   }
-  return writeSeeds(argv[1], configSeeds()) && writeSeeds(argv[2], dumpSeeds()) ? 0 : 1;
+  return writeSeeds(argv[1], configSeeds()) && writeSeeds(argv[2], dumpSeeds()) &&
+                 writeSeeds(argv[3], exportSeeds())
+             ? 0
+             : 1;
 }

@@ -1,0 +1,250 @@
+#!/usr/bin/env bash
+# The release packages, from a clean configure, and proof that each one
+# works: the .deb (checked with lintian and unpacked with dpkg-deb), the
+# fully static .tar.gz and a `cmake --install` tree each convert the
+# bundled sample exactly as tests/sample/ says, and so does the Windows
+# .zip under Wine; the manual pages render without a warning; a second
+# build of the same sources in other directories gives the same bytes.
+# Installs what the machine lacks (run as root). Everything goes to
+# build-ci/package/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$SECONDS
+jobs=$(nproc)
+out="build-ci/package"
+
+step() { printf '\n=== %s\n' "$*"; }
+fail() {
+  echo "package.sh: $*" >&2
+  exit 1
+}
+
+missing=()
+for package in cmake make g++ dpkg-dev file binutils lintian groff zip unzip; do
+  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+cross_missing=()
+for package in g++-mingw-w64-x86-64-posix wine wine64; do
+  dpkg -s "$package" >/dev/null 2>&1 || cross_missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ] || [ ${#cross_missing[@]} -gt 0 ]; then
+  step "installing ${missing[*]} ${cross_missing[*]}"
+  apt-get update
+  if [ ${#missing[@]} -gt 0 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+  # Wine with its recommended packages, as .ci/windows.sh installs it.
+  if [ ${#cross_missing[@]} -gt 0 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y "${cross_missing[@]}"
+  fi
+fi
+
+# Every package file carries the commit's time, so that two builds can be
+# compared byte for byte.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
+
+rm -rf "$out"
+mkdir -p "$out"
+
+# Builds one package from a fresh configure: SOURCE BUILD [CMAKE OPTION...].
+build_package() {
+  local source=$1 build=$2
+  shift 2
+  cmake -S "$source" -B "$build" -DBUILD_TESTING=OFF -DTRELLIN_WERROR=ON "$@" >"$build.log"
+  cmake --build "$build" -j "$jobs" --target package >>"$build.log" 2>&1 ||
+    { cat "$build.log" >&2; fail "building $build failed"; }
+}
+
+# The three package kinds: name, then the options of their build.
+kinds=(deb tgz zip)
+declare -A options=(
+  [deb]=""
+  [tgz]="-DTRELLIN_FULLY_STATIC=ON"
+  [zip]="-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake"
+)
+
+step "building the packages"
+for kind in "${kinds[@]}"; do
+  # shellcheck disable=SC2086  # the options are words
+  build_package . "$out/$kind" ${options[$kind]}
+done
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/deb/CMakeCache.txt")
+declare -A package_name=(
+  [deb]=trellin_${version}_amd64.deb
+  [tgz]=trellin-${version}-Linux-x86_64.tar.gz
+  [zip]=trellin-${version}-win64.zip
+)
+for kind in "${kinds[@]}"; do
+  [ -f "$out/$kind/${package_name[$kind]}" ] || fail "$out/$kind/${package_name[$kind]} was not made"
+done
+deb=$out/deb/${package_name[deb]}
+tgz=$out/tgz/${package_name[tgz]}
+zip=$out/zip/${package_name[zip]}
+
+step "lintian"
+lintian_output=$(lintian --display-info --fail-on error "$deb" 2>&1) ||
+  { echo "$lintian_output"; fail "lintian reports errors"; }
+echo "${lintian_output:-(nothing)}"
+dpkg-deb --field "$deb" Package Version Architecture Section Depends
+
+# Converts the bundled sample, copied from SAMPLE, in a scratch directory
+# with the command given and compares all it leaves with tests/sample/:
+# check_sample LABEL SAMPLE COMMAND...
+check_sample() {
+  local label=$1 sample=$2
+  shift 2
+  local work=$out/runs/$label
+  rm -rf "$work"
+  mkdir -p "$work"
+  { cmp sample/config.ini "$sample/config.ini" && cmp sample/sample.dmp "$sample/sample.dmp"; } ||
+    fail "$label: the packaged sample differs from sample/"
+  cp -r "$sample" "$work/run"
+  (cd "$work/run" && "$@" >../stdout.txt 2>../stderr.txt) || fail "$label: exit status $?"
+  [ ! -s "$work/stderr.txt" ] || { cat "$work/stderr.txt" >&2; fail "$label: standard error not empty"; }
+  cmp tests/sample/stdout.txt "$work/stdout.txt" || fail "$label: standard output differs"
+  local expected
+  for expected in tests/sample/*.hrm; do
+    cmp "$expected" "$work/run/${expected##*/}" || fail "$label: ${expected##*/} differs"
+  done
+  local left wanted
+  left=$(find "$work/run" -mindepth 1 -printf '%P\n' | sort)
+  wanted=$( (echo config.ini; echo sample.dmp; find tests/sample -name '*.hrm' -printf '%P\n') | sort)
+  [ "$left" = "$wanted" ] || fail "$label: left $(echo "$left" | tr '\n' ' ')"
+  echo "$label: the sample converts as tests/sample/ says"
+}
+
+# Checks an installed Linux tree: every program in PREFIX/bin is one we
+# ship, has its manual page, and does its job. check_tree LABEL PREFIX
+check_tree() {
+  local label=$1 prefix=$2 program name
+  local count=0
+  for program in "$prefix"/bin/*; do
+    name=${program##*/}
+    count=$((count + 1))
+    ls "$prefix/share/man/man1/$name".1* >/dev/null 2>&1 || fail "$label: $name has no manual page"
+    case $name in
+      trellin-convert)
+        check_sample "$label" "$prefix/share/doc/trellin/sample" "$PWD/$program"
+        ;;
+      trellin-export)
+        "$program" --version | grep -qF "$version" || fail "$label: trellin-export --version"
+        echo "$label: trellin-export --version says $version"
+        ;;
+      *) fail "$label: $name is installed but is not a shipped program" ;;
+    esac
+  done
+  [ "$count" -gt 0 ] || fail "$label: no programs in $prefix/bin"
+  for name in README.md LICENSE; do
+    [ -f "$prefix/share/doc/trellin/$name" ] || fail "$label: share/doc/trellin/$name missing"
+  done
+}
+
+# Libraries a program needs at run time, one a line.
+needed_libraries() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
+
+step "the .deb, unpacked with dpkg-deb"
+dpkg-deb -x "$deb" "$out/root-deb"
+check_tree deb "$out/root-deb/usr"
+for program in "$out"/root-deb/usr/bin/*; do
+  # The C++ runtime is inside; only the C library and its loader are shared.
+  extra=$(needed_libraries "$program" | grep -vE '^(libc\.so\.6|libm\.so\.6|ld-linux-x86-64\.so\.2)$' || true)
+  [ -z "$extra" ] || fail "$program needs $extra"
+done
+
+step "the .tar.gz, unpacked"
+mkdir -p "$out/root-tgz"
+tar -xzf "$tgz" -C "$out/root-tgz"
+check_tree tgz "$out/root-tgz/trellin-${version}-Linux-x86_64"
+for program in "$out/root-tgz/trellin-${version}-Linux-x86_64"/bin/*; do
+  [ -z "$(needed_libraries "$program")" ] || fail "$program is not fully static"
+done
+
+step "cmake --install into a scratch prefix"
+cmake --install "$out/deb" --prefix "$PWD/$out/root-install" >/dev/null
+check_tree install "$out/root-install"
+
+step "the manual pages"
+for page in man/*.1 "$out"/root-install/share/man/man1/*.1; do
+  warnings=$(groff -man -ww -z "$page" 2>&1)
+  [ -z "$warnings" ] || { echo "$warnings" >&2; fail "$page does not render cleanly"; }
+done
+for page in "$out"/root-install/share/man/man1/*.1; do
+  grep -qF "$version" <(grep '^\.TH ' "$page") || fail "$page does not name version $version"
+done
+echo "every page renders without a warning and names version $version"
+
+step "the .zip, unpacked, under Wine"
+export WINEPREFIX="$PWD/$out/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+stop_wine() { wineserver -k 2>/dev/null || true; }
+trap stop_wine EXIT
+mkdir -p "$out/root-zip"
+unzip -q "$zip" -d "$out/root-zip"
+for name in README.txt LICENSE.txt; do
+  file=$out/root-zip/$name
+  [ -f "$file" ] || fail "$name is not at the top of the .zip"
+  # Every line ends CR LF, so that Notepad shows the lines.
+  if LC_ALL=C grep -q $'[^\r]$\\|^$' "$file"; then fail "$name has lines without CR LF"; fi
+done
+cmp <(tr -d '\r' <"$out/root-zip/README.txt") README.md || fail "README.txt is not README.md"
+cmp <(tr -d '\r' <"$out/root-zip/LICENSE.txt") LICENSE || fail "LICENSE.txt is not LICENSE"
+echo "README.txt and LICENSE.txt: the repository's text with CR LF line ends"
+stop_wine
+rm -rf "$WINEPREFIX"
+wineboot --init >"$out/wineboot.log" 2>&1 || { cat "$out/wineboot.log" >&2; fail "wineboot failed"; }
+count=0
+for program in "$out"/root-zip/*.exe; do
+  name=${program##*/}
+  count=$((count + 1))
+  # The version resource Windows shows under the file's properties.
+  strings -a -el "$program" | grep -A1 -x FileVersion | grep -qx "$version" ||
+    fail "$name has no version resource saying $version"
+  case $name in
+    trellin-convert.exe)
+      check_sample zip "$out/root-zip/sample" wine "$PWD/$program"
+      ;;
+    trellin-export.exe)
+      wine "$program" --version | grep -qF "$version" || fail "zip: trellin-export.exe --version"
+      echo "zip: trellin-export.exe --version says $version"
+      ;;
+    *) fail "zip: $name is packed but is not a shipped program" ;;
+  esac
+  echo "zip: $name has the version resource $version"
+done
+[ "$count" -gt 0 ] || fail "zip: no programs at its top"
+
+step "reproducibility: the same sources built again in other directories"
+again=$out/again
+mkdir -p "$again/source"
+# The sources as they are, uncommitted changes included.
+git ls-files -z --cached --others --exclude-standard |
+  tar --null --files-from=- --ignore-failed-read -cf - | tar -xf - -C "$again/source"
+for kind in "${kinds[@]}"; do
+  # shellcheck disable=SC2086
+  build_package "$again/source" "$again/$kind" ${options[$kind]}
+done
+different=0
+compare() {
+  if cmp -s "$1" "$2"; then
+    echo "identical: ${1#"$out"/}"
+  else
+    echo "DIFFERENT: ${1#"$out"/} and ${2#"$out"/}"
+    different=1
+  fi
+}
+for kind in "${kinds[@]}"; do
+  for program in "$out/$kind"/trellin-*; do
+    case $program in *.log | *.deb | *.tar.gz | *.zip) continue ;; esac
+    if [ ! -f "$program" ] || [ ! -x "$program" ]; then continue; fi
+    compare "$program" "$again/$kind/${program##*/}"
+  done
+  compare "$out/$kind/${package_name[$kind]}" "$again/$kind/${package_name[$kind]}"
+done
+[ "$different" -eq 0 ] || fail "two builds of the same sources differ"
+
+step "release packages"
+ls -l "$deb" "$tgz" "$zip"
+sha256sum "$deb" "$tgz" "$zip"
+echo "package.sh took $((SECONDS - started)) s"

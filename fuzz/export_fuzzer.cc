@@ -1,0 +1,81 @@
+// Arbitrary bytes as an exercise file for trellin-export: the reader never
+// fails other than by refusing the file, what it accepts holds laps that
+// follow each other from 0 and heart rates of one byte, and every accepted
+// file whose times fit XML dates gives a well-formed TCX file with one
+// Trackpoint per placed sample, and a CSV file of one CR LF row per placed
+// sample.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "export/csv_writer.h"
+#include "export/exercise_reader.h"
+#include "export/tcx_writer.h"
+#include "fuzz_check.h"
+#include "xml_check.h"
+
+namespace trellin {
+namespace {
+
+std::size_t count(std::string_view text, std::string_view piece) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(piece); at != std::string_view::npos;
+       at = text.find(piece, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+void checkExercise(const Exercise& exercise) {
+  std::int64_t start = 0;
+  for (const Lap& lap : exercise.laps) {
+    TRELLIN_FUZZ_CHECK(lap.startTenths == start && lap.endTenths >= lap.startTenths);
+    TRELLIN_FUZZ_CHECK(lap.averageHeartRate >= 0 && lap.averageHeartRate <= 255);
+    start = lap.endTenths;
+  }
+  for (const int sample : exercise.samples) TRELLIN_FUZZ_CHECK(sample >= 0 && sample <= 255);
+  TRELLIN_FUZZ_CHECK(exercise.interval >= 0);
+}
+
+// ASCII with LF line ends only, well-formed, a Trackpoint per placed sample.
+void checkTcx(const std::string& tcx, const Exercise& exercise) {
+  for (const char c : tcx) TRELLIN_FUZZ_CHECK(c == '\n' || (c >= ' ' && c <= '~'));
+  TRELLIN_FUZZ_CHECK(XmlCheck(tcx).wellFormed());
+  const std::size_t placed = exercise.interval == 0 ? 0 : exercise.samples.size();
+  TRELLIN_FUZZ_CHECK(count(tcx, "<Trackpoint>") == placed);
+  TRELLIN_FUZZ_CHECK(count(tcx, "<Lap ") == std::max<std::size_t>(exercise.laps.size(), 1));
+  TRELLIN_FUZZ_CHECK(count(tcx, "<Value>0<") == 0);
+}
+
+void checkCsv(const std::string& csv, const Exercise& exercise) {
+  const std::size_t placed = exercise.interval == 0 ? 0 : exercise.samples.size();
+  TRELLIN_FUZZ_CHECK(count(csv, "\r\n") == 1 + placed);
+  TRELLIN_FUZZ_CHECK(count(csv, "\n") == 1 + placed);
+  TRELLIN_FUZZ_CHECK(csv.size() >= 2 && csv.compare(csv.size() - 2, 2, "\r\n") == 0);
+}
+
+}  // namespace
+}  // namespace trellin
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace trellin;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const ReadResult result = readExercise(bytes);
+  if (!result.exercise) {
+    TRELLIN_FUZZ_CHECK(!result.problem.message.empty());
+    TRELLIN_FUZZ_CHECK(result.warnings.empty());
+    return 0;
+  }
+  TRELLIN_FUZZ_CHECK(size <= kMaxExerciseFileSize);
+  const Exercise& exercise = *result.exercise;
+  checkExercise(exercise);
+  // Offsets from -23:00 to +23:00, taken from the input's length.
+  const std::int64_t offset = (static_cast<std::int64_t>(size % 47) - 23) * 3600;
+  const std::int64_t utcStart = exercise.localStart - offset;
+  if (!timesFitDates(exercise, utcStart)) return 0;
+  checkTcx(renderTcx(exercise, static_cast<Sport>(size % 3), utcStart), exercise);
+  checkCsv(renderCsv(exercise, utcStart), exercise);
+  return 0;
+}

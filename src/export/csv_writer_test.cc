@@ -1,0 +1,36 @@
+#include "export/csv_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "export/utc_time.h"
+
+namespace trellin {
+namespace {
+
+// 2005-02-28T23:30:00Z.
+const std::int64_t kStart = daysFromCivil({2005, 2, 28}) * 86400 + 23 * 3600 + 30 * 60;
+
+TEST(CsvWriterTest, OneRowPerSampleWithItsLap) {
+  Exercise exercise;
+  exercise.interval = 240;
+  exercise.samples = {141, 0, 153, 160};
+  exercise.laps = {{0, 4800, 150}, {4800, 5000, 0}};
+  EXPECT_EQ(renderCsv(exercise, kStart),
+            "time_utc,elapsed_s,heart_rate,lap\r\n"
+            "2005-02-28T23:30:00Z,0,141,1\r\n"
+            "2005-02-28T23:34:00Z,240,,1\r\n"
+            "2005-02-28T23:38:00Z,480,153,2\r\n"
+            "2005-02-28T23:42:00Z,720,160,2\r\n");
+}
+
+TEST(CsvWriterTest, HeaderOnlyWhenNoSampleHasATime) {
+  Exercise exercise;
+  exercise.samples = {141, 150};
+  EXPECT_EQ(renderCsv(exercise, kStart), "time_utc,elapsed_s,heart_rate,lap\r\n");
+  exercise.interval = 30;
+  exercise.samples.clear();
+  EXPECT_EQ(renderCsv(exercise, kStart), "time_utc,elapsed_s,heart_rate,lap\r\n");
+}
+
+}  // namespace
+}  // namespace trellin

@@ -1,0 +1,136 @@
+#include "export/export_options.h"
+
+#include <getopt.h>
+
+#include "base/problem_reporter.h"
+#include "export/utc_time.h"
+
+namespace trellin {
+
+const char kUsageText[] =
+    "usage: trellin-export [--format tcx|csv] [--output-dir DIR]\n"
+    "                      [--sport running|biking|other] [--utc-offset +HH:MM]\n"
+    "                      [--verbose] FILE...\n"
+    "       trellin-export --help | --version\n";
+
+const char kHelpText[] =
+    "usage: trellin-export [OPTIONS] FILE...\n"
+    "Writes each exercise file (.hrm) as a TCX or CSV file, beside it or in DIR.\n"
+    "\n"
+    "  --format tcx|csv      what to write (default tcx)\n"
+    "  --output-dir DIR      write the outputs into DIR, which must exist\n"
+    "  --sport running|biking|other\n"
+    "                        the TCX Activity's sport (default other)\n"
+    "  --utc-offset +HH:MM   the offset from UTC of the monitor's clock (also\n"
+    "                        -HH:MM); default: this computer's time-zone rules\n"
+    "                        for each exercise's date, summer time included\n"
+    "  --verbose             one line on standard output per file written\n"
+    "  --help                show this help\n"
+    "  --version             show the version\n"
+    "\n"
+    "Exit status: 0 when every file was exported, 1 when any was not, 2 for a\n"
+    "usage error.\n";
+
+namespace {
+
+enum OptionCode { kFormat = 1, kOutputDir, kSport, kUtcOffset, kVerbose, kHelp, kVersion };
+
+const option kLongOptions[] = {
+    {"format", required_argument, nullptr, kFormat},
+    {"output-dir", required_argument, nullptr, kOutputDir},
+    {"sport", required_argument, nullptr, kSport},
+    {"utc-offset", required_argument, nullptr, kUtcOffset},
+    {"verbose", no_argument, nullptr, kVerbose},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The option as the user wrote it, for a usage line.
+std::string optionText(int argc, char** argv) {
+  const int at = optind - 1;
+  if (at <= 0 || at >= argc) return "?";
+  const std::string word = argv[at];
+  return word.substr(0, word.find('='));
+}
+
+// Applies one option with its value; false with `error` set for a bad value.
+bool apply(int code, const std::string& value, Command& command) {
+  ExportOptions& options = command.options;
+  switch (code) {
+    case kFormat:
+      if (value == "tcx" || value == "csv") {
+        options.format = value == "tcx" ? ExportFormat::kTcx : ExportFormat::kCsv;
+        return true;
+      }
+      command.error = "--format " + quoteName(value) + ": not tcx or csv";
+      return false;
+    case kOutputDir:
+      options.outputDirectory = value;
+      if (!value.empty()) return true;
+      command.error = "--output-dir needs a directory name";
+      return false;
+    case kSport:
+      if (value == "running" || value == "biking" || value == "other") {
+        options.sport = value == "running"  ? Sport::kRunning
+                        : value == "biking" ? Sport::kBiking
+                                            : Sport::kOther;
+        return true;
+      }
+      command.error = "--sport " + quoteName(value) + ": not running, biking or other";
+      return false;
+    case kUtcOffset:
+      options.utcOffset = parseUtcOffset(value);
+      if (options.utcOffset) return true;
+      command.error = "--utc-offset " + quoteName(value) + ": not +HH:MM or -HH:MM";
+      return false;
+    case kVerbose:
+      options.verbose = true;
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Command parseCommandLine(int argc, char** argv) {
+  Command command;
+  bool help = false;
+  bool version = false;
+  // 0 starts getopt afresh (glibc and MinGW-w64 alike); its own messages
+  // are off, so that every usage line has this program's form.
+  optind = 0;
+  opterr = 0;
+  for (int code; (code = getopt_long(argc, argv, ":", kLongOptions, nullptr)) != -1;) {
+    if (code == '?') {
+      const std::string text =
+          optopt != 0 ? std::string{'-', static_cast<char>(optopt)} : optionText(argc, argv);
+      command.error = "unknown option " + quoteName(text);
+    } else if (code == ':') {
+      command.error = optionText(argc, argv) + " needs a value";
+    } else if (code == kHelp) {
+      help = true;
+    } else if (code == kVersion) {
+      version = true;
+    } else if (apply(code, optarg ? optarg : "", command)) {
+      continue;
+    }
+    if (!command.error.empty()) break;
+  }
+  if (command.error.empty()) {
+    for (int i = optind; i < argc; ++i) command.options.files.push_back(argv[i]);
+    if (help) {
+      command.kind = CommandKind::kHelp;
+      return command;
+    }
+    if (version) {
+      command.kind = CommandKind::kVersion;
+      return command;
+    }
+    if (command.options.files.empty()) command.error = "no FILE given";
+  }
+  if (!command.error.empty()) command.kind = CommandKind::kUsageError;
+  return command;
+}
+
+}  // namespace trellin

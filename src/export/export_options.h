@@ -1,0 +1,49 @@
+// The command line of trellin-export, read with getopt_long as Unix tools
+// read theirs: options before, between or after the files, "--" ending them.
+#ifndef TRELLIN_EXPORT_EXPORT_OPTIONS_H_
+#define TRELLIN_EXPORT_EXPORT_OPTIONS_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/tcx_writer.h"
+
+namespace trellin {
+
+enum class ExportFormat { kTcx, kCsv };
+
+struct ExportOptions {
+  ExportFormat format = ExportFormat::kTcx;
+  std::string outputDirectory;  // empty: each output beside its input
+  Sport sport = Sport::kOther;
+  // Seconds east of UTC of the monitor's clock; nullopt: the computer's own
+  // time-zone rules for each start.
+  std::optional<std::int64_t> utcOffset;
+  bool verbose = false;
+  std::vector<std::string> files;
+};
+
+enum class CommandKind { kExport, kHelp, kVersion, kUsageError };
+
+struct Command {
+  CommandKind kind = CommandKind::kExport;
+  ExportOptions options;
+  std::string error;  // for kUsageError: what was wrong, one line
+};
+
+// Reads argv[1..argc). --help and --version win over everything else that
+// is right; an unknown option, a missing or bad value, or no FILE is a
+// usage error. A repeated option takes its last value. Uses getopt_long's
+// global state (starting it afresh) and may reorder argv's pointers.
+Command parseCommandLine(int argc, char** argv);
+
+// The short usage for standard error after a usage error, and the whole
+// help for --help; LF line ends.
+extern const char kUsageText[];
+extern const char kHelpText[];
+
+}  // namespace trellin
+
+#endif  // TRELLIN_EXPORT_EXPORT_OPTIONS_H_

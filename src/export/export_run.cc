@@ -1,0 +1,233 @@
+#include "export/export_run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "base/platform.h"
+#include "base/problem_reporter.h"
+#include "base/safe_file.h"
+#include "export/csv_writer.h"
+#include "export/exercise_reader.h"
+#include "export/export_options.h"
+#include "export/local_time_rules.h"
+#include "export/tcx_writer.h"
+#include "export/utc_time.h"
+
+namespace trellin {
+
+namespace {
+
+bool isSeparator(char c) {
+#ifdef _WIN32
+  return c == '/' || c == '\\' || c == ':';
+#else
+  return c == '/';
+#endif
+}
+
+bool endsWithHrm(std::string_view name) {
+  if (name.size() < 4) return false;
+  const std::string_view end = name.substr(name.size() - 4);
+  const auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+  return end[0] == '.' && lower(end[1]) == 'h' && lower(end[2]) == 'r' && lower(end[3]) == 'm';
+}
+
+void write(std::ostream& stream, std::string_view text) {
+  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+  stream.flush();
+}
+
+// The whole file, or why it cannot be had.
+struct InputBytes {
+  std::string bytes;
+  std::optional<std::string> problem;
+};
+
+InputBytes readInput(const std::string& name) {
+  InputBytes input;
+  InputFile file;
+  switch (file.open(name)) {
+    case InputFile::OpenStatus::kOpened:
+      break;
+    case InputFile::OpenStatus::kCannotOpen:
+      input.problem = "cannot be opened (" + systemErrorText(errno) + ")";
+      return input;
+    case InputFile::OpenStatus::kIsDirectory:
+      input.problem = "is a directory";
+      return input;
+    case InputFile::OpenStatus::kNotRegularFile:
+      input.problem = "is not a regular file";
+      return input;
+  }
+  // One byte more than an exercise file may hold, so the reader sees that
+  // it is too large without the whole of a large file being read.
+  const std::size_t limit = kMaxExerciseFileSize + 1;
+  input.bytes.resize(limit);
+  std::size_t size = 0;
+  while (size < limit) {
+    const std::int64_t got =
+        file.read(input.bytes.data() + size, static_cast<std::int64_t>(limit - size));
+    if (got < 0) {
+      input.problem = "cannot be read (" + systemErrorText(errno) + ")";
+      return input;
+    }
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  input.bytes.resize(size);
+  return input;
+}
+
+class Exporter {
+ public:
+  Exporter(const ExportOptions& options, std::ostream& out, ProblemReporter& problems)
+      : options_(options), out_(out), problems_(problems) {
+    for (const std::string& file : options.files) {
+      if (const auto identity = identifyFile(file)) inputs_.push_back(*identity);
+    }
+  }
+
+  // Exports one FILE; false when it could not be exported.
+  bool exportFile(const std::string& input);
+
+ private:
+  std::optional<std::string> render(const std::string& input, const Exercise& exercise);
+  bool isAnInput(const std::string& path) const {
+    const auto identity = identifyFile(path);
+    return identity && std::find(inputs_.begin(), inputs_.end(), *identity) != inputs_.end();
+  }
+  bool writtenBefore(const std::string& path) const {
+    if (writtenNames_.count(std::filesystem::path(path).lexically_normal().string()) != 0) {
+      return true;
+    }
+    // Another spelling of a name written before (a case-blind file system).
+    const auto identity = identifyFile(path);
+    return identity && std::find(written_.begin(), written_.end(), *identity) != written_.end();
+  }
+
+  const ExportOptions& options_;
+  std::ostream& out_;
+  ProblemReporter& problems_;
+  SafeFileWriter files_;
+  std::vector<FileIdentity> inputs_;
+  std::set<std::string> writtenNames_;
+  std::vector<FileIdentity> written_;
+};
+
+// The text of the output, or nullopt after reporting why there is none.
+std::optional<std::string> Exporter::render(const std::string& input, const Exercise& exercise) {
+  const std::string name = quoteName(input);
+  const std::optional<std::int64_t> utcStart =
+      options_.utcOffset ? std::optional(exercise.localStart - *options_.utcOffset)
+                         : utcFromLocal(exercise.localStart, localOffsetAt);
+  if (!utcStart) {
+    problems_.report(name +
+                     ": this computer's time-zone rules do not cover its start;"
+                     " give --utc-offset");
+    return std::nullopt;
+  }
+  if (!timesFitDates(exercise, *utcStart)) {
+    problems_.report(name + ": its times fall outside the years 1 to 9999");
+    return std::nullopt;
+  }
+  if (exercise.interval == 0 && !exercise.samples.empty()) {
+    problems_.report(name + ": Interval=0 names no interval, so its " +
+                     std::to_string(exercise.samples.size()) + " samples are left out");
+  }
+  if (options_.format == ExportFormat::kCsv) return renderCsv(exercise, *utcStart);
+  return renderTcx(exercise, options_.sport, *utcStart);
+}
+
+bool Exporter::exportFile(const std::string& input) {
+  const std::string name = quoteName(input);
+  const std::string output = outputPathFor(
+      input, options_.format == ExportFormat::kCsv ? ".csv" : ".tcx", options_.outputDirectory);
+  const InputBytes bytes = readInput(input);
+  if (bytes.problem) {
+    problems_.report(name + " " + *bytes.problem);
+    return false;
+  }
+  const ReadResult read = readExercise(bytes.bytes);
+  const auto where = [&](const ReadNote& note) {
+    return note.line == 0 ? name + ": " : name + ", line " + std::to_string(note.line) + ": ";
+  };
+  for (const ReadNote& warning : read.warnings) problems_.report(where(warning) + warning.message);
+  if (!read.exercise) {
+    problems_.report(where(read.problem) + read.problem.message);
+    return false;
+  }
+  const std::optional<std::string> text = render(input, *read.exercise);
+  if (!text) return false;
+  if (writtenBefore(output)) {
+    problems_.report(quoteName(output) + " not written for " + name +
+                     ": an earlier file of this run was exported under that name");
+    return false;
+  }
+  if (isAnInput(output)) {
+    problems_.report(quoteName(output) + " not written for " + name + ": it is one of the inputs");
+    return false;
+  }
+  if (const auto error = files_.write(output, *text, WriteUnit::kWhole)) {
+    problems_.report(quoteName(output) + " " + *error);
+    return false;
+  }
+  writtenNames_.insert(std::filesystem::path(output).lexically_normal().string());
+  if (const auto identity = identifyFile(output)) written_.push_back(*identity);
+  if (options_.verbose) write(out_, name + " -> " + quoteName(output) + "\n");
+  return true;
+}
+
+}  // namespace
+
+std::string outputPathFor(const std::string& input, std::string_view suffix,
+                          const std::string& outputDirectory) {
+  std::size_t base = input.size();
+  while (base > 0 && !isSeparator(input[base - 1])) --base;
+  std::string name = input.substr(base);
+  if (endsWithHrm(name)) name.resize(name.size() - 4);
+  name += suffix;
+  if (outputDirectory.empty()) return input.substr(0, base) + name;
+  if (isSeparator(outputDirectory.back())) return outputDirectory + name;
+  return outputDirectory + "/" + name;
+}
+
+int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
+              std::ostream& err) {
+  ProblemReporter problems(err, "trellin-export", "\n");
+  Command command = parseCommandLine(argc, argv);
+  if (command.kind == CommandKind::kUsageError) {
+    problems.report(command.error);
+    write(err, kUsageText);
+    return kExitUsage;
+  }
+  if (command.kind == CommandKind::kHelp) {
+    write(out, kHelpText);
+    return kExitSuccess;
+  }
+  if (command.kind == CommandKind::kVersion) {
+    write(out, "trellin-export " + std::string(version) + "\n");
+    return kExitSuccess;
+  }
+  const ExportOptions& options = command.options;
+  std::error_code ignored;
+  if (!options.outputDirectory.empty() &&
+      !std::filesystem::is_directory(options.outputDirectory, ignored)) {
+    problems.report("--output-dir " + quoteName(options.outputDirectory) + ": no such directory");
+    write(err, kUsageText);
+    return kExitUsage;
+  }
+  Exporter exporter(options, out, problems);
+  bool all = true;
+  for (const std::string& file : options.files) all = exporter.exportFile(file) && all;
+  if (!out.flush()) {
+    problems.report("standard output could not be written");
+    return kExitSomeNotExported;
+  }
+  return all ? kExitSuccess : kExitSomeNotExported;
+}
+
+}  // namespace trellin

@@ -1,0 +1,40 @@
+// One run of trellin-export: the command line, then each FILE read,
+// converted and written in its turn. Problems are one line each on the
+// error stream, naming the file (and the line of the file when there is
+// one); one file's problem never stops the others.
+#ifndef TRELLIN_EXPORT_EXPORT_RUN_H_
+#define TRELLIN_EXPORT_EXPORT_RUN_H_
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace trellin {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitSomeNotExported = 1;
+inline constexpr int kExitUsage = 2;
+
+// The output name of `input`: its last component with a final ".hrm" (any
+// case) replaced by `suffix` (".tcx", ".csv"), or `suffix` added to any
+// other name; in `outputDirectory`, or beside the input when that is empty.
+std::string outputPathFor(const std::string& input, std::string_view suffix,
+                          const std::string& outputDirectory);
+
+// Runs the whole program over argv (LF line ends on both streams): --help
+// and --version ("trellin-export VERSION") print to `out`; a usage error prints one line and the
+// usage to `err` and returns kExitUsage, as does an --output-dir that is no
+// directory. Otherwise every FILE is exported: written under its output
+// name through a temporary file renamed into place, an existing output
+// replaced. A FILE that cannot be read, whose output name an earlier FILE
+// of the run has written, whose output would replace one of the inputs, or
+// whose output cannot be written, is reported and makes the result
+// kExitSomeNotExported; warnings (laps out of order, samples without an
+// interval) are reported and change nothing. With --verbose, one line on
+// `out` per file written.
+int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
+              std::ostream& err);
+
+}  // namespace trellin
+
+#endif  // TRELLIN_EXPORT_EXPORT_RUN_H_

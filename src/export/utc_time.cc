@@ -1,0 +1,123 @@
+#include "export/utc_time.h"
+
+#include <algorithm>
+
+#include "base/text_forms.h"
+
+namespace trellin {
+
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+// Floor division, so that times before 1970 fall on the right day.
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// Four digits at least, as the year of an XML date needs.
+void appendYear(std::string& out, std::int64_t year) {
+  for (std::int64_t below = 1000; below > 1 && year < below; below /= 10) out += '0';
+  appendDecimal(out, year);
+}
+
+}  // namespace
+
+bool isLeapYear(std::int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int daysInMonth(std::int64_t year, int month) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// The well-known days-from-civil arithmetic: years counted from March, so
+// that the leap day ends a year, in 400-year eras of 146097 days.
+std::int64_t daysFromCivil(const CivilDate& date) {
+  const std::int64_t y = date.year - (date.month <= 2 ? 1 : 0);
+  const std::int64_t era = floorDiv(y, 400);
+  const std::int64_t yearOfEra = y - era * 400;
+  const std::int64_t monthFromMarch = date.month > 2 ? date.month - 3 : date.month + 9;
+  const std::int64_t dayOfYear = (153 * monthFromMarch + 2) / 5 + date.day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+CivilDate civilFromDays(std::int64_t days) {
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = floorDiv(z, 146097);
+  const std::int64_t dayOfEra = z - era * 146097;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+  CivilDate date;
+  date.day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+  date.month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+  date.year = yearOfEra + era * 400 + (date.month <= 2 ? 1 : 0);
+  return date;
+}
+
+void appendUtcTime(std::string& out, std::int64_t tenths) {
+  const std::int64_t seconds = floorDiv(tenths, 10);
+  const std::int64_t days = floorDiv(seconds, kSecondsPerDay);
+  const std::int64_t inDay = seconds - days * kSecondsPerDay;
+  const CivilDate date = civilFromDays(days);
+  appendYear(out, date.year);
+  out += '-';
+  appendTwoDigit(out, date.month);
+  out += '-';
+  appendTwoDigit(out, date.day);
+  out += 'T';
+  appendTwoDigit(out, inDay / 3600);
+  out += ':';
+  appendTwoDigit(out, inDay / 60 % 60);
+  out += ':';
+  appendTwoDigit(out, inDay % 60);
+  if (const std::int64_t tenth = tenths - seconds * 10; tenth != 0) {
+    out += '.';
+    appendDecimal(out, tenth);
+  }
+  out += 'Z';
+}
+
+std::optional<std::int64_t> parseUtcOffset(std::string_view text) {
+  const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+  if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || !digit(1) || !digit(2) ||
+      text[3] != ':' || !digit(4) || !digit(5)) {
+    return std::nullopt;
+  }
+  const int hours = (text[1] - '0') * 10 + (text[2] - '0');
+  const int minutes = (text[4] - '0') * 10 + (text[5] - '0');
+  if (hours > 23 || minutes > 59) return std::nullopt;
+  const std::int64_t seconds = hours * 3600 + minutes * 60;
+  return text[0] == '-' ? -seconds : seconds;
+}
+
+std::optional<std::int64_t> utcFromLocal(std::int64_t local, const OffsetAtUtc& offsetAt) {
+  // The offsets in force a while before and after the clock time. Zones
+  // change their offset at most once in such a stretch, so the clock time
+  // either maps to UTC under one of the two, under both (a repeated hour),
+  // or under neither (a skipped hour).
+  constexpr std::int64_t kAround = 2 * kSecondsPerDay;
+  const auto before = offsetAt(local - kAround);
+  const auto after = offsetAt(local + kAround);
+  if (!before || !after) return std::nullopt;
+  const auto mapsUnder = [&](std::int64_t offset) {
+    const auto actual = offsetAt(local - offset);
+    return actual && *actual == offset;
+  };
+  const bool underBefore = mapsUnder(*before);
+  const bool underAfter = mapsUnder(*after);
+  if (underBefore && underAfter) {
+    // The first occurrence is the earlier UTC time: the larger offset.
+    return local - std::max(*before, *after);
+  }
+  if (underAfter) return local - *after;
+  // Under the offset before the change, or in the skipped hour, which also
+  // takes the offset before the change.
+  return local - *before;
+}
+
+}  // namespace trellin

@@ -1,0 +1,58 @@
+// Calendar arithmetic and the text forms of times for the exports: dates as
+// day counts, the "+HH:MM" offset of --utc-offset, and how a zone-less clock
+// time becomes UTC under a zone's rules. Pure: the zone's rules come in as a
+// function.
+#ifndef TRELLIN_EXPORT_UTC_TIME_H_
+#define TRELLIN_EXPORT_UTC_TIME_H_
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace trellin {
+
+// The earliest and latest second the exports can write: 0001-01-01T00:00:00
+// and 9999-12-31T23:59:59, as seconds from 1970-01-01T00:00:00.
+inline constexpr std::int64_t kEarliestTime = -62135596800;
+inline constexpr std::int64_t kLatestTime = 253402300799;
+
+struct CivilDate {
+  std::int64_t year = 1970;
+  int month = 1;  // 1..12
+  int day = 1;    // 1..daysInMonth
+};
+
+bool isLeapYear(std::int64_t year);
+// 0 for a month outside 1..12.
+int daysInMonth(std::int64_t year, int month);
+
+// Days from 1970-01-01 to `date` (negative before it), in the proleptic
+// Gregorian calendar; and back.
+std::int64_t daysFromCivil(const CivilDate& date);
+CivilDate civilFromDays(std::int64_t days);
+
+// Appends "YYYY-MM-DDTHH:MM:SSZ" for a time in tenths of a second from
+// 1970-01-01T00:00:00Z, with ".T" before the Z when the tenths are not 0.
+// The time must lie within kEarliestTime..kLatestTime (as seconds).
+void appendUtcTime(std::string& out, std::int64_t tenths);
+
+// The seconds east of UTC for "+HH:MM" or "-HH:MM" (HH 00..23, MM 00..59,
+// sign required); nullopt for any other text.
+std::optional<std::int64_t> parseUtcOffset(std::string_view text);
+
+// Seconds east of UTC that a zone's clocks show at a UTC time; nullopt when
+// the rules cannot say.
+using OffsetAtUtc = std::function<std::optional<std::int64_t>(std::int64_t utc)>;
+
+// The UTC time of a clock time (seconds from 1970-01-01 00:00:00 of that
+// clock) under the rules of `offsetAt`. A clock time that occurs twice, in
+// the hour repeated when clocks go back, takes its first occurrence; one that
+// never occurs, in the hour skipped when clocks go forward, takes the offset
+// in force before the change. nullopt when the rules cannot say.
+std::optional<std::int64_t> utcFromLocal(std::int64_t local, const OffsetAtUtc& offsetAt);
+
+}  // namespace trellin
+
+#endif  // TRELLIN_EXPORT_UTC_TIME_H_
