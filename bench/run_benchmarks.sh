@@ -14,9 +14,9 @@
 # Environment:
 #   BUILD_DIR   build directory (default build-bench); one configured before
 #               keeps its settings, so another way of linking can be measured:
-#                 cmake -S . -B build-static \
-#                   -DCMAKE_EXE_LINKER_FLAGS="-static-libstdc++ -static-libgcc"
-#                 BUILD_DIR=build-static bash bench/run_benchmarks.sh
+#                 cmake -S . -B build-shared -DTRELLIN_STATIC_RUNTIME=OFF
+#                 BUILD_DIR=build-shared bash bench/run_benchmarks.sh
+#               (io_floor always has its C++ runtime linked in)
 #   ROUNDS      rounds of one timed run of each program (default 100)
 #   CPU         the CPU the timed runs are pinned to (default the last one)
 #   DISK_DIR    where the disk runs go (default BUILD_DIR/runs; must not be a tmpfs)
