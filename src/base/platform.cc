@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #ifdef _WIN32
@@ -181,6 +182,31 @@ bool RawFile::write(std::string_view bytes) {
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool RawFile::writeLine(const char* from, const char* to) {
+  const auto size = static_cast<std::size_t>(to - from);
+  // The usual case in one call; a short write goes the long way.
+#ifdef _WIN32
+  const long written = _write(handle_, from, static_cast<unsigned>(size));
+#else
+  const long written = ::write(handle_, from, size);
+#endif
+  if (written == static_cast<long>(size)) return true;
+  return written >= 0 &&
+         write(std::string_view(from + written, size - static_cast<std::size_t>(written)));
+}
+
+bool RawFile::writeLines(std::string_view text) {
+  const char* next = text.data();
+  const char* const end = next + text.size();
+  while (next != end) {
+    const void* newline = std::memchr(next, '\n', static_cast<std::size_t>(end - next));
+    const char* stop = newline != nullptr ? static_cast<const char*>(newline) + 1 : end;
+    if (!writeLine(next, stop)) return false;
+    next = stop;
   }
   return true;
 }

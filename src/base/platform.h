@@ -61,10 +61,17 @@ class RawFile {
   bool createExclusive(const std::string& name);
   // Writes all of `bytes`: one call, unless the system takes fewer.
   bool write(std::string_view bytes);
+  // Writes `text` one line at a time, each line (up to and with its '\n',
+  // or the unended rest) handed to the system before the next is begun.
+  bool writeLines(std::string_view text);
+
   // Closes the file, if open; false when that failed.
   bool close();
 
  private:
+  // Writes [from, to), in one call unless the system takes less.
+  bool writeLine(const char* from, const char* to);
+
   int handle_ = -1;
 };
 

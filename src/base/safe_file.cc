@@ -1,7 +1,6 @@
 #include "base/safe_file.h"
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 
 #include "base/platform.h"
@@ -16,18 +15,6 @@ namespace {
 constexpr int kMaxCreateAttempts = 16;
 
 std::string lastSystemError() { return systemErrorText(errno); }
-
-bool writeLines(RawFile& file, std::string_view content) {
-  const char* next = content.data();
-  const char* const end = next + content.size();
-  while (next != end) {
-    const void* lineEnd = std::memchr(next, '\n', static_cast<std::size_t>(end - next));
-    const char* stop = lineEnd ? static_cast<const char*>(lineEnd) + 1 : end;
-    if (!file.write(std::string_view(next, static_cast<std::size_t>(stop - next)))) return false;
-    next = stop;
-  }
-  return true;
-}
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
@@ -93,7 +80,7 @@ std::optional<std::string> SafeFileWriter::write(const std::string& path, std::s
   }
 
   // The reason is taken before anything else can change errno.
-  const bool written = unit == WriteUnit::kLine ? writeLines(file, content) : file.write(content);
+  const bool written = unit == WriteUnit::kLine ? file.writeLines(content) : file.write(content);
   std::string error = written ? std::string() : lastSystemError();
   const bool closed = file.close();
   if (written && !closed) error = lastSystemError();

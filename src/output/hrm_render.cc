@@ -19,10 +19,10 @@ int intervalSeconds(int intervalCode) {
   return kSeconds[intervalCode];
 }
 
-// Writes the lines straight into the output's characters through a cursor,
-// growing the output only when a line might not fit. Appending field by field
-// to the string cost more than all else in rendering: a capacity check and an
-// out-of-line copy for every number, separator and piece of text.
+// Writes the lines straight into the output's characters through a cursor.
+// Room is made once per line, for the longest line the file can have, so
+// the pieces of a line are copied without a check each: appending field by
+// field to the string cost more than all else in rendering.
 class LineWriter {
  public:
   // Starts at the end of `out`, with room for about `expectedSize` more
@@ -34,19 +34,27 @@ class LineWriter {
     end_ = out_.data() + out_.size();
   }
 
+  // Every line starts here: room for kLineRoom characters and `extra`.
+  void begin(std::size_t extra = 0) {
+    if (static_cast<std::size_t>(end_ - next_) < kLineRoom + extra) grow(kLineRoom + extra);
+  }
+
   template <std::size_t N>
   void line(const char (&text)[N]) {
+    begin();
     put(text);
     end();
   }
   template <std::size_t N>
   void line(const char (&label)[N], std::int64_t value) {
+    begin();
     put(label);
     number(value);
     end();
   }
   // Numbers separated by tabs.
   void fields(std::initializer_list<std::int64_t> values) {
+    begin();
     bool first = true;
     for (std::int64_t value : values) {
       if (!first) put("\t");
@@ -57,6 +65,7 @@ class LineWriter {
   }
   // H:MM:SS of each time, separated by tabs.
   void times(const std::array<TimeValue, 3>& values) {
+    begin();
     bool first = true;
     for (const TimeValue& value : values) {
       if (!first) put("\t");
@@ -66,18 +75,20 @@ class LineWriter {
     end();
   }
 
-  // A literal: its length is known here, so the copy is a few moves.
+  // The pieces of a line, after begin().
   template <std::size_t N>
   void put(const char (&text)[N]) {
-    std::copy_n(text, N - 1, room(N - 1));
+    static_assert(N - 1 <= kLiteralRoom);
+    std::copy_n(text, N - 1, next_);
     next_ += N - 1;
   }
+  // Only where begin() was given the text's size as `extra`.
   void put(std::string_view text) {
-    std::copy_n(text.data(), text.size(), room(text.size()));
+    std::copy_n(text.data(), text.size(), next_);
     next_ += text.size();
   }
-  void number(std::int64_t value) { next_ = writeDecimal(room(kMaxNumberLength), value); }
-  void twoDigit(std::int64_t value) { next_ = writeTwoDigit(room(kMaxNumberLength), value); }
+  void number(std::int64_t value) { next_ = writeDecimal(next_, value); }
+  void twoDigit(std::int64_t value) { next_ = writeTwoDigit(next_, value); }
   void time(std::int64_t hours, std::int64_t minutes, std::int64_t seconds) {
     number(hours);
     put(":");
@@ -96,14 +107,14 @@ class LineWriter {
   void finish() { out_.resize(written()); }
 
  private:
+  // No line has more than kMaxLineNumbers numbers and kLiteralRoom
+  // characters of fixed text: the [IntTimes] entry lines have the most.
+  static constexpr std::size_t kMaxLineNumbers = 12;
+  static constexpr std::size_t kLiteralRoom = 40;
+  static constexpr std::size_t kLineRoom = kMaxLineNumbers * kMaxNumberLength + kLiteralRoom;
+
   std::size_t written() const { return static_cast<std::size_t>(next_ - out_.data()); }
 
-  // Where `size` more characters go, after growing the output if they would
-  // not fit.
-  char* room(std::size_t size) {
-    if (static_cast<std::size_t>(end_ - next_) < size) grow(size);
-    return next_;
-  }
   void grow(std::size_t size) {
     const std::size_t used = written();
     out_.resize(std::max(2 * out_.size(), used + size));
@@ -130,12 +141,15 @@ void writeParams(const ExerciseRecord& record, std::string_view dateText,
   w.line("Version=105");
   w.line("Monitor=7");
   w.line("Mode=000");
+  w.begin(dateText.size());
   w.put("Date=");
   w.put(dateText);
   w.end();
+  w.begin();
   w.put("StartTime=");
   w.time(record.startHour, record.startMinute, record.startSecond);
   w.end();
+  w.begin();
   w.put("Length=");
   w.split(firstLap(record));
   w.end();
@@ -172,9 +186,14 @@ void writeIntTimes(const ExerciseRecord& record, int lapCount, LineWriter& w) {
   w.line("[IntTimes]");
   for (int entry = lapCount - 1; entry >= 0; --entry) {
     const LapEntry& lap = record.laps[static_cast<std::size_t>(entry)];
+    w.begin();
     w.split(lap);
     w.put("\t");
-    w.fields({lap.lapFieldA(), 0, lap.lapFieldB(), 0});
+    w.number(lap.lapFieldA());
+    w.put("\t0\t");
+    w.number(lap.lapFieldB());
+    w.put("\t0");
+    w.end();
     w.line("32\t0\t0\t0\t0\t0");
     w.line("0\t0\t0\t0\t0");
   }

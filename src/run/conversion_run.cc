@@ -84,8 +84,11 @@ std::string recordLabel(const std::string& fileName, int recordNumber) {
   return dumpFile(fileName) + ", record " + std::to_string(recordNumber);
 }
 
-void reportBoundedCounts(const DecodeNotes& notes, const std::string& label,
+// The label is built only for a record that has something to report.
+void reportBoundedCounts(const DecodeNotes& notes, const std::string& fileName, int recordNumber,
                          ProblemReporter& problems) {
+  if (!notes.lapCountByte && !notes.sampleCountByte) return;
+  const std::string label = recordLabel(fileName, recordNumber);
   if (notes.lapCountByte) {
     problems.report(label + ": lap count " + std::to_string(*notes.lapCountByte) +
                     " is more than " + std::to_string(kLapRows) + "; converted with " +
@@ -112,7 +115,7 @@ void convertRecords(DumpReader& reader, int count, const std::string& fileName, 
                       std::to_string(number) + " to " + std::to_string(count) + " not converted");
       return;
     }
-    reportBoundedCounts(decoded.notes, recordLabel(fileName, number), problems);
+    reportBoundedCounts(decoded.notes, fileName, number, problems);
     sink.consume(record);
     console.put("-");
   }
