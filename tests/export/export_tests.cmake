@@ -14,7 +14,8 @@ string(REPLACE ";" "|" _trellin_export_emulator "${CMAKE_CROSSCOMPILING_EMULATOR
 
 # Four fields a case: NAME, the expected file (case/file), the options ("|"
 # between them), and the TZ to run under ("-" for none). The local rules are tested only on
-# POSIX systems: under Wine the zone cannot be set from TZ.
+# POSIX systems: under Wine the zone cannot be set from TZ. The zone is given as a POSIX rule
+# (central Europe's since 1996), so no zone database need be installed.
 set(TRELLIN_EXPORT_CASES
   "morning_tcx;morning_laps/05030401.tcx;--sport|running|--utc-offset|-05:00;-"
   "morning_csv;morning_laps/05030401.csv;--format|csv|--utc-offset|-05:00;-"
@@ -23,7 +24,7 @@ set(TRELLIN_EXPORT_CASES
 )
 if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
   list(APPEND TRELLIN_EXPORT_CASES
-    "summer_local_rules_tcx;summer_local_rules/05070401.tcx;--sport|biking;Europe/Berlin")
+    "summer_local_rules_tcx;summer_local_rules/05070401.tcx;--sport|biking;CET-1CEST,M3.5.0,M10.5.0/3")
 endif()
 
 set(_trellin_export_index 0)
