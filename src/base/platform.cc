@@ -256,6 +256,19 @@ std::int64_t InputFile::read(char* to, std::int64_t size) {
 #endif
 }
 
+bool InputFile::readAtMost(std::size_t maxBytes, std::string& out) {
+  char block[64 * 1024];
+  while (maxBytes > 0) {
+    const std::int64_t got =
+        read(block, static_cast<std::int64_t>(std::min(maxBytes, sizeof block)));
+    if (got < 0) return false;
+    if (got == 0) return true;
+    out.append(block, static_cast<std::size_t>(got));
+    maxBytes -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
 std::int64_t InputFile::seek(std::int64_t offset, int whence) {
   if (handle_ < 0) return -1;
 #ifdef _WIN32

@@ -94,6 +94,10 @@ class InputFile {
   // Reads up to `size` bytes into `to`: how many, 0 at the end, -1 with errno
   // set on failure.
   std::int64_t read(char* to, std::int64_t size);
+  // Appends the file's bytes from here to `out`, `maxBytes` at most, a
+  // block per call. False with errno set when a read failed; what was read
+  // before it stays in `out`.
+  bool readAtMost(std::size_t maxBytes, std::string& out);
   // Moves to `offset` from the start (whence 0) or from the end (whence 2);
   // the new offset, or -1.
   std::int64_t seek(std::int64_t offset, int whence);

@@ -65,20 +65,9 @@ InputBytes readInput(const std::string& name) {
   }
   // One byte more than an exercise file may hold, so the reader sees that
   // it is too large without the whole of a large file being read.
-  const std::size_t limit = kMaxExerciseFileSize + 1;
-  input.bytes.resize(limit);
-  std::size_t size = 0;
-  while (size < limit) {
-    const std::int64_t got =
-        file.read(input.bytes.data() + size, static_cast<std::int64_t>(limit - size));
-    if (got < 0) {
-      input.problem = "cannot be read (" + systemErrorText(errno) + ")";
-      return input;
-    }
-    if (got == 0) break;
-    size += static_cast<std::size_t>(got);
+  if (!file.readAtMost(kMaxExerciseFileSize + 1, input.bytes)) {
+    input.problem = "cannot be read (" + systemErrorText(errno) + ")";
   }
-  input.bytes.resize(size);
   return input;
 }
 

@@ -187,12 +187,9 @@ bool readConfiguration(ConverterConfig& config, ProblemReporter& problems) {
 
   // Raw bytes, so CR bytes and byte 26 reach the parser untouched. Reading
   // on past the limit tells a longer file from one of exactly the limit.
+  // A read that fails part-way leaves what came before it, as the end would.
   std::string text;
-  char block[4096];
-  std::int64_t got = 0;
-  while (text.size() <= kMaxConfigBytes && (got = file.read(block, sizeof block)) > 0) {
-    text.append(block, static_cast<std::size_t>(got));
-  }
+  file.readAtMost(kMaxConfigBytes + 1, text);
   if (text.size() > kMaxConfigBytes) {
     text.resize(kMaxConfigBytes);
     problems.report("config file " + name + " is longer than " + std::to_string(kMaxConfigBytes) +
