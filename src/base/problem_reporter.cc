@@ -1,6 +1,34 @@
 #include "base/problem_reporter.h"
 
+#include "base/unicode.h"
+
 namespace trellin {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// Characters that are valid and yet must not reach a terminal as they are:
+// C1 controls, the line and paragraph separators, and the marks that
+// reorder or hide the text around them (a name could otherwise show its
+// end as its start).
+bool isMisleading(char32_t c) {
+  return (c >= 0x80 && c <= 0x9f) || c == 0x2028 || c == 0x2029 || c == 0x061c || c == 0x200e ||
+         c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+void appendByteEscape(unsigned char byte, std::string& text) {
+  text += "\\x";
+  text += kHex[byte >> 4];
+  text += kHex[byte & 15];
+}
+
+void appendCharacterEscape(char32_t c, std::string& text) {
+  text += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) text += kHex[(c >> shift) & 15];
+}
+
+}  // namespace
 
 void ProblemReporter::report(std::string_view message) {
   line_.assign(prefix_).append(message).append(lineEnd_);
@@ -9,19 +37,32 @@ void ProblemReporter::report(std::string_view message) {
 }
 
 std::string quoteName(std::string_view name) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string text = "\"";
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      text += '\\';
-      text += c;
-    } else if (byte < 0x20 || byte >= 0x7f) {
-      text += "\\x";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 15];
+  while (!name.empty()) {
+    const auto byte = static_cast<unsigned char>(name[0]);
+    if (byte < 0x80) {
+      if (byte == '"' || byte == '\\') {
+        text += '\\';
+        text += name[0];
+      } else if (byte < 0x20 || byte == 0x7f) {
+        appendByteEscape(byte, text);
+      } else {
+        text += name[0];
+      }
+      name.remove_prefix(1);
+      continue;
+    }
+    const std::optional<DecodedCharacter> decoded = decodeUtf8(name);
+    if (!decoded) {
+      appendByteEscape(byte, text);
+      name.remove_prefix(1);
     } else {
-      text += c;
+      if (isMisleading(decoded->codePoint)) {
+        appendCharacterEscape(decoded->codePoint, text);
+      } else {
+        text.append(name.substr(0, decoded->length));
+      }
+      name.remove_prefix(decoded->length);
     }
   }
   text += '"';

@@ -27,10 +27,14 @@ class ProblemReporter {
   std::string line_;
 };
 
-// A file name as problem lines show it: in double quotes, with '"', '\',
-// control bytes, NUL and bytes from 127 up escaped ("\"", "\\", "\x1b"), so
-// that a crafted name cannot send terminal escape sequences and a name read
-// from a UTF-16 file does not print a stream of NULs.
+// A file name as problem lines show it: in double quotes, valid UTF-8 as it
+// stands, so that names in any language can be read. Escaped are '"' and
+// '\' ("\"", "\\"), control bytes, NUL and DEL ("\x1b"), every byte that is
+// not part of valid UTF-8 ("\xff"), and the characters that are controls or
+// move or hide text on a terminal: C1 controls, U+2028, U+2029, U+061C,
+// U+200E, U+200F, U+202A to U+202E and U+2066 to U+2069 ("\u202e"). So a
+// crafted name cannot send terminal escape sequences or disguise itself, and
+// a name read from a UTF-16 file does not print a stream of NULs.
 std::string quoteName(std::string_view name);
 
 }  // namespace trellin
