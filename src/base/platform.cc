@@ -11,9 +11,14 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/unicode.h"
+
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+
+#include <iostream>
+#include <streambuf>
 #else
 #include <unistd.h>
 #endif
@@ -46,6 +51,77 @@ int errnoFor(DWORD error) {
   }
 }
 
+// A name in the form the wide calls take; nullopt with errno set for one
+// that no Windows file can have (it is not UTF-8). Past the classic limit of
+// MAX_PATH characters for the whole path, the full path behind "\\?\" is
+// handed over, which the system takes as it stands.
+std::optional<std::wstring> wideName(const std::string& name) {
+  const std::optional<std::u16string> utf16 = utf16FromUtf8(name);
+  if (!utf16) {
+    errno = ENOENT;
+    return std::nullopt;
+  }
+  std::wstring wide(utf16->begin(), utf16->end());
+  if (wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\")) return wide;
+  const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed < MAX_PATH) return wide;
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return wide;
+  full.resize(length);
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+// Writes UTF-8 text to a console as the characters it stands for: the
+// console's own code page could show only a few of them. A character cut
+// between two writes waits for its rest.
+class ConsoleBuffer : public std::streambuf {
+ public:
+  explicit ConsoleBuffer(HANDLE console) : console_(console) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    pending_.append(bytes, static_cast<std::size_t>(count));
+    const std::size_t ready = completeUtf8Length(pending_);
+    const std::u16string wide = utf16ForDisplay(std::string_view(pending_).substr(0, ready));
+    pending_.erase(0, ready);
+    return writeAll(wide) ? count : 0;
+  }
+
+ private:
+  bool writeAll(std::u16string_view wide) {
+    while (!wide.empty()) {
+      DWORD written = 0;
+      const auto size = static_cast<DWORD>(std::min<std::size_t>(wide.size(), 16 * 1024));
+      if (!WriteConsoleW(console_, wide.data(), size, &written, nullptr) || written == 0) {
+        return false;
+      }
+      wide.remove_prefix(written);
+    }
+    return true;
+  }
+
+  HANDLE console_;
+  std::string pending_;
+};
+
+// Puts `stream` on the console when `which` is one; redirected, it keeps
+// writing bytes. The buffer is never destroyed: the streams are flushed
+// after every static object of this file is gone.
+void showOnConsole(std::ostream& stream, DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode)) return;
+  stream.rdbuf(new ConsoleBuffer(handle));
+}
+
 std::optional<FileIdentity> identityOfHandle(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle, &info)) {
@@ -74,8 +150,15 @@ bool overridesPermissions() {
 }
 
 bool isDirectory(const std::string& name) {
+#ifdef _WIN32
+  const std::optional<std::wstring> wide = wideName(name);
+  if (!wide) return false;
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+#else
   struct stat status;
   return ::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+#endif
 }
 
 }  // namespace
@@ -84,9 +167,57 @@ void prepareStandardStreams() {
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  showOnConsole(std::cout, STD_OUTPUT_HANDLE);
+  showOnConsole(std::cerr, STD_ERROR_HANDLE);
 #else
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+#ifdef _WIN32
+std::vector<std::string> argumentsFromWide(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    const std::wstring_view wide(argv[i]);
+    arguments.push_back(utf8FromUtf16(std::u16string(wide.begin(), wide.end())));
+  }
+  return arguments;
+}
+#endif
+
+std::string utf8FromAnsiText(std::string_view text) {
+#ifdef _WIN32
+  if (text.empty()) return {};
+  const auto size = static_cast<int>(std::min<std::size_t>(text.size(), 1 << 30));
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+  if (length <= 0) return std::string(text);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
+  return utf8FromUtf16(std::u16string(wide.begin(), wide.end()));
+#else
+  return std::string(text);
+#endif
+}
+
+std::filesystem::path pathFromUtf8(const std::string& name) {
+#ifdef _WIN32
+  // The native form is UTF-16; a name no Windows file can have keeps its
+  // shape with marks in place of the bad bytes.
+  const std::optional<std::u16string> utf16 = utf16FromUtf8(name);
+  const std::u16string wide = utf16 ? *utf16 : utf16ForDisplay(name);
+  return std::filesystem::path(std::wstring(wide.begin(), wide.end()));
+#else
+  return std::filesystem::path(name);
+#endif
+}
+
+std::string utf8FromPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+  const std::wstring& wide = path.native();
+  return utf8FromUtf16(std::u16string(wide.begin(), wide.end()));
+#else
+  return path.native();
 #endif
 }
 
@@ -95,8 +226,10 @@ std::string systemErrorText(int error) { return std::generic_category().message(
 std::optional<FileIdentity> identifyFile(const std::string& path) {
 #ifdef _WIN32
   // Backup semantics open directories too; no access is asked for.
+  const std::optional<std::wstring> wide = wideName(path);
+  if (!wide) return std::nullopt;
   const HANDLE handle =
-      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     errno = errnoFor(GetLastError());
@@ -114,7 +247,9 @@ std::optional<FileIdentity> identifyFile(const std::string& path) {
 
 WriteAccess writeAccessTo(const std::string& path) {
 #ifdef _WIN32
-  const int allowed = _access(path.c_str(), 2);
+  const std::optional<std::wstring> wide = wideName(path);
+  if (!wide) return WriteAccess::kAbsent;
+  const int allowed = _waccess(wide->c_str(), 2);
 #else
   const int allowed = ::access(path.c_str(), W_OK);
 #endif
@@ -134,8 +269,11 @@ bool renameReplacing(const std::string& from, const std::string& to) {
   // the same name at the same moment holds it for an instant, so a refusal
   // is tried again a few times before it counts; a file some program keeps
   // open stays refused.
+  const std::optional<std::wstring> wideFrom = wideName(from);
+  const std::optional<std::wstring> wideTo = wideName(to);
+  if (!wideFrom || !wideTo) return false;
   for (int attempt = 0;; ++attempt) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    if (MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
     const DWORD error = GetLastError();
     const bool busy = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
     if (!busy || attempt == 20) {
@@ -151,7 +289,8 @@ bool renameReplacing(const std::string& from, const std::string& to) {
 
 bool removeFile(const std::string& path) {
 #ifdef _WIN32
-  return _unlink(path.c_str()) == 0;
+  const std::optional<std::wstring> wide = wideName(path);
+  return wide && _wunlink(wide->c_str()) == 0;
 #else
   return ::unlink(path.c_str()) == 0;
 #endif
@@ -160,8 +299,10 @@ bool removeFile(const std::string& path) {
 bool RawFile::createExclusive(const std::string& name) {
 #ifdef _WIN32
   // _O_EXCL fails on any name that exists; Windows follows no link here.
-  handle_ = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                  _S_IREAD | _S_IWRITE);
+  const std::optional<std::wstring> wide = wideName(name);
+  if (!wide) return false;
+  handle_ = _wopen(wide->c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                   _S_IREAD | _S_IWRITE);
 #else
   handle_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 #endif
@@ -225,7 +366,9 @@ bool RawFile::close() {
 InputFile::OpenStatus InputFile::open(const std::string& name) {
   close();
 #ifdef _WIN32
-  handle_ = _open(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  const std::optional<std::wstring> wide = wideName(name);
+  if (!wide) return OpenStatus::kCannotOpen;
+  handle_ = _wopen(wide->c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 #else
   // Without waiting, so that a FIFO is refused below instead of holding the
   // run; a regular file reads the same either way.

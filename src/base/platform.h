@@ -5,16 +5,41 @@
 #define TRELLIN_BASE_PLATFORM_H_
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trellin {
 
 // Puts standard output and standard error in binary mode, so that no system
 // adds or drops a byte of the CR LF line ends, and makes a closed pipe or a
-// file-size limit a failed write instead of a fatal signal.
+// file-size limit a failed write instead of a fatal signal. On a Windows
+// console, std::cout and std::cerr then show their UTF-8 as Unicode
+// characters; redirected, they still write the UTF-8 bytes unchanged.
 void prepareStandardStreams();
+
+// Names are UTF-8 everywhere inside the programs. On Windows every call here
+// takes them to the system's wide (UTF-16) calls, with the "\\?\" form for
+// a path longer than the system's classic limit; a name that is not valid
+// UTF-8 cannot exist there and fails with ENOENT. On POSIX names are the
+// bytes the system holds, whatever they are.
+
+// The program's arguments as UTF-8, from the wide ones Windows gives.
+#ifdef _WIN32
+std::vector<std::string> argumentsFromWide(int argc, wchar_t** argv);
+#endif
+
+// Text that another program wrote and that is not valid UTF-8, as UTF-8:
+// on Windows taken as the system's ANSI code page (what older editors
+// write); unchanged on POSIX, where a name is the bytes that stand.
+std::string utf8FromAnsiText(std::string_view text);
+
+// A UTF-8 name as a std::filesystem path, and back. On Windows a path made
+// from a plain std::string would read it in the ANSI code page.
+std::filesystem::path pathFromUtf8(const std::string& name);
+std::string utf8FromPath(const std::filesystem::path& path);
 
 // The system's text for an errno value ("Permission denied").
 std::string systemErrorText(int error);

@@ -108,4 +108,35 @@ std::string utf8FromUtf16(std::u16string_view text) {
   return out;
 }
 
+std::size_t completeUtf8Length(std::string_view text) {
+  // A character is at most 4 bytes, so only the last 3 can start a cut one.
+  const std::size_t size = text.size();
+  for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+    const auto byte = static_cast<unsigned char>(text[size - back]);
+    if (isContinuation(byte)) continue;
+    const std::size_t announced = byte >= 0xf0 && byte <= 0xf4   ? 4
+                                  : byte >= 0xe0 && byte <= 0xef ? 3
+                                  : byte >= 0xc2 && byte <= 0xdf ? 2
+                                                                 : 1;
+    return announced > back ? size - back : size;
+  }
+  return size;
+}
+
+std::u16string utf16ForDisplay(std::string_view text) {
+  std::u16string wide;
+  wide.reserve(text.size());
+  while (!text.empty()) {
+    const std::optional<DecodedCharacter> decoded = decodeUtf8(text);
+    const std::size_t length = decoded ? decoded->length : 1;
+    if (decoded) {
+      wide += *utf16FromUtf8(text.substr(0, length));
+    } else {
+      wide += u'\ufffd';
+    }
+    text.remove_prefix(length);
+  }
+  return wide;
+}
+
 }  // namespace trellin

@@ -35,6 +35,14 @@ std::optional<std::u16string> utf16FromUtf8(std::string_view text);
 // that are not valid UTF-8 and utf16FromUtf8 gives it back unchanged.
 std::string utf8FromUtf16(std::u16string_view text);
 
+// How much of `text` can be shown now: all of it, unless it ends in the
+// first bytes of a character whose rest may follow in the next write.
+std::size_t completeUtf8Length(std::string_view text);
+
+// `text` in UTF-16 for a screen: as utf16FromUtf8, but each byte that is
+// not valid UTF-8 shows as U+FFFD. Never fails.
+std::u16string utf16ForDisplay(std::string_view text);
+
 }  // namespace trellin
 
 #endif  // TRELLIN_BASE_UNICODE_H_

@@ -87,5 +87,29 @@ TEST(Unicode, Utf16AndBackKeepEveryNameTheSystemCanHold) {
   }
 }
 
+// A console write may end inside a character; what is held back is exactly
+// its first bytes, and every byte that is not UTF-8 still shows as one mark.
+TEST(Unicode, ScreenTextHoldsBackACutCharacterAndMarksBadBytes) {
+  const struct {
+    std::string bytes;
+    std::size_t complete;
+  } cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"\xd0\x91", 2},
+      {"a\xd0", 1},
+      {"a\xe2\x80", 1},
+      {"a\xf0\x9f\x8f", 1},
+      {"a\xf0\x9f\x8f\x83", 5},
+      {"a\x80\x80\x80", 4},  // stray continuations: nothing to wait for
+      {"a\xff", 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(completeUtf8Length(c.bytes), c.complete) << testing::PrintToString(c.bytes);
+  }
+  EXPECT_EQ(utf16ForDisplay("\xd0\x91\xff!\xed\xa0\x80\xf0\x9f\x8f\x83"),
+            u"\u0411\ufffd!\ufffd\ufffd\ufffd\U0001F3C3");
+}
+
 }  // namespace
 }  // namespace trellin

@@ -71,6 +71,11 @@ InputBytes readInput(const std::string& name) {
   return input;
 }
 
+// One spelling for each way of writing a name ("a/./b.tcx" and "a/b.tcx").
+std::string normalName(const std::string& path) {
+  return utf8FromPath(pathFromUtf8(path).lexically_normal());
+}
+
 class Exporter {
  public:
   Exporter(const ExportOptions& options, std::ostream& out, ProblemReporter& problems)
@@ -90,7 +95,7 @@ class Exporter {
     return identity && std::find(inputs_.begin(), inputs_.end(), *identity) != inputs_.end();
   }
   bool writtenBefore(const std::string& path) const {
-    if (writtenNames_.count(std::filesystem::path(path).lexically_normal().string()) != 0) {
+    if (writtenNames_.count(normalName(path)) != 0) {
       return true;
     }
     // Another spelling of a name written before (a case-blind file system).
@@ -164,7 +169,7 @@ bool Exporter::exportFile(const std::string& input) {
     problems_.report(quoteName(output) + " " + *error);
     return false;
   }
-  writtenNames_.insert(std::filesystem::path(output).lexically_normal().string());
+  writtenNames_.insert(normalName(output));
   if (const auto identity = identifyFile(output)) written_.push_back(*identity);
   if (options_.verbose) write(out_, name + " -> " + quoteName(output) + "\n");
   return true;
@@ -204,7 +209,7 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
   const ExportOptions& options = command.options;
   std::error_code ignored;
   if (!options.outputDirectory.empty() &&
-      !std::filesystem::is_directory(options.outputDirectory, ignored)) {
+      !std::filesystem::is_directory(pathFromUtf8(options.outputDirectory), ignored)) {
     problems.report("--output-dir " + quoteName(options.outputDirectory) + ": no such directory");
     write(err, kUsageText);
     return kExitUsage;

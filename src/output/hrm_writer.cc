@@ -25,7 +25,7 @@ std::string lowerCase(std::string text) {
 std::string folderPrefix(const fs::path& folder) {
   std::error_code ignored;
   fs::path resolved = fs::weakly_canonical(fs::absolute(folder, ignored), ignored);
-  std::string text = resolved.make_preferred().string();
+  std::string text = utf8FromPath(resolved.make_preferred());
   if (text.empty() || text.back() != fs::path::preferred_separator) {
     text += static_cast<char>(fs::path::preferred_separator);
   }
@@ -38,10 +38,10 @@ std::string folderPrefix(const fs::path& folder) {
 // like an exercise file is still the dump's name.
 std::string dumpNameIn(const std::string& outputFolder, const std::string& dumpFileName) {
   if (dumpFileName.empty() || dumpFileName.find('\0') != std::string::npos) return {};
-  const fs::path dump(dumpFileName);
+  const fs::path dump = pathFromUtf8(dumpFileName);
   const fs::path folder = dump.has_parent_path() ? dump.parent_path() : fs::path(".");
   if (folderPrefix(folder) != outputFolder) return {};
-  return lowerCase(dump.filename().string());
+  return lowerCase(utf8FromPath(dump.filename()));
 }
 
 }  // namespace

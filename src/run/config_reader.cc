@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/platform.h"
+#include "base/unicode.h"
 
 namespace trellin {
 namespace {
@@ -200,6 +201,10 @@ bool readConfiguration(ConverterConfig& config, ProblemReporter& problems) {
                     " is saved as UTF-16 (\"Unicode\"); save it as plain text (ANSI or UTF-8)");
   }
   parseConfiguration(text, config);
+  // Current editors save UTF-8; older ones saved the system's code page.
+  if (!isValidUtf8(config.dumpFileName)) {
+    config.dumpFileName = utf8FromAnsiText(config.dumpFileName);
+  }
   return true;
 }
 

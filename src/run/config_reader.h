@@ -36,7 +36,9 @@ void parseConfiguration(std::string_view text, ConverterConfig& config);
 // `config` is left unchanged and `problems` gets the reason. A longer file
 // gets a line saying what was not read, and a file that starts with a
 // UTF-16 byte-order mark one saying to save it as plain text; both are still
-// read as above.
+// read as above. A dump file name that is not valid UTF-8 is then taken
+// through utf8FromAnsiText (the ANSI code page on Windows, as it stands
+// elsewhere); the length limit counts the bytes of the file.
 bool readConfiguration(ConverterConfig& config, ProblemReporter& problems);
 
 }  // namespace trellin

@@ -11,7 +11,9 @@ namespace trellin {
 inline constexpr std::size_t kMaxDumpFileNameLength = 48;
 
 struct ConverterConfig {
-  std::string dumpFileName;  // at most kMaxDumpFileNameLength bytes, as read
+  // At most kMaxDumpFileNameLength bytes as they stand in the file; UTF-8
+  // once readConfiguration has taken it (see there).
+  std::string dumpFileName;
   std::int32_t startYear = 0;
   std::int32_t restingHeartRate = 0;
 };

@@ -7,7 +7,9 @@
 #include "output/hrm_writer.h"
 #include "run/conversion_run.h"
 
-int main() {
+namespace {
+
+int convert() {
   trellin::prepareStandardStreams();
   return trellin::runConversion(
       [](const trellin::ConverterConfig& config, trellin::ProblemReporter& problems) {
@@ -15,3 +17,13 @@ int main() {
       },
       std::cout, std::cerr);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The wide entry point (-municode), like trellin-export's, so that the
+// program starts alike whatever code page the system has.
+int wmain(int, wchar_t**) { return convert(); }
+#else
+int main() { return convert(); }
+#endif
