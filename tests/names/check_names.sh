@@ -134,4 +134,17 @@ else
     "$legacy/stderr.txt" "missing dump message"
 fi
 
+# On a Windows console the message must reach the screen as the characters
+# themselves; bytes written as they are would show in the console's code
+# page. Wine's console writes to a terminal in UTF-8, so the text there
+# shows which. Needs a terminal of its own (script, from util-linux).
+if [ "$windows" = yes ] && command -v script >/dev/null; then
+  label="Windows console"
+  screen=$(cd "$scratch" && script -qec "$(printf '%q ' "${emulator[@]}" "$exporter") gone-Бег.hrm" /dev/null </dev/null)
+  case $screen in
+    *'trellin-export: "gone-Бег.hrm" cannot be opened (No such file or directory)'*) ;;
+    *) fail "not on the screen as text: $(printf '%s' "$screen" | od -c | head -3)" ;;
+  esac
+fi
+
 [ "$failures" -eq 0 ] && echo "all names passed" || exit 1
