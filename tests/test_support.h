@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
 #include "base/problem_reporter.h"
 #include "dump/dump_reader.h"
 
@@ -31,11 +32,10 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Under the name's bytes as they are, as the programs open files: on
-// Windows std::filesystem::path would decode non-ASCII bytes other than the
-// system's code page does.
-inline void writeNarrowFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary)
+// Under a name in UTF-8, as the programs open files: on Windows a path made
+// from a plain string would be read in the ANSI code page.
+inline void writeFileNamed(const std::string& name, const std::string& bytes) {
+  std::ofstream(pathFromUtf8(name), std::ios::binary)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 

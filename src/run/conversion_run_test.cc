@@ -162,19 +162,27 @@ TEST_F(ConversionRunTest, CountsBeyondTheTablesAreReportedPerRecord) {
   EXPECT_NE(lines[1].find("record 2: sample count 61"), std::string::npos) << lines[1];
 }
 
-// The name reaches the system as config.ini spells it. Beside each dump
-// lies a file under the name a trimmed, re-encoded or cut name would
-// become, holding another count. Both are written under narrow names, as
-// the converter opens them.
+// The name reaches the system as config.ini spells it: UTF-8 as it is, and
+// a name that is not UTF-8 as its bytes stand on POSIX, in the ANSI code
+// page on Windows (Latin-1's 0xe9 is é in every Western one). Beside each
+// dump lies a file under the name a trimmed, re-encoded or cut name would
+// become, holding another count. Both are written under UTF-8 names, as the
+// converter opens them.
 TEST_F(ConversionRunTest, TheDumpIsOpenedUnderItsNameAsConfigured) {
   const struct {
     std::string name;
+    std::string opened;
     std::string altered;
   } cases[] = {
-      {" leading space.bin", "leading space.bin"},
-      {"inner space.bin", "inner"},
-      {"caf\xe9.bin", "caf\xc3\xa9.bin"},
-      {"folder/dump.bin", "dump.bin"},
+      {" leading space.bin", " leading space.bin", "leading space.bin"},
+      {"inner space.bin", "inner space.bin", "inner"},
+      {"caf\xc3\xa9.bin", "caf\xc3\xa9.bin", "caf\xc3\x83\xc2\xa9.bin"},
+#ifdef _WIN32
+      {"caf\xe9.bin", "caf\xc3\xa9.bin", "caf\xc3\x83\xc2\xa9.bin"},
+#else
+      {"caf\xe9.bin", "caf\xe9.bin", "caf\xc3\xa9.bin"},
+#endif
+      {"folder/dump.bin", "folder/dump.bin", "dump.bin"},
   };
   for (const auto& c : cases) {
     ScopedTempDir directory;
@@ -182,12 +190,12 @@ TEST_F(ConversionRunTest, TheDumpIsOpenedUnderItsNameAsConfigured) {
     writeFile(directory.path() / "config.ini", configText(c.name));
     {
       ScopedWorkingDirectory inside(directory.path());
-      writeNarrowFile(c.name, makeDump({RecordBuilder()}));
-      writeNarrowFile(c.altered, makeDump({RecordBuilder(), RecordBuilder()}));
+      writeFileNamed(c.opened, makeDump({RecordBuilder()}));
+      writeFileNamed(c.altered, makeDump({RecordBuilder(), RecordBuilder()}));
     }
 
     const RunResult result = runIn(directory.path());
-    EXPECT_EQ(result.config.dumpFileName, c.name);
+    EXPECT_EQ(result.config.dumpFileName, c.opened);
     EXPECT_EQ(result.console, consoleText(1, 1)) << c.name;
     EXPECT_EQ(result.records.size(), 1u) << c.name;
     EXPECT_EQ(result.errors, "") << c.name;
