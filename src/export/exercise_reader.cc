@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/problem_reporter.h"
+#include "base/unicode.h"
 #include "export/utc_time.h"
 
 namespace trellin {
@@ -30,10 +31,12 @@ struct Failure {
 };
 
 // A piece of the file for a problem line: quoted, and cut short, so that a
-// damaged file cannot flood the terminal.
+// damaged file cannot flood the terminal; never inside a character, which
+// would show its first bytes escaped.
 std::string shown(std::string_view text) {
   constexpr std::size_t kShown = 24;
-  return text.size() <= kShown ? quoteName(text) : quoteName(text.substr(0, kShown)) + "...";
+  if (text.size() <= kShown) return quoteName(text);
+  return quoteName(text.substr(0, completeUtf8Length(text.substr(0, kShown)))) + "...";
 }
 
 std::optional<std::int64_t> parseCount(std::string_view text) {

@@ -188,6 +188,13 @@ TEST(ExerciseReaderTest, RefusesWhatItCannotRead) {
       {"day 0", edited([](FileParts& p) { p.date = "20050300"; }), 5, "impossible date"},
       {"year 0", edited([](FileParts& p) { p.date = "00000301"; }), 5, "impossible date"},
       {"a date of nine digits", edited([](FileParts& p) { p.date = "200503011"; }), 5, "YYYYMMDD"},
+      // Shown cut short, before the character that the 24th byte is part of.
+      {"a long date in Cyrillic", edited([](FileParts& p) {
+         p.date =
+             "20051\u043f\u0440\u043e\u0431\u0435\u0436\u043a\u0430\u0443\u0442\u0440\u043e\u043c";
+       }),
+       5,
+       "Date=\"20051\u043f\u0440\u043e\u0431\u0435\u0436\u043a\u0430\u0443\"... is not YYYYMMDD"},
       {"a start without seconds", edited([](FileParts& p) { p.startTime = "8:05"; }), 6, "H:MM:SS"},
       {"a negative interval", edited([](FileParts& p) { p.interval = "-30"; }), 8, "Interval"},
       {"a heart rate of 256", edited([](FileParts& p) {
