@@ -12,3 +12,26 @@ set(TRELLIN_EXPORT_CASES
   "after_midnight_csv;after_midnight/05030101.csv;--format|csv|--utc-offset|+01:00;-"
   "summer_local_rules_tcx;summer_local_rules/05070401.tcx;--sport|biking;CET-1CEST,M3.5.0,M10.5.0/3"
 )
+
+# The fields of case `index` (0, 1, ...) into PREFIX_NAME, PREFIX_EXPECTED,
+# PREFIX_ARGS (a list), PREFIX_TZ, PREFIX_CASE_DIR and PREFIX_INPUT (the
+# input's path below tests/export).
+function(trellin_export_case index prefix)
+  math(EXPR _first "${index} * 4")
+  list(SUBLIST TRELLIN_EXPORT_CASES ${_first} 4 _fields)
+  list(GET _fields 0 _name)
+  list(GET _fields 1 _expected)
+  list(GET _fields 2 _args)
+  list(GET _fields 3 _tz)
+  string(REPLACE "|" ";" _args "${_args}")
+  get_filename_component(_case_dir "${_expected}" DIRECTORY)
+  get_filename_component(_stem "${_expected}" NAME_WE)
+  set(${prefix}_NAME "${_name}" PARENT_SCOPE)
+  set(${prefix}_EXPECTED "${_expected}" PARENT_SCOPE)
+  set(${prefix}_ARGS "${_args}" PARENT_SCOPE)
+  set(${prefix}_TZ "${_tz}" PARENT_SCOPE)
+  set(${prefix}_CASE_DIR "${_case_dir}" PARENT_SCOPE)
+  set(${prefix}_INPUT "${_case_dir}/${_stem}.hrm" PARENT_SCOPE)
+endfunction()
+list(LENGTH TRELLIN_EXPORT_CASES TRELLIN_EXPORT_CASE_COUNT)
+math(EXPR TRELLIN_EXPORT_CASE_COUNT "${TRELLIN_EXPORT_CASE_COUNT} / 4")

@@ -28,34 +28,27 @@ add_test(NAME export.inputs
 
 include(${CMAKE_CURRENT_LIST_DIR}/export_cases.cmake)
 
-set(_trellin_export_index 0)
-list(LENGTH TRELLIN_EXPORT_CASES _trellin_export_count)
-while(_trellin_export_index LESS _trellin_export_count)
-  list(SUBLIST TRELLIN_EXPORT_CASES ${_trellin_export_index} 4 _trellin_fields)
-  math(EXPR _trellin_export_index "${_trellin_export_index} + 4")
-  list(GET _trellin_fields 0 _trellin_name)
-  list(GET _trellin_fields 1 _trellin_expected)
-  list(GET _trellin_fields 2 _trellin_args)
-  list(GET _trellin_fields 3 _trellin_tz)
-  if(NOT _trellin_tz STREQUAL "-" AND (CMAKE_CROSSCOMPILING OR WIN32))
+math(EXPR _trellin_export_last "${TRELLIN_EXPORT_CASE_COUNT} - 1")
+foreach(_trellin_export_index RANGE ${_trellin_export_last})
+  trellin_export_case(${_trellin_export_index} _trellin_case)
+  if(NOT _trellin_case_TZ STREQUAL "-" AND (CMAKE_CROSSCOMPILING OR WIN32))
     continue()
   endif()
-  get_filename_component(_trellin_case_dir "${_trellin_expected}" DIRECTORY)
-  get_filename_component(_trellin_stem "${_trellin_expected}" NAME_WE)
-  add_test(NAME export.${_trellin_name}
+  string(REPLACE ";" "|" _trellin_args "${_trellin_case_ARGS}")
+  add_test(NAME export.${_trellin_case_NAME}
     COMMAND ${CMAKE_COMMAND}
-      -DNAME=export.${_trellin_name}
-      -DINPUT=${CMAKE_CURRENT_LIST_DIR}/${_trellin_case_dir}/${_trellin_stem}.hrm
-      -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/${_trellin_expected}
-      -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/export/${_trellin_name}
+      -DNAME=export.${_trellin_case_NAME}
+      -DINPUT=${CMAKE_CURRENT_LIST_DIR}/${_trellin_case_INPUT}
+      -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/${_trellin_case_EXPECTED}
+      -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/export/${_trellin_case_NAME}
       -DEXPORTER=$<TARGET_FILE:trellin-export>
       "-DARGS=${_trellin_args}"
       -DEMULATOR=${_trellin_export_emulator}
       -P ${CMAKE_CURRENT_LIST_DIR}/run_export.cmake)
-  if(NOT _trellin_tz STREQUAL "-")
-    set_tests_properties(export.${_trellin_name} PROPERTIES ENVIRONMENT "TZ=${_trellin_tz}")
+  if(NOT _trellin_case_TZ STREQUAL "-")
+    set_tests_properties(export.${_trellin_case_NAME} PROPERTIES ENVIRONMENT "TZ=${_trellin_case_TZ}")
   endif()
-endwhile()
+endforeach()
 
 file(GLOB _trellin_golden_tcx CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*/*.tcx)
 file(GLOB _trellin_sample_hrm CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/sample/*.hrm)
