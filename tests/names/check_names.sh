@@ -90,6 +90,11 @@ for entry in "${cases[@]}"; do
   export_in "$dir" --verbose "$name.hrm"
   same_file "$reference" "$dir/$name.tcx" "export"
   same_text "\"$shown.hrm\" -> \"$shown.tcx\""$'\n' "$dir/export-out.txt" "verbose line"
+  # Into an output folder of that name.
+  mkdir -p "$dir/$name out"
+  export_in "$dir" --output-dir "$name out" "$name.hrm"
+  same_file "$reference" "$dir/$name out/$name.tcx" "export into a folder"
+  same_text "" "$dir/export-err.txt" "exporter's standard error"
   # An output that is one of the inputs is refused by its identity (and
   # that input is no exercise file).
   export_in "$dir" "$name.hrm" "$name.tcx"
