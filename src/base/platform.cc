@@ -112,6 +112,27 @@ std::optional<FileIdentity> identifyFile(const std::string& path) {
 #endif
 }
 
+std::string comparableFileName(const std::string& path) {
+#ifdef _WIN32
+  if (path.size() > 1u << 20) return path;  // no name of a file is this long
+  const int size = static_cast<int>(path.size());
+  const int wideSize = MultiByteToWideChar(CP_ACP, 0, path.data(), size, nullptr, 0);
+  if (wideSize <= 0) return path;
+  std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path.data(), size, wide.data(), wideSize);
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  const int narrowSize =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, nullptr, 0, nullptr, nullptr);
+  std::string folded(static_cast<std::size_t>(std::max(narrowSize, 0)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, folded.data(), narrowSize, nullptr,
+                      nullptr);
+  return folded;
+#else
+  return path;
+#endif
+}
+
 WriteAccess writeAccessTo(const std::string& path) {
 #ifdef _WIN32
   const int allowed = _access(path.c_str(), 2);

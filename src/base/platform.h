@@ -31,6 +31,11 @@ struct FileIdentity {
 // when it cannot be looked up.
 std::optional<FileIdentity> identifyFile(const std::string& path);
 
+// `path` in the form the file system compares names in: as it stands on
+// POSIX; on Windows with '/' as '\\' and upper-cased as NTFS does (in UTF-16,
+// so not only ASCII letters), given back in UTF-8. Only for comparing.
+std::string comparableFileName(const std::string& path);
+
 // Whether an existing file at `path` may be replaced by this process. Absent:
 // kAbsent, after one call. A file the system would not let this user write:
 // kNotWritable, errno set. A file whose owner marked it read-only, which even

@@ -145,11 +145,11 @@ TEST_F(ExportRunTest, NeverWritesOneOutputTwiceNorOverAnInput) {
   const Outcome outcome =
       run({"--utc-offset", "+00:00", "--output-dir", "out", "a.hrm", "other/a.hrm", "a.hrm"});
   EXPECT_EQ(outcome.status, 1);
-  ASSERT_EQ(outcome.errors.size(), 2u);
-  EXPECT_EQ(
-      outcome.errors[0],
-      "trellin-export: \"out/a.tcx\" not written for \"other/a.hrm\": an earlier file of this "
-      "run was exported under that name");
+  // The repeated a.hrm is done already, and says nothing.
+  EXPECT_EQ(outcome.errors,
+            std::vector<std::string>{
+                "trellin-export: \"out/a.tcx\" not written for \"other/a.hrm\": an earlier file "
+                "of this run was exported under that name"});
   // The first one's output stays.
   EXPECT_EQ(readFile(dir() / "out" / "a.tcx"), [&] {
     run({"--utc-offset", "+00:00", "a.hrm"});
@@ -164,6 +164,23 @@ TEST_F(ExportRunTest, NeverWritesOneOutputTwiceNorOverAnInput) {
                 "trellin-export: \"c.tcx\" not written for \"c.hrm\": it is one of the inputs"}));
   EXPECT_EQ(readFile(dir() / "c.tcx"), input);
   EXPECT_TRUE(fs::exists(dir() / "c.tcx.tcx"));
+}
+
+// Another spelling of a name, or another name of the same file, is the
+// same input: exported once, without a word.
+TEST_F(ExportRunTest, AnInputNamedAgainIsExportedOnce) {
+  fs::create_directory(dir() / "runs");
+  writeFile(dir() / "runs" / "a.hrm", exerciseFile(0));
+  std::error_code noLinks;
+  fs::create_hard_link(dir() / "runs" / "a.hrm", dir() / "runs" / "b.hrm", noLinks);
+  fs::create_directory(dir() / "out");
+  std::vector<std::string> arguments = {"--utc-offset", "+00:00",        "--output-dir",      "out",
+                                        "runs/a.hrm",   "./runs//a.hrm", "runs/../runs/a.hrm"};
+  if (!noLinks) arguments.push_back("runs/b.hrm");
+  const Outcome outcome = run(arguments);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+  EXPECT_EQ(fileNamesIn(dir() / "out"), std::vector<std::string>{"a.tcx"});
 }
 
 TEST_F(ExportRunTest, WarningsKeepTheExitStatus) {

@@ -64,3 +64,13 @@ add_test(NAME export.schema
     "${_trellin_export_command}"
     ${_trellin_golden_tcx} ${_trellin_sample_hrm})
 set_tests_properties(export.schema PROPERTIES SKIP_RETURN_CODE 77)
+
+# Three exports at once into one folder, 30 runs each of 50 files: no run may
+# refuse a file another run wrote, and every output must be complete. POSIX
+# shell only.
+if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
+  add_test(NAME export.concurrent
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/concurrent_exports.sh
+      $<TARGET_FILE:trellin-export> ${CMAKE_CURRENT_BINARY_DIR}/export/concurrent
+      ${_trellin_sample_hrm})
+endif()
