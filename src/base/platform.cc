@@ -178,13 +178,14 @@ bool removeFile(const std::string& path) {
 #endif
 }
 
-bool RawFile::createExclusive(const std::string& name) {
+bool RawFile::createExclusive(const std::string& name, [[maybe_unused]] std::uint32_t mode) {
 #ifdef _WIN32
   // _O_EXCL fails on any name that exists; Windows follows no link here.
   handle_ = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                   _S_IREAD | _S_IWRITE);
 #else
-  handle_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  handle_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   static_cast<mode_t>(mode & 0777));
 #endif
   return handle_ >= 0;
 }
@@ -307,6 +308,16 @@ std::optional<FileIdentity> InputFile::identity() const {
   struct stat status;
   if (::fstat(handle_, &status) != 0) return std::nullopt;
   return identityOfStat(status);
+#endif
+}
+
+std::optional<std::uint32_t> InputFile::permissions() const {
+#ifdef _WIN32
+  return std::nullopt;
+#else
+  struct stat status;
+  if (handle_ < 0 || ::fstat(handle_, &status) != 0) return std::nullopt;
+  return static_cast<std::uint32_t>(status.st_mode & 0777);
 #endif
 }
 

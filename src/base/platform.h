@@ -61,9 +61,10 @@ class RawFile {
 
   // Creates `name` for writing raw bytes, only if nothing stands there (no
   // file, link, FIFO or directory: a link is never followed), with the
-  // permissions of any new file (0666 less the umask). False with errno set
-  // otherwise (EEXIST when the name was taken).
-  bool createExclusive(const std::string& name);
+  // permission bits `mode` less the umask (ignored on Windows, where a new
+  // file takes its folder's access rules). False with errno set otherwise
+  // (EEXIST when the name was taken).
+  bool createExclusive(const std::string& name, std::uint32_t mode);
   // Writes all of `bytes`: one call, unless the system takes fewer.
   bool write(std::string_view bytes);
   // Writes `text` one line at a time, each line (up to and with its '\n',
@@ -107,6 +108,9 @@ class InputFile {
   // the new offset, or -1.
   std::int64_t seek(std::int64_t offset, int whence);
   std::optional<FileIdentity> identity() const;
+  // The open file's permission bits (0644), taken from the handle; nullopt
+  // on Windows, where files have no such bits, or when they cannot be had.
+  std::optional<std::uint32_t> permissions() const;
   void close();
 
  private:

@@ -36,7 +36,12 @@ bool isTemporaryName(std::string_view name) {
   return true;
 }
 
-SafeFileWriter::SafeFileWriter() { drawRandomPart(); }
+std::uint32_t createModeFrom(std::optional<std::uint32_t> sourcePermissions) {
+  if (!sourcePermissions) return 0666;
+  return 0600 | (*sourcePermissions & 066);
+}
+
+SafeFileWriter::SafeFileWriter(WriterSettings settings) : settings_(settings) { drawRandomPart(); }
 
 void SafeFileWriter::drawRandomPart() {
   std::random_device device;
@@ -72,7 +77,7 @@ std::optional<std::string> SafeFileWriter::write(const std::string& path, std::s
   for (int attempt = 0;; ++attempt) {
     temporary = nextTemporaryName(path);
     ++counter_;
-    if (file.createExclusive(temporary)) break;
+    if (file.createExclusive(temporary, settings_.createMode)) break;
     if (errno != EEXIST || attempt + 1 == kMaxCreateAttempts) {
       return "cannot be created (" + lastSystemError() + ")";
     }

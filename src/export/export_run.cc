@@ -43,6 +43,7 @@ void write(std::ostream& stream, std::string_view text) {
 // The whole file, or why it cannot be had.
 struct InputBytes {
   std::string bytes;
+  std::optional<std::uint32_t> permissions;
   std::optional<std::string> problem;
 };
 
@@ -62,6 +63,7 @@ InputBytes readInput(const std::string& name) {
       input.problem = "is not a regular file";
       return input;
   }
+  input.permissions = file.permissions();
   // One byte more than an exercise file may hold, so the reader sees that
   // it is too large without the whole of a large file being read.
   if (!file.readAtMost(kMaxExerciseFileSize + 1, input.bytes)) {
@@ -192,6 +194,7 @@ bool Exporter::exportFile(const std::string& input, const std::string& output) {
   }
   const std::optional<std::string> text = render(input, *read.exercise);
   if (!text) return false;
+  files_.use(WriterSettings{createModeFrom(bytes.permissions)});
   if (const auto error = files_.write(output, *text, WriteUnit::kWhole)) {
     problems_.report(quoteName(output) + " " + *error);
     return false;
