@@ -133,6 +133,18 @@ std::string comparableFileName(const std::string& path) {
 #endif
 }
 
+std::optional<std::size_t> nameLimitIn(const std::string& folder) {
+#ifdef _WIN32
+  (void)folder;
+  return 255;
+#else
+  errno = 0;
+  const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) return std::nullopt;
+  return static_cast<std::size_t>(limit);
+#endif
+}
+
 WriteAccess writeAccessTo(const std::string& path) {
 #ifdef _WIN32
   const int allowed = _access(path.c_str(), 2);

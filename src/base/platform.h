@@ -36,6 +36,12 @@ std::optional<FileIdentity> identifyFile(const std::string& path);
 // so not only ASCII letters), given back in UTF-8. Only for comparing.
 std::string comparableFileName(const std::string& path);
 
+// The longest name, in bytes, that a file in `folder` ("" for the working
+// directory) may have, as the system says for that folder; nullopt when it
+// names no limit. On Windows 255, the limit of a name's UTF-16 units, which
+// no name of as many bytes exceeds.
+std::optional<std::size_t> nameLimitIn(const std::string& folder);
+
 // Whether an existing file at `path` may be replaced by this process. Absent:
 // kAbsent, after one call. A file the system would not let this user write:
 // kNotWritable, errno set. A file whose owner marked it read-only, which even

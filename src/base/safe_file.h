@@ -24,6 +24,14 @@ inline constexpr std::string_view kTemporarySuffix = ".tmp";
 // Whether `name` (a bare name, no directory) is one of the temporary files.
 bool isTemporaryName(std::string_view name);
 
+// The temporary name for `path`: its folder, then its last part shortened
+// from the end to as many bytes as keep the whole last part within
+// `nameLimit` bytes once `uniqueTail` (".trellin-RANDOM-COUNTER.tmp") is
+// added, cut only between UTF-8 characters. The tail is never shortened; a
+// limit it alone exceeds leaves the last part whole (the system will say).
+std::string temporaryNameFor(std::string_view path, std::string_view uniqueTail,
+                             std::size_t nameLimit);
+
 // How the writer makes its files.
 struct WriterSettings {
   // The permission bits a new file is created with, less the umask.
@@ -61,10 +69,17 @@ class SafeFileWriter {
 
  private:
   void drawRandomPart();
+  // The name limit of the folder `path` is in, asked once per folder in a row.
+  std::size_t nameLimitFor(const std::string& path);
 
   WriterSettings settings_;
   std::string randomPart_;  // 16 hexadecimal digits
   std::uint64_t counter_ = 0;
+  std::size_t nameLimit_ = kUsualNameLimit;
+  std::string nameLimitFolder_;
+  bool nameLimitKnown_ = false;
+  // Where the system names no limit, and for the retry after a refusal.
+  static constexpr std::size_t kUsualNameLimit = 255;
 };
 
 }  // namespace trellin

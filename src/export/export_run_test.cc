@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
 #include "dump/record_decoder.h"
 #include "dump_builder.h"
 #include "output/hrm_render.h"
@@ -181,6 +183,21 @@ TEST_F(ExportRunTest, AnInputNamedAgainIsExportedOnce) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
   EXPECT_EQ(fileNamesIn(dir() / "out"), std::vector<std::string>{"a.tcx"});
+}
+
+// An input whose output name is as long as a name may be gets it.
+TEST_F(ExportRunTest, AnOutputNameOfTheLongestLengthIsWritten) {
+  const std::size_t limit = std::max<std::size_t>(nameLimitIn("").value_or(255), 8);
+  std::string input(limit, 'n');
+  input.replace(limit - 4, 4, ".hrm");
+  writeNarrowFile(input, exerciseFile(0));
+  const Outcome outcome = run({"--utc-offset", "+00:00", input});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+  std::string output = input;
+  output.replace(limit - 4, 4, ".tcx");
+  EXPECT_EQ(fileNamesIn(dir()).size(), 2u);
+  EXPECT_TRUE(fs::exists(output));
 }
 
 TEST_F(ExportRunTest, WarningsKeepTheExitStatus) {
