@@ -40,6 +40,32 @@ void write(std::ostream& stream, std::string_view text) {
   stream.flush();
 }
 
+// Standard output, flushed at each write, so that a failure shows where it
+// happens and its reason is the system's for that write.
+class Output {
+ public:
+  explicit Output(std::ostream& stream) : stream_(stream) {}
+
+  void write(std::string_view text) {
+    if (stream_.fail()) return;
+    errno = 0;
+    trellin::write(stream_, text);
+    if (stream_.fail()) error_ = errno;
+  }
+  // Reports once when anything written did not arrive; false then.
+  bool arrived(ProblemReporter& problems) {
+    if (!stream_.fail()) stream_.flush();
+    if (!stream_.fail()) return true;
+    problems.report("standard output cannot be written" +
+                    (error_ != 0 ? " (" + systemErrorText(error_) + ")" : std::string()));
+    return false;
+  }
+
+ private:
+  std::ostream& stream_;
+  int error_ = 0;
+};
+
 // The whole file, or why it cannot be had.
 struct InputBytes {
   std::string bytes;
@@ -87,7 +113,7 @@ std::string comparableName(const std::string& path) {
 
 class Exporter {
  public:
-  Exporter(const ExportOptions& options, std::ostream& out, ProblemReporter& problems)
+  Exporter(const ExportOptions& options, Output& out, ProblemReporter& problems)
       : options_(options), out_(out), problems_(problems) {}
 
   // Exports every FILE as planned; false when any could not be exported.
@@ -105,7 +131,7 @@ class Exporter {
   std::optional<std::string> render(const std::string& input, const Exercise& exercise);
 
   const ExportOptions& options_;
-  std::ostream& out_;
+  Output& out_;
   ProblemReporter& problems_;
   SafeFileWriter files_;
 };
@@ -199,7 +225,7 @@ bool Exporter::exportFile(const std::string& input, const std::string& output) {
     problems_.report(quoteName(output) + " " + *error);
     return false;
   }
-  if (options_.verbose) write(out_, name + " -> " + quoteName(output) + "\n");
+  if (options_.verbose) out_.write(name + " -> " + quoteName(output) + "\n");
   return true;
 }
 
@@ -226,13 +252,12 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
     write(err, kUsageText);
     return kExitUsage;
   }
-  if (command.kind == CommandKind::kHelp) {
-    write(out, kHelpText);
-    return kExitSuccess;
-  }
-  if (command.kind == CommandKind::kVersion) {
-    write(out, "trellin-export " + std::string(version) + "\n");
-    return kExitSuccess;
+  Output output(out);
+  if (command.kind == CommandKind::kHelp || command.kind == CommandKind::kVersion) {
+    output.write(command.kind == CommandKind::kHelp
+                     ? std::string(kHelpText)
+                     : "trellin-export " + std::string(version) + "\n");
+    return output.arrived(problems) ? kExitSuccess : kExitSomeNotExported;
   }
   const ExportOptions& options = command.options;
   std::error_code ignored;
@@ -242,13 +267,9 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
     write(err, kUsageText);
     return kExitUsage;
   }
-  Exporter exporter(options, out, problems);
+  Exporter exporter(options, output, problems);
   const bool all = exporter.exportAll();
-  if (!out.flush()) {
-    problems.report("standard output could not be written");
-    return kExitSomeNotExported;
-  }
-  return all ? kExitSuccess : kExitSomeNotExported;
+  return output.arrived(problems) && all ? kExitSuccess : kExitSomeNotExported;
 }
 
 }  // namespace trellin

@@ -220,6 +220,8 @@ TEST_F(ExportRunTest, UsageErrorsExitWithTwoAndWriteNothing) {
       {{"--utc-offset", "+00:00"}, "trellin-export: no FILE given"},
       {{"--bogus", "a.hrm"}, "trellin-export: unknown option \"--bogus\""},
       {{"-x", "a.hrm"}, "trellin-export: unknown option \"-x\""},
+      {{"--ver", "a.hrm"},
+       "trellin-export: option \"--ver\" is ambiguous: it may be --verbose or --version"},
       {{"a.hrm", "--format"}, "trellin-export: --format needs a value"},
       {{"--format", "gpx", "a.hrm"}, "trellin-export: --format \"gpx\": not tcx or csv"},
       {{"--sport", "Running", "a.hrm"},
@@ -250,6 +252,29 @@ TEST_F(ExportRunTest, HelpAndVersionGoToStandardOutput) {
   const Outcome version = run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "trellin-export 9.8.7\n");
+  // Unique abbreviations are the options they begin.
+  EXPECT_EQ(run({"--vers"}).out, "trellin-export 9.8.7\n");
+}
+
+// Standard output that takes nothing (a full device) is an error of its own.
+TEST_F(ExportRunTest, StandardOutputThatCannotBeWrittenIsAnError) {
+  writeFile(dir() / "a.hrm", exerciseFile(0));
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
+                                                    {"--version"},
+                                                    {"--verb", "--utc-offset=+00:00", "a.hrm"}}) {
+    std::vector<std::string> words = arguments;
+    words.insert(words.begin(), "trellin-export");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);  // as a stream whose every write fails
+    std::ostringstream err;
+    EXPECT_EQ(runExport(static_cast<int>(words.size()), argv.data(), "1", out, err), 1);
+    EXPECT_EQ(linesOf(err.str()),
+              std::vector<std::string>{"trellin-export: standard output cannot be written"});
+  }
+  EXPECT_TRUE(fs::exists(dir() / "a.tcx"));
 }
 
 }  // namespace

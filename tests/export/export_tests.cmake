@@ -74,3 +74,13 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
       $<TARGET_FILE:trellin-export> ${CMAKE_CURRENT_BINARY_DIR}/export/concurrent
       ${_trellin_sample_hrm})
 endif()
+
+# Standard output on a full device is an error: POSIX systems with /dev/full.
+if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
+  list(GET _trellin_sample_hrm 0 _trellin_first_sample)
+  add_test(NAME export.full_device
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/full_device.sh
+      $<TARGET_FILE:trellin-export> ${CMAKE_CURRENT_BINARY_DIR}/export/full_device
+      ${_trellin_first_sample})
+  set_tests_properties(export.full_device PROPERTIES SKIP_RETURN_CODE 77)
+endif()
