@@ -80,9 +80,14 @@ TEST_F(SafeFileTest, AFinalNameOfTheLongestLengthCanBeWritten) {
   const std::size_t limit = std::max<std::size_t>(nameLimitIn("").value_or(255), 16);
   std::string ascii(limit, 'n');
   ascii.replace(limit - 4, 4, ".hrm");
-  std::string accented = ascii;
-  accented.replace(limit - 6, 2, "\xc3\xa9");
-  for (const std::string& name : {ascii, accented}) {
+  std::vector<std::string> names = {ascii};
+#ifndef _WIN32
+  // On Windows these bytes are two characters of the code page, which Wine
+  // stores in four bytes: the final name itself is then too long there.
+  names.push_back(ascii);
+  names.back().replace(limit - 6, 2, "\xc3\xa9");
+#endif
+  for (const std::string& name : names) {
     SafeFileWriter writer;
     EXPECT_EQ(writer.write(name, "x\r\n", WriteUnit::kWhole), std::nullopt) << name.size();
     EXPECT_EQ(fileNamesIn(dir()).size(), 1u);

@@ -185,6 +185,28 @@ TEST_F(ExportRunTest, AnInputNamedAgainIsExportedOnce) {
   EXPECT_EQ(fileNamesIn(dir() / "out"), std::vector<std::string>{"a.tcx"});
 }
 
+// Output names that differ only in case are one name where the file system
+// folds case (Windows), and two elsewhere.
+TEST_F(ExportRunTest, OutputNamesCompareAsTheFileSystemComparesThem) {
+  writeFile(dir() / "a.hrm", exerciseFile(0));
+  fs::create_directory(dir() / "sub");
+  writeFile(dir() / "sub" / "A.hrm", exerciseFile(1));
+  fs::create_directory(dir() / "out");
+  const Outcome outcome =
+      run({"--utc-offset", "+00:00", "--output-dir", "out", "a.hrm", "sub/A.hrm"});
+#ifdef _WIN32
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.errors,
+            std::vector<std::string>{
+                "trellin-export: \"out/A.tcx\" not written for \"sub/A.hrm\": an earlier file "
+                "of this run was exported under that name"});
+  EXPECT_EQ(fileNamesIn(dir() / "out"), std::vector<std::string>{"a.tcx"});
+#else
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(fileNamesIn(dir() / "out"), (std::vector<std::string>{"A.tcx", "a.tcx"}));
+#endif
+}
+
 // An input whose output name is as long as a name may be gets it.
 TEST_F(ExportRunTest, AnOutputNameOfTheLongestLengthIsWritten) {
   const std::size_t limit = std::max<std::size_t>(nameLimitIn("").value_or(255), 8);
