@@ -245,6 +245,32 @@ std::optional<FileIdentity> identifyFile(const std::string& path) {
 #endif
 }
 
+std::string comparableFileName(const std::string& path) {
+#ifdef _WIN32
+  if (path.size() > 1u << 20) return path;  // no name of a file is this long
+  const std::optional<std::u16string> utf16 = utf16FromUtf8(path);
+  if (!utf16) return path;  // no Windows file has such a name
+  std::wstring wide(utf16->begin(), utf16->end());
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return utf8FromUtf16(std::u16string(wide.begin(), wide.end()));
+#else
+  return path;
+#endif
+}
+
+std::optional<std::size_t> nameLimitIn(const std::string& folder) {
+#ifdef _WIN32
+  (void)folder;
+  return 255;
+#else
+  errno = 0;
+  const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) return std::nullopt;
+  return static_cast<std::size_t>(limit);
+#endif
+}
+
 WriteAccess writeAccessTo(const std::string& path) {
 #ifdef _WIN32
   const std::optional<std::wstring> wide = wideName(path);
@@ -296,7 +322,7 @@ bool removeFile(const std::string& path) {
 #endif
 }
 
-bool RawFile::createExclusive(const std::string& name) {
+bool RawFile::createExclusive(const std::string& name, [[maybe_unused]] std::uint32_t mode) {
 #ifdef _WIN32
   // _O_EXCL fails on any name that exists; Windows follows no link here.
   const std::optional<std::wstring> wide = wideName(name);
@@ -304,7 +330,8 @@ bool RawFile::createExclusive(const std::string& name) {
   handle_ = _wopen(wide->c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                    _S_IREAD | _S_IWRITE);
 #else
-  handle_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  handle_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   static_cast<mode_t>(mode & 0777));
 #endif
   return handle_ >= 0;
 }
@@ -429,6 +456,16 @@ std::optional<FileIdentity> InputFile::identity() const {
   struct stat status;
   if (::fstat(handle_, &status) != 0) return std::nullopt;
   return identityOfStat(status);
+#endif
+}
+
+std::optional<std::uint32_t> InputFile::permissions() const {
+#ifdef _WIN32
+  return std::nullopt;
+#else
+  struct stat status;
+  if (handle_ < 0 || ::fstat(handle_, &status) != 0) return std::nullopt;
+  return static_cast<std::uint32_t>(status.st_mode & 0777);
 #endif
 }
 

@@ -4,7 +4,6 @@ namespace trellin {
 
 namespace {
 
-bool isContinuation(unsigned char byte) { return (byte & 0xc0) == 0x80; }
 bool isSurrogate(char32_t c) { return c >= 0xd800 && c <= 0xdfff; }
 
 // The character at the start of `text`, surrogates allowed: the common
@@ -30,7 +29,7 @@ std::optional<DecodedCharacter> decodeAllowingSurrogates(std::string_view text) 
   if (text.size() < length) return std::nullopt;
   for (std::size_t i = 1; i < length; ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (!isContinuation(byte)) return std::nullopt;
+    if (!isUtf8Continuation(text[i])) return std::nullopt;
     value = (value << 6) | (byte & 0x3fu);
   }
   if (value < smallest || value > 0x10ffff) return std::nullopt;
@@ -113,7 +112,7 @@ std::size_t completeUtf8Length(std::string_view text) {
   const std::size_t size = text.size();
   for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
     const auto byte = static_cast<unsigned char>(text[size - back]);
-    if (isContinuation(byte)) continue;
+    if (isUtf8Continuation(text[size - back])) continue;
     const std::size_t announced = byte >= 0xf0 && byte <= 0xf4   ? 4
                                   : byte >= 0xe0 && byte <= 0xef ? 3
                                   : byte >= 0xc2 && byte <= 0xdf ? 2

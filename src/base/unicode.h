@@ -10,6 +10,12 @@
 
 namespace trellin {
 
+// Whether `byte` continues a character of UTF-8 (10xxxxxx) rather than
+// starting one.
+inline bool isUtf8Continuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xc0) == 0x80;
+}
+
 // One character decoded from the start of a text, and how many bytes it took.
 struct DecodedCharacter {
   char32_t codePoint = 0;
