@@ -73,8 +73,9 @@ InputBytes readInput(const std::string& name) {
 
 class Exporter {
  public:
-  Exporter(const ExportOptions& options, std::ostream& out, ProblemReporter& problems)
-      : options_(options), out_(out), problems_(problems) {
+  Exporter(const ExportOptions& options, const ZoneRules& zone, std::ostream& out,
+           ProblemReporter& problems)
+      : options_(options), zone_(zone), out_(out), problems_(problems) {
     for (const std::string& file : options.files) {
       if (const auto identity = identifyFile(file)) inputs_.push_back(*identity);
     }
@@ -99,6 +100,7 @@ class Exporter {
   }
 
   const ExportOptions& options_;
+  const ZoneRules& zone_;
   std::ostream& out_;
   ProblemReporter& problems_;
   SafeFileWriter files_;
@@ -110,16 +112,8 @@ class Exporter {
 // The text of the output, or nullopt after reporting why there is none.
 std::optional<std::string> Exporter::render(const std::string& input, const Exercise& exercise) {
   const std::string name = quoteName(input);
-  const std::optional<std::int64_t> utcStart =
-      options_.utcOffset ? std::optional(exercise.localStart - *options_.utcOffset)
-                         : utcFromLocal(exercise.localStart, localOffsetAt);
-  if (!utcStart) {
-    problems_.report(name +
-                     ": this computer's time-zone rules do not cover its start;"
-                     " give --utc-offset");
-    return std::nullopt;
-  }
-  if (!timesFitDates(exercise, *utcStart)) {
+  const std::int64_t utcStart = zone_.utcFromLocal(exercise.localStart);
+  if (!timesFitDates(exercise, utcStart)) {
     problems_.report(name + ": its times fall outside the years 1 to 9999");
     return std::nullopt;
   }
@@ -127,8 +121,8 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
     problems_.report(name + ": Interval=0 names no interval, so its " +
                      std::to_string(exercise.samples.size()) + " samples are left out");
   }
-  if (options_.format == ExportFormat::kCsv) return renderCsv(exercise, *utcStart);
-  return renderTcx(exercise, options_.sport, *utcStart);
+  if (options_.format == ExportFormat::kCsv) return renderCsv(exercise, utcStart);
+  return renderTcx(exercise, options_.sport, utcStart);
 }
 
 bool Exporter::exportFile(const std::string& input) {
@@ -199,9 +193,19 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
   }
   if (command.kind == CommandKind::kVersion) {
     write(out, "trellin-export " + std::string(version) + "\n");
+    if (const std::string_view zones = carriedZoneDataVersion(); !zones.empty()) {
+      write(out, "time-zone data " + std::string(zones) + " (IANA), built in\n");
+    }
     return kExitSuccess;
   }
   const ExportOptions& options = command.options;
+  const ZoneLookup zone = options.utcOffset  ? ZoneLookup{ZoneRules::fixed(*options.utcOffset), {}}
+                          : options.timeZone ? namedZoneRules(*options.timeZone)
+                                             : systemZoneRules();
+  if (!zone.rules) {
+    problems.report(zone.problem);
+    return kExitUsage;
+  }
   std::error_code ignored;
   if (!options.outputDirectory.empty() &&
       !std::filesystem::is_directory(options.outputDirectory, ignored)) {
@@ -209,7 +213,7 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
     write(err, kUsageText);
     return kExitUsage;
   }
-  Exporter exporter(options, out, problems);
+  Exporter exporter(options, *zone.rules, out, problems);
   bool all = true;
   for (const std::string& file : options.files) all = exporter.exportFile(file) && all;
   if (!out.flush()) {

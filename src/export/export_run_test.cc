@@ -8,6 +8,7 @@
 
 #include "dump/record_decoder.h"
 #include "dump_builder.h"
+#include "export/local_time_rules.h"
 #include "output/hrm_render.h"
 #include "test_support.h"
 
@@ -196,6 +197,9 @@ TEST_F(ExportRunTest, UsageErrorsExitWithTwoAndWriteNothing) {
        "trellin-export: --output-dir \"nowhere\": no such directory"},
       {{"--output-dir", "a.hrm", "a.hrm"},
        "trellin-export: --output-dir \"a.hrm\": no such directory"},
+      {{"--time-zone", "Europe/Berlin", "--utc-offset", "+01:00", "a.hrm"},
+       "trellin-export: --utc-offset and --time-zone cannot be given together"},
+      {{"--time-zone=", "a.hrm"}, "trellin-export: --time-zone needs a zone name"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = run(c.arguments);
@@ -215,7 +219,23 @@ TEST_F(ExportRunTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_TRUE(help.errors.empty());
   const Outcome version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "trellin-export 9.8.7\n");
+  const std::string_view zones = carriedZoneDataVersion();
+  EXPECT_EQ(version.out,
+            "trellin-export 9.8.7\n" +
+                (zones.empty() ? std::string()
+                               : "time-zone data " + std::string(zones) + " (IANA), built in\n"));
+}
+
+// A zone that names nothing stops the run before any file, with one line.
+TEST_F(ExportRunTest, AnUnknownZoneStopsTheRun) {
+  writeFile(dir() / "a.hrm", exerciseFile(0));
+  const Outcome outcome = run({"--time-zone", "Nowhere/Zone", "a.hrm"});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.errors,
+            std::vector<std::string>{
+                "trellin-export: --time-zone \"Nowhere/Zone\": no such time zone, nor a POSIX TZ "
+                "rule; give --time-zone NAME (such as Europe/Berlin) or --utc-offset +HH:MM"});
+  EXPECT_EQ(fileNamesIn(dir()), std::vector<std::string>{"a.hrm"});
 }
 
 }  // namespace
