@@ -99,10 +99,11 @@ ZoneLookup systemZoneRules() {
   for (const WCHAR* c = zone.TimeZoneKeyName; *c != 0 && key.size() < 128; ++c) {
     key.push_back(*c < 128 ? static_cast<char>(*c) : '?');
   }
-  const std::string origin = "this computer's time zone " + quoteName(key);
+  const std::string origin = key.empty() ? std::string("this computer's time zone")
+                                         : "this computer's time zone " + quoteName(key);
   const auto iana = ianaNameOfWindowsZone(key);
   if (!iana) {
-    lookup.problem = origin + " has no IANA zone; " + kHint;
+    lookup.problem = origin + (key.empty() ? " has no name" : " has no IANA zone") + "; " + kHint;
     return lookup;
   }
   return rulesForName(*iana, origin);

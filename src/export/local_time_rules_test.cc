@@ -73,6 +73,21 @@ TEST(LocalTimeRulesTest, ANamedZoneMayBeAPosixRuleButNotAnUnknownName) {
   }
 }
 
+// Whatever zone this computer is in: it has rules, and a clock time read
+// from a UTC time maps back to it outside the hours a change repeats.
+TEST(LocalTimeRulesTest, ThisComputersZoneMapsClockTimesBack) {
+  const ZoneLookup lookup = systemZoneRules();
+  ASSERT_TRUE(lookup.rules) << lookup.problem;
+  for (std::int64_t year = 1990; year <= 2030; year += 4) {
+    for (const int month : {1, 4, 7, 10}) {
+      const std::int64_t utc = at({year, month, 15}, 12, 0);
+      const std::int64_t offset = lookup.rules->offsetAt(utc);
+      EXPECT_LT(offset < 0 ? -offset : offset, 86400) << year << "-" << month;
+      EXPECT_EQ(lookup.rules->utcFromLocal(utc + offset), utc) << year << "-" << month;
+    }
+  }
+}
+
 #ifndef _WIN32
 // TZ as the C library reads it.
 class SystemZoneTest : public ::testing::Test {

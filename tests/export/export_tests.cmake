@@ -13,14 +13,17 @@
 string(REPLACE ";" "|" _trellin_export_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
 
 # Four fields a case: NAME, the expected file (case/file), the options ("|"
-# between them), and the TZ to run under ("-" for none). The local rules are tested only on
-# POSIX systems: under Wine the zone cannot be set from TZ. The zone is given as a POSIX rule
-# (central Europe's since 1996), so no zone database need be installed.
+# between them), and the TZ to run under ("-" for none). One summer start in
+# central Europe, through --time-zone, through the computer's zone (TZ; under
+# Wine the Windows zone key it maps TZ to) and, on POSIX systems, through TZ
+# given as a POSIX rule.
 set(TRELLIN_EXPORT_CASES
   "morning_tcx;morning_laps/05030401.tcx;--sport|running|--utc-offset|-05:00;-"
   "morning_csv;morning_laps/05030401.csv;--format|csv|--utc-offset|-05:00;-"
   "after_midnight_tcx;after_midnight/05030101.tcx;--utc-offset|+01:00;-"
   "after_midnight_csv;after_midnight/05030101.csv;--format|csv|--utc-offset|+01:00;-"
+  "summer_time_zone_tcx;summer_local_rules/05070401.tcx;--sport|biking|--time-zone|Europe/Berlin;-"
+  "summer_system_zone_tcx;summer_local_rules/05070401.tcx;--sport|biking;Europe/Berlin"
 )
 if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
   list(APPEND TRELLIN_EXPORT_CASES
@@ -64,3 +67,32 @@ add_test(NAME export.schema
     "${_trellin_export_command}"
     ${_trellin_golden_tcx} ${_trellin_sample_hrm})
 set_tests_properties(export.schema PROPERTIES SKIP_RETURN_CODE 77)
+
+# The computer's zone and the same zone through --time-zone give the same
+# files, for zones with and without summer time on either side of the
+# equator, over a winter and a summer start.
+set(_trellin_zone_inputs
+  "${CMAKE_CURRENT_LIST_DIR}/after_midnight/05030101.hrm|${CMAKE_CURRENT_LIST_DIR}/summer_local_rules/05070401.hrm")
+foreach(_trellin_zone Europe/Berlin America/New_York America/Sao_Paulo Australia/Sydney
+    Asia/Kathmandu Asia/Kolkata)
+  string(REPLACE "/" "_" _trellin_zone_name "${_trellin_zone}")
+  add_test(NAME export.zone_paths.${_trellin_zone_name}
+    COMMAND ${CMAKE_COMMAND}
+      -DZONE=${_trellin_zone}
+      "-DINPUTS=${_trellin_zone_inputs}"
+      -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/export/zone_paths/${_trellin_zone_name}
+      -DEXPORTER=$<TARGET_FILE:trellin-export>
+      -DEMULATOR=${_trellin_export_emulator}
+      -P ${CMAKE_CURRENT_LIST_DIR}/compare_zone_paths.cmake)
+endforeach()
+
+# The checked-in Windows zone table is what its generator makes of the
+# CLDR file that is installed (Debian's unicode-cldr-core); skipped without it.
+set(_trellin_cldr_zones /usr/share/unicode/cldr/common/supplemental/windowsZones.xml)
+add_test(NAME export.windows_zone_table
+  COMMAND sh -c "[ -f \"$1\" ] || exit 77; \"$2\" -DXML=\"$1\" -DOUT=\"$3\" -P \"$4\" >/dev/null && cmp \"$3\" \"$5\""
+    sh ${_trellin_cldr_zones} ${CMAKE_COMMAND}
+    ${CMAKE_CURRENT_BINARY_DIR}/export/windows_zone_names.inc
+    ${PROJECT_SOURCE_DIR}/tools/windows_zones.cmake
+    ${PROJECT_SOURCE_DIR}/src/export/zone_data/windows_zone_names.inc)
+set_tests_properties(export.windows_zone_table PROPERTIES SKIP_RETURN_CODE 77)
