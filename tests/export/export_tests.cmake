@@ -87,10 +87,11 @@ foreach(_trellin_zone Europe/Berlin America/New_York America/Sao_Paulo Australia
 endforeach()
 
 # The checked-in Windows zone table is what its generator makes of the
-# CLDR file that is installed (Debian's unicode-cldr-core); skipped without it.
+# CLDR file that is installed (Debian's unicode-cldr-core); skipped without
+# it, unless TRELLIN_REQUIRE_CLDR is set, as CI sets it.
 set(_trellin_cldr_zones /usr/share/unicode/cldr/common/supplemental/windowsZones.xml)
 add_test(NAME export.windows_zone_table
-  COMMAND sh -c "[ -f \"$1\" ] || exit 77; \"$2\" -DXML=\"$1\" -DOUT=\"$3\" -P \"$4\" >/dev/null && cmp \"$3\" \"$5\""
+  COMMAND sh -c "[ -f \"$1\" ] || { [ -z \"$TRELLIN_REQUIRE_CLDR\" ] || exit 1; exit 77; }; \"$2\" -DXML=\"$1\" -DOUT=\"$3\" -P \"$4\" >/dev/null && cmp \"$3\" \"$5\""
     sh ${_trellin_cldr_zones} ${CMAKE_COMMAND}
     ${CMAKE_CURRENT_BINARY_DIR}/export/windows_zone_names.inc
     ${PROJECT_SOURCE_DIR}/tools/windows_zones.cmake
