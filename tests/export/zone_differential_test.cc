@@ -65,6 +65,14 @@ struct Tally {
   std::int64_t listedOnlySlim = 0;  // after 2037, listed in the slim file only
   std::int64_t differences = 0;
   std::vector<std::string> examples;
+
+  // Counts a difference; the first few are kept to be shown.
+  void difference(const std::string& what, std::int64_t ours, std::int64_t theirs) {
+    ++differences;
+    if (examples.size() < 10) {
+      examples.push_back(what + ": " + std::to_string(ours) + " against " + std::to_string(theirs));
+    }
+  }
 };
 
 // Whether `utc` lies after 2037, where `rules` (slim) and `system` differ.
@@ -82,11 +90,7 @@ void compareUtc(const std::string& zone, const ZoneRules& rules, const ZoneRules
     ++tally.listedOnlySlim;
     return;
   }
-  ++tally.differences;
-  if (tally.examples.size() < 10) {
-    tally.examples.push_back(zone + " offset at " + std::to_string(utc) + ": " +
-                             std::to_string(ours) + " against " + std::to_string(theirs));
-  }
+  tally.difference(zone + " offset at " + std::to_string(utc), ours, theirs);
 }
 
 void compareLocal(const std::string& zone, const ZoneRules& rules, const ZoneRules* system,
@@ -106,11 +110,7 @@ void compareLocal(const std::string& zone, const ZoneRules& rules, const ZoneRul
     ++tally.choices;
     return;
   }
-  ++tally.differences;
-  if (tally.examples.size() < 10) {
-    tally.examples.push_back(zone + " local " + std::to_string(local) + ": " +
-                             std::to_string(ours) + " against " + std::to_string(theirs));
-  }
+  tally.difference(zone + " local " + std::to_string(local), ours, theirs);
 }
 
 // Every transition from 1970 to 2037 with the seconds and clock times
