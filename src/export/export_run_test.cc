@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -236,6 +237,24 @@ TEST_F(ExportRunTest, AnUnknownZoneStopsTheRun) {
                 "trellin-export: --time-zone \"Nowhere/Zone\": no such time zone, nor a POSIX TZ "
                 "rule; give --time-zone NAME (such as Europe/Berlin) or --utc-offset +HH:MM"});
   EXPECT_EQ(fileNamesIn(dir()), std::vector<std::string>{"a.hrm"});
+
+#ifndef _WIN32
+  // A mistyped TZ is no silent UTC.
+  const char* previous = std::getenv("TZ");
+  const std::string saved = previous ? previous : "";
+  setenv("TZ", "Europe/Berln", 1);
+  const Outcome mistyped = run({"a.hrm"});
+  if (previous) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  EXPECT_EQ(mistyped.status, 2);
+  ASSERT_EQ(mistyped.errors.size(), 1u);
+  EXPECT_EQ(mistyped.errors[0].rfind("trellin-export: TZ \"Europe/Berln\": no such time zone", 0),
+            0u);
+  EXPECT_EQ(fileNamesIn(dir()), std::vector<std::string>{"a.hrm"});
+#endif
 }
 
 }  // namespace
