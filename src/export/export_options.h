@@ -21,7 +21,7 @@ struct ExportOptions {
   // Seconds east of UTC of the monitor's clock; nullopt: the rules of the
   // zone `timeZone` names, or of the computer's own zone, for each start.
   std::optional<std::int64_t> utcOffset;
-  std::optional<std::string> timeZone;
+  std::optional<std::string> timeZone;  // --time-zone: a zone name or POSIX TZ rule
   bool verbose = false;
   std::vector<std::string> files;
 };
