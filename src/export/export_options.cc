@@ -12,8 +12,8 @@ namespace trellin {
 
 const char kUsageText[] =
     "usage: trellin-export [--format tcx|csv] [--output-dir DIR]\n"
-    "                      [--sport running|biking|other] [--utc-offset +HH:MM]\n"
-    "                      [--verbose] FILE...\n"
+    "                      [--sport running|biking|other]\n"
+    "                      [--utc-offset +HH:MM | --time-zone NAME] [--verbose] FILE...\n"
     "       trellin-export --help | --version\n";
 
 const char kHelpText[] =
@@ -27,6 +27,8 @@ const char kHelpText[] =
     "  --utc-offset +HH:MM   the offset from UTC of the monitor's clock (also\n"
     "                        -HH:MM); default: this computer's time-zone rules\n"
     "                        for each exercise's date, summer time included\n"
+    "  --time-zone NAME      the zone of the monitor's clock, such as\n"
+    "                        Europe/Berlin, under its rules for each date\n"
     "  --verbose             one line on standard output per file written\n"
     "  --help                show this help\n"
     "  --version             show the version\n"
@@ -37,13 +39,23 @@ const char kHelpText[] =
 
 namespace {
 
-enum OptionCode { kFormat = 1, kOutputDir, kSport, kUtcOffset, kVerbose, kHelp, kVersion };
+enum OptionCode {
+  kFormat = 1,
+  kOutputDir,
+  kSport,
+  kUtcOffset,
+  kTimeZone,
+  kVerbose,
+  kHelp,
+  kVersion
+};
 
 const option kLongOptions[] = {
     {"format", required_argument, nullptr, kFormat},
     {"output-dir", required_argument, nullptr, kOutputDir},
     {"sport", required_argument, nullptr, kSport},
     {"utc-offset", required_argument, nullptr, kUtcOffset},
+    {"time-zone", required_argument, nullptr, kTimeZone},
     {"verbose", no_argument, nullptr, kVerbose},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
@@ -112,6 +124,11 @@ bool apply(int code, const std::string& value, Command& command) {
       if (options.utcOffset) return true;
       command.error = "--utc-offset " + quoteName(value) + ": not +HH:MM or -HH:MM";
       return false;
+    case kTimeZone:
+      options.timeZone = value;
+      if (!value.empty()) return true;
+      command.error = "--time-zone needs a zone name";
+      return false;
     case kVerbose:
       options.verbose = true;
       return true;
@@ -156,6 +173,9 @@ Command parseCommandLine(int argc, char** argv) {
       return command;
     }
     if (command.options.files.empty()) command.error = "no FILE given";
+    if (command.options.utcOffset && command.options.timeZone) {
+      command.error = "--utc-offset and --time-zone cannot be given together";
+    }
   }
   if (!command.error.empty()) command.kind = CommandKind::kUsageError;
   return command;
