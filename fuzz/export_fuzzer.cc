@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t offset = (static_cast<std::int64_t>(size % 47) - 23) * 3600;
   const std::int64_t utcStart = exercise.localStart - offset;
   if (!timesFitDates(exercise, utcStart)) return 0;
-  checkTcx(renderTcx(exercise, static_cast<Sport>(size % 3), utcStart), exercise);
+  checkTcx(renderTcx(exercise, static_cast<Sport>(size % 3), utcStart, "1.0.0"), exercise);
   checkCsv(renderCsv(exercise, utcStart), exercise);
   return 0;
 }

@@ -73,8 +73,9 @@ InputBytes readInput(const std::string& name) {
 
 class Exporter {
  public:
-  Exporter(const ExportOptions& options, std::ostream& out, ProblemReporter& problems)
-      : options_(options), out_(out), problems_(problems) {
+  Exporter(const ExportOptions& options, std::string_view version, std::ostream& out,
+           ProblemReporter& problems)
+      : options_(options), version_(version), out_(out), problems_(problems) {
     for (const std::string& file : options.files) {
       if (const auto identity = identifyFile(file)) inputs_.push_back(*identity);
     }
@@ -99,6 +100,7 @@ class Exporter {
   }
 
   const ExportOptions& options_;
+  std::string_view version_;
   std::ostream& out_;
   ProblemReporter& problems_;
   SafeFileWriter files_;
@@ -128,7 +130,7 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
                      std::to_string(exercise.samples.size()) + " samples are left out");
   }
   if (options_.format == ExportFormat::kCsv) return renderCsv(exercise, *utcStart);
-  return renderTcx(exercise, options_.sport, *utcStart);
+  return renderTcx(exercise, options_.sport, *utcStart, version_);
 }
 
 bool Exporter::exportFile(const std::string& input) {
@@ -209,7 +211,7 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
     write(err, kUsageText);
     return kExitUsage;
   }
-  Exporter exporter(options, out, problems);
+  Exporter exporter(options, version, out, problems);
   bool all = true;
   for (const std::string& file : options.files) all = exporter.exportFile(file) && all;
   if (!out.flush()) {

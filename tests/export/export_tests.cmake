@@ -3,7 +3,8 @@
 # byte for byte, each checked by hand line by line. One table lists the
 # cases with the options they run with. To change a case, run the program
 # in its directory with those options and check every line of the new file
-# by hand before committing it.
+# by hand before committing it, with the program's version in the TCX
+# Author put back as @PROJECT_VERSION_MAJOR@ and @PROJECT_VERSION_MINOR@.
 #
 # Then the schema check: the golden TCX files and the TCX of the bundled
 # sample's exercise files validated with xmllint against the published
@@ -21,6 +22,10 @@ set(TRELLIN_EXPORT_CASES
   "morning_csv;morning_laps/05030401.csv;--format|csv|--utc-offset|-05:00;-"
   "after_midnight_tcx;after_midnight/05030101.tcx;--utc-offset|+01:00;-"
   "after_midnight_csv;after_midnight/05030101.csv;--format|csv|--utc-offset|+01:00;-"
+  "tail_lap_tcx;tail_lap/05030501.tcx;--utc-offset|+00:00;-"
+  "tail_lap_csv;tail_lap/05030501.csv;--format|csv|--utc-offset|+00:00;-"
+  "laps_latest_first_tcx;laps_latest_first/05030601.tcx;--utc-offset|+00:00;-"
+  "laps_latest_first_csv;laps_latest_first/05030601.csv;--format|csv|--utc-offset|+00:00;-"
 )
 if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
   list(APPEND TRELLIN_EXPORT_CASES
@@ -45,6 +50,7 @@ while(_trellin_export_index LESS _trellin_export_count)
       -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/${_trellin_expected}
       -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/export/${_trellin_name}
       -DEXPORTER=$<TARGET_FILE:trellin-export>
+      -DVERSION=${PROJECT_VERSION}
       "-DARGS=${_trellin_args}"
       -DEMULATOR=${_trellin_export_emulator}
       -P ${CMAKE_CURRENT_LIST_DIR}/run_export.cmake)

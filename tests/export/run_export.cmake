@@ -1,14 +1,18 @@
 # Runs trellin-export over one exercise file in a fresh directory and
 # compares the file it writes with the expected one, byte for byte:
 #   cmake -DNAME=... -DINPUT=dir/NAME.hrm -DEXPECTED=dir/NAME.tcx
-#         -DSCRATCH_DIR=... -DEXPORTER=... [-DARGS=a|b] [-DEMULATOR=prog|arg...]
-#         -P run_export.cmake
+#         -DSCRATCH_DIR=... -DEXPORTER=... -DVERSION=MAJOR.MINOR.PATCH
+#         [-DARGS=a|b] [-DEMULATOR=prog|arg...] -P run_export.cmake
 # The program gets ARGS and then the input's bare name, in the scratch
 # directory. It must exit with 0, print nothing on either stream, and leave
 # exactly the input and the expected output's name there. Lists travel with
-# "|" in place of ";". Every difference is listed before the test fails.
+# "|" in place of ";". An expected TCX file says @PROJECT_VERSION_MAJOR@ and
+# @PROJECT_VERSION_MINOR@ where the program writes its version (the TCX
+# Author), so a release changes no expected file: VERSION is put in there
+# before the bytes are compared. Every difference is listed before the test
+# fails.
 
-foreach(_required NAME INPUT EXPECTED SCRATCH_DIR EXPORTER)
+foreach(_required NAME INPUT EXPECTED SCRATCH_DIR EXPORTER VERSION)
   if(NOT DEFINED ${_required} OR "${${_required}}" STREQUAL "")
     message(FATAL_ERROR "run_export.cmake needs -D${_required}=...")
   endif()
@@ -45,13 +49,27 @@ foreach(_stream stdout stderr)
   endif()
 endforeach()
 
+# Only TCX files name the version; they have LF line ends, which are all
+# that file(READ) keeps (it drops CR).
+set(_expected "${EXPECTED}")
+if(_output MATCHES "\\.tcx$")
+  string(REGEX MATCH "^([0-9]+)\\.([0-9]+)" _version_parts "${VERSION}")
+  set(_major "${CMAKE_MATCH_1}")
+  set(_minor "${CMAKE_MATCH_2}")
+  file(READ "${EXPECTED}" _expected_text)
+  string(REPLACE "@PROJECT_VERSION_MAJOR@" "${_major}" _expected_text "${_expected_text}")
+  string(REPLACE "@PROJECT_VERSION_MINOR@" "${_minor}" _expected_text "${_expected_text}")
+  set(_expected "${SCRATCH_DIR}/expected-${_output}")
+  file(WRITE "${_expected}" "${_expected_text}")
+endif()
+
 if(NOT EXISTS "${_work}/${_output}")
   _fail("${_output} was not written")
 else()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${EXPECTED}" "${_work}/${_output}"
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${_expected}" "${_work}/${_output}"
     RESULT_VARIABLE _different OUTPUT_QUIET ERROR_QUIET)
   if(_different)
-    _fail("${_output} differs from the expected file (see ${_work}/${_output})")
+    _fail("${_output} differs from the expected file (see ${_work}/${_output} and ${_expected})")
   endif()
 endif()
 
