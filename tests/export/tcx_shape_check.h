@@ -2,12 +2,12 @@
 // exercise it was written for and read back from the text alone: the laps
 // start at the start, follow each other and add up to the recording (the
 // last split, or samples x interval when samples go on at or after it);
-// each lap's Track starts
-// at its start and ends at its end (one point for a lap of 0 s); every
-// sample stands once, at its time with its value, in the lap whose span
-// holds it; every other point is a lap's start or end point with the
-// reading of its moment (the latest sample at most one interval older, when
-// not 0) or none. Used by the table test and the export fuzz target.
+// only the file's own laps show its averages; each lap's Track starts at
+// its start and ends at its end (one point for a lap of 0 s); every sample
+// stands once, at its time with its value, in the lap whose span holds it;
+// every other point is a lap's start or end point with the reading of its
+// moment (the latest sample at most one interval older, when not 0) or
+// none. Used by the table test and the export fuzz target.
 #ifndef TRELLIN_TESTS_EXPORT_TCX_SHAPE_CHECK_H_
 #define TRELLIN_TESTS_EXPORT_TCX_SHAPE_CHECK_H_
 
@@ -155,6 +155,9 @@ inline std::vector<std::string> tcxShapeFaults(std::string_view tcx, const Exerc
     const std::int64_t end = start + lap.lengthTenths;
     const std::string label = "lap " + std::to_string(i + 1) + ": ";
     if (start != next) faults.push_back(label + "starts at " + std::to_string(start));
+    // The file's own laps keep their averages; a lap beyond them has none.
+    const bool average = i < exercise.laps.size() && exercise.laps[i].averageHeartRate > 0;
+    if (lap.hasAverage != average) faults.push_back(label + "average heart rate wrongly shown");
     next = end;
     // Its samples, [start, end), each with its own value, between a start
     // point (unless a sample stands there) and an end point.
