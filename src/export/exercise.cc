@@ -67,7 +67,7 @@ int readingAt(const Exercise& exercise, std::int64_t tenths) {
 std::vector<TrackPoint> trackOfLap(const Exercise& exercise, const Lap& lap,
                                    std::size_t firstSample, std::size_t endSample) {
   const auto boundary = [&](std::int64_t tenths) {
-    return TrackPoint{tenths, readingAt(exercise, tenths), true};
+    return TrackPoint{tenths, readingAt(exercise, tenths)};
   };
   std::vector<TrackPoint> track;
   track.reserve(endSample - firstSample + 2);
@@ -77,7 +77,7 @@ std::vector<TrackPoint> trackOfLap(const Exercise& exercise, const Lap& lap,
     track.push_back(boundary(lap.startTenths));
   }
   for (std::size_t k = firstSample; k < endSample; ++k) {
-    track.push_back(TrackPoint{sampleTenths(exercise, k), exercise.samples[k], false});
+    track.push_back(TrackPoint{sampleTenths(exercise, k), exercise.samples[k]});
   }
   if (lap.endTenths > lap.startTenths) track.push_back(boundary(lap.endTenths));
   return track;

@@ -52,13 +52,11 @@ std::vector<std::size_t> lapOfEachSample(const Exercise& exercise, const std::ve
 // 0 (no reading) otherwise, for a sample of 0, or when the interval is 0.
 int readingAt(const Exercise& exercise, std::int64_t tenths);
 
-// One Trackpoint: its time since the start in tenths, its heart rate (0 for
-// none), and whether it marks a lap's start or end rather than a sample.
+// One Trackpoint: its time since the start in tenths and its heart rate (0
+// for none).
 struct TrackPoint {
   std::int64_t tenths = 0;
   int heartRate = 0;
-  bool boundary = false;
-  bool operator==(const TrackPoint&) const = default;
 };
 
 // The Track of `lap`, whose samples are those from `firstSample` to

@@ -101,8 +101,8 @@ void appendVersion(std::string& out, const char* indent, int major, int minor) {
   out += "</VersionMinor></Version>";
 }
 
-// Readers name the recording device after Creator; the monitor kept no
-// unit or product number, so those are 0.
+// Readers take the recording device's name from Creator, and some fail
+// without it; the monitor kept no unit, product or version number: 0.
 void appendCreator(std::string& out) {
   out +=
       "      <Creator xsi:type=\"Device_t\">\n"
