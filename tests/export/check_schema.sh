@@ -26,7 +26,7 @@ status=0
 for file in "$@"; do
   case $file in
     *.tcx)
-      # A golden file's version placeholders (see run_export.cmake) as numbers.
+      # A golden file's version placeholders (export_cases.cmake) as numbers.
       tcx="$scratch/golden-$(basename "$file")"
       sed -e 's/@PROJECT_VERSION_MAJOR@/1/' -e 's/@PROJECT_VERSION_MINOR@/0/' "$file" >"$tcx" || exit 1
       ;;

@@ -6,9 +6,8 @@
 # The program gets ARGS and then the input's bare name, in the scratch
 # directory. It must exit with 0, print nothing on either stream, and leave
 # exactly the input and the expected output's name there. Lists travel with
-# "|" in place of ";". An expected TCX file says @PROJECT_VERSION_MAJOR@ and
-# @PROJECT_VERSION_MINOR@ where the program writes its version (the TCX
-# Author), so a release changes no expected file: VERSION is put in there
+# "|" in place of ";". An expected TCX file holds placeholders where the
+# program writes its version (export_cases.cmake): VERSION is put in there
 # before the bytes are compared. Every difference is listed before the test
 # fails.
 
@@ -49,18 +48,11 @@ foreach(_stream stdout stderr)
   endif()
 endforeach()
 
-# Only TCX files name the version; they have LF line ends, which are all
-# that file(READ) keeps (it drops CR).
 set(_expected "${EXPECTED}")
 if(_output MATCHES "\\.tcx$")
-  string(REGEX MATCH "^([0-9]+)\\.([0-9]+)" _version_parts "${VERSION}")
-  set(_major "${CMAKE_MATCH_1}")
-  set(_minor "${CMAKE_MATCH_2}")
-  file(READ "${EXPECTED}" _expected_text)
-  string(REPLACE "@PROJECT_VERSION_MAJOR@" "${_major}" _expected_text "${_expected_text}")
-  string(REPLACE "@PROJECT_VERSION_MINOR@" "${_minor}" _expected_text "${_expected_text}")
+  include("${CMAKE_CURRENT_LIST_DIR}/export_cases.cmake")
   set(_expected "${SCRATCH_DIR}/expected-${_output}")
-  file(WRITE "${_expected}" "${_expected_text}")
+  trellin_export_version_in("${EXPECTED}" "${_expected}" "${VERSION}")
 endif()
 
 if(NOT EXISTS "${_work}/${_output}")
