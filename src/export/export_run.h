@@ -26,12 +26,13 @@ std::string outputPathFor(const std::string& input, std::string_view suffix,
 // usage to `err` and returns kExitUsage, as does an --output-dir that is no
 // directory. Otherwise every FILE is exported: written under its output
 // name through a temporary file renamed into place, an existing output
-// replaced. A FILE that cannot be read, whose output name an earlier FILE
-// of the run has written, whose output would replace one of the inputs, or
-// whose output cannot be written, is reported and makes the result
-// kExitSomeNotExported; warnings (laps out of order, samples without an
-// interval) are reported and change nothing. With --verbose, one line on
-// `out` per file written. The TCX files name `version` as their Author's.
+// replaced. A FILE named again (by another spelling of its name, or another
+// name of the same file) is exported once, silently. A FILE that cannot be
+// read, whose output name an earlier FILE of the run has written, whose
+// output would replace one of the inputs, or whose output cannot be written,
+// is reported and makes the result kExitSomeNotExported; warnings (laps out of order, samples
+// without an interval) are reported and change nothing. With --verbose, one line on `out` per file
+// written. The TCX files name `version` as their Author's.
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
               std::ostream& err);
 
