@@ -113,9 +113,9 @@ std::string comparableName(const std::string& path) {
 
 class Exporter {
  public:
-  Exporter(const ExportOptions& options, const ZoneRules& zone, Output& out,
-           ProblemReporter& problems)
-      : options_(options), zone_(zone), out_(out), problems_(problems) {}
+  Exporter(const ExportOptions& options, const ZoneRules& zone, std::string_view version,
+           Output& out, ProblemReporter& problems)
+      : options_(options), zone_(zone), version_(version), out_(out), problems_(problems) {}
 
   // Exports every FILE as planned; false when any could not be exported.
   bool exportAll();
@@ -133,6 +133,7 @@ class Exporter {
 
   const ExportOptions& options_;
   const ZoneRules& zone_;
+  std::string_view version_;
   Output& out_;
   ProblemReporter& problems_;
   SafeFileWriter files_;
@@ -193,7 +194,7 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
                      std::to_string(exercise.samples.size()) + " samples are left out");
   }
   if (options_.format == ExportFormat::kCsv) return renderCsv(exercise, utcStart);
-  return renderTcx(exercise, options_.sport, utcStart);
+  return renderTcx(exercise, options_.sport, utcStart, version_);
 }
 
 bool Exporter::exportFile(const std::string& input, const std::string& output) {
@@ -273,7 +274,7 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
     write(err, kUsageText);
     return kExitUsage;
   }
-  Exporter exporter(options, *zone.rules, output, problems);
+  Exporter exporter(options, *zone.rules, version, output, problems);
   const bool all = exporter.exportAll();
   return output.arrived(problems) && all ? kExitSuccess : kExitSomeNotExported;
 }
