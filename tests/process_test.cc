@@ -44,16 +44,42 @@ TEST_F(ProcessTest, PrintsTheConsoleTextForAnyCount) {
   }
 }
 
-TEST_F(ProcessTest, ArgumentsChangeNothing) {
-  writeConfig(configText("dump.bin"));
-  writeDump(makeDump(sampleRecords(2)));
-  const ProcessOutcome plain = runConverterIn(dir());
-  ProcessOptions options;
-  options.arguments = {"--help", "x.dmp", "-v"};
-  const ProcessOutcome withArguments = runConverterIn(dir(), options);
-  EXPECT_EQ(withArguments.exitStatus, 0);
-  EXPECT_EQ(withArguments.standardOutput, plain.standardOutput);
-  EXPECT_EQ(withArguments.standardOutput, consoleText(2, 2));
+// Arguments never change the run; they only earn one note, first on
+// standard error.
+TEST_F(ProcessTest, ArgumentsChangeNothingButAddANote) {
+  const std::string dump = makeDump(sampleRecords(2));
+  const auto runWith = [&](const std::vector<std::string>& arguments, ScopedTempDir& directory) {
+    writeFile(directory.path() / kConfigFileName, configText("dump.bin"));
+    writeFile(directory.path() / "dump.bin", dump);
+    ProcessOptions options;
+    options.arguments = arguments;
+    return runConverterIn(directory.path(), options);
+  };
+  ScopedTempDir plainDirectory;
+  const ProcessOutcome plain = runWith({}, plainDirectory);
+  ASSERT_EQ(plain.standardOutput, consoleText(2, 2));
+  ASSERT_EQ(plain.standardError, "");
+
+  const std::vector<std::string> argumentLists[] = {
+      {"--help"}, {"-h"}, {"--version"}, {"x.dmp", "-v"}, {""}};
+  for (const auto& arguments : argumentLists) {
+    const std::string label = arguments.front().empty() ? "an empty argument" : arguments.front();
+    ScopedTempDir directory;
+    const ProcessOutcome outcome = runWith(arguments, directory);
+    EXPECT_EQ(outcome.exitStatus, 0) << label;
+    EXPECT_EQ(outcome.standardOutput, plain.standardOutput) << label;
+    EXPECT_EQ(outcome.standardError,
+              "trellin-convert: takes no arguments and ignores them; it converts the dump that "
+              "config.ini in this folder names (manual: man trellin-convert, or README.txt on "
+              "Windows; exporting: trellin-export --help)\r\n")
+        << label;
+    const std::vector<std::string> names = fileNamesIn(directory.path());
+    EXPECT_EQ(names, fileNamesIn(plainDirectory.path())) << label;
+    for (const std::string& name : names) {
+      EXPECT_EQ(readFile(directory.path() / name), readFile(plainDirectory.path() / name))
+          << label << ": " << name;
+    }
+  }
 }
 
 // Whatever is wrong, standard output is what the Parts of a run print and

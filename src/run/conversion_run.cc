@@ -39,6 +39,11 @@ class Console {
   int failure_ = 0;
 };
 
+constexpr const char* kIgnoredArgumentsNote =
+    "takes no arguments and ignores them; it converts the dump that config.ini in this folder "
+    "names (manual: man trellin-convert, or README.txt on Windows; exporting: trellin-export "
+    "--help)";
+
 void printBanner(Console& console) {
   console.line("Trellin Data Converter");
   console.line("Converts Ambrix Coach HR data to '.hrm' files.");
@@ -123,9 +128,13 @@ void convertRecords(DumpReader& reader, int count, const std::string& fileName, 
 
 }  // namespace
 
-int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors) {
+int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
+                  bool argumentsGiven) {
   ProblemReporter problems(errors, "trellin-convert");
   Console out(console);
+  // Callers may pass anything and get the same run; a person who typed
+  // --help learns why nothing else happened.
+  if (argumentsGiven) problems.report(kIgnoredArgumentsNote);
 
   ConverterConfig config;
   const bool configOpened = readConfiguration(config, problems);

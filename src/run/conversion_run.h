@@ -15,8 +15,11 @@ namespace trellin {
 // one flush per line or mark, CR LF line ends) and one line per problem to
 // `errors`. Problems never change the console text: a dump that cannot be
 // read shows a count of 0, and a dump that ends early shows its stored count
-// but converts only its whole records. Always returns 0.
-int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors);
+// but converts only its whole records. With `argumentsGiven` the first line
+// on `errors` says that arguments are ignored and where help is; nothing
+// else changes. Always returns 0.
+int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
+                  bool argumentsGiven = false);
 
 }  // namespace trellin
 
