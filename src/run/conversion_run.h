@@ -9,17 +9,26 @@
 
 namespace trellin {
 
+// How the run was started, beyond its streams.
+struct RunSettings {
+  // The first line on `errors` says that arguments are ignored and where
+  // help is; nothing else changes.
+  bool argumentsGiven = false;
+  // `console` and `errors` are one terminal: a problem line that comes
+  // while progress marks stand unended starts with a line end of its own,
+  // on `errors`, so `console` gets not a byte more.
+  bool consoleSharesTerminalWithErrors = false;
+};
+
 // Reads config.ini from the working directory, makes the sink with
 // `sinkCreator`, opens the configured dump and hands each of its counted
 // records to the sink. Writes the console text to `console` (one write and
 // one flush per line or mark, CR LF line ends) and one line per problem to
 // `errors`. Problems never change the console text: a dump that cannot be
 // read shows a count of 0, and a dump that ends early shows its stored count
-// but converts only its whole records. With `argumentsGiven` the first line
-// on `errors` says that arguments are ignored and where help is; nothing
-// else changes. Always returns 0.
+// but converts only its whole records. Always returns 0.
 int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
-                  bool argumentsGiven = false);
+                  const RunSettings& settings = {});
 
 }  // namespace trellin
 

@@ -10,9 +10,12 @@
 
 int main(int argc, char** /*argv*/) {
   trellin::prepareStandardStreams();
+  const trellin::RunSettings settings{
+      .argumentsGiven = argc > 1,
+      .consoleSharesTerminalWithErrors = trellin::standardOutputAndErrorShareTerminal()};
   return trellin::runConversion(
       [](const trellin::ConverterConfig& config, trellin::ProblemReporter& problems) {
         return std::make_unique<trellin::HrmWriter>(config, problems);
       },
-      std::cout, std::cerr, argc > 1);
+      std::cout, std::cerr, settings);
 }
