@@ -205,7 +205,9 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
   std::error_code ignored;
   if (!options.outputDirectory.empty() &&
       !std::filesystem::is_directory(options.outputDirectory, ignored)) {
-    problems.report("--output-dir " + quoteName(options.outputDirectory) + ": no such directory");
+    const bool exists = std::filesystem::exists(options.outputDirectory, ignored);
+    problems.report("--output-dir " + quoteName(options.outputDirectory) +
+                    (exists ? ": is not a directory" : ": no such directory"));
     write(err, kUsageText);
     return kExitUsage;
   }

@@ -191,11 +191,15 @@ TEST_F(ExportRunTest, UsageErrorsExitWithTwoAndWriteNothing) {
       {{"--sport", "Running", "a.hrm"},
        "trellin-export: --sport \"Running\": not running, biking or other"},
       {{"--utc-offset", "+1:00", "a.hrm"},
-       "trellin-export: --utc-offset \"+1:00\": not +HH:MM or -HH:MM"},
+       "trellin-export: --utc-offset \"+1:00\": not +HH:MM, +HHMM, +HH (or with -) or Z"},
+      {{"--utc-offset", "+24:00", "a.hrm"},
+       "trellin-export: --utc-offset \"+24:00\": out of range; offsets go from -12:00 to +14:00"},
+      {{"--utc-offset=-01:75", "a.hrm"},
+       "trellin-export: --utc-offset \"-01:75\": its minutes are over 59"},
       {{"--output-dir", "nowhere", "a.hrm"},
        "trellin-export: --output-dir \"nowhere\": no such directory"},
       {{"--output-dir", "a.hrm", "a.hrm"},
-       "trellin-export: --output-dir \"a.hrm\": no such directory"},
+       "trellin-export: --output-dir \"a.hrm\": is not a directory"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = run(c.arguments);
@@ -209,13 +213,19 @@ TEST_F(ExportRunTest, UsageErrorsExitWithTwoAndWriteNothing) {
 }
 
 TEST_F(ExportRunTest, HelpAndVersionGoToStandardOutput) {
-  const Outcome help = run({"--help", "--format", "csv"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: trellin-export [OPTIONS] FILE...\n", 0), 0u);
-  EXPECT_TRUE(help.errors.empty());
-  const Outcome version = run({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "trellin-export 9.8.7\n");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--help", "--format", "csv"}, {"-h"}, {"a.hrm", "-h"}}) {
+    const Outcome help = run(arguments);
+    EXPECT_EQ(help.status, 0) << arguments[0];
+    EXPECT_EQ(help.out.rfind("usage: trellin-export [OPTIONS] FILE...\n", 0), 0u) << arguments[0];
+    EXPECT_TRUE(help.errors.empty()) << arguments[0];
+  }
+  for (const char* option : {"--version", "-V"}) {
+    const Outcome version = run({option});
+    EXPECT_EQ(version.status, 0) << option;
+    EXPECT_EQ(version.out, "trellin-export 9.8.7\n") << option;
+  }
+  EXPECT_TRUE(fileNamesIn(dir()).empty());
 }
 
 }  // namespace
