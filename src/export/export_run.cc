@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -71,10 +73,77 @@ InputBytes readInput(const std::string& name) {
   return input;
 }
 
+std::string joinPath(const std::string& directory, const std::string& name) {
+  return isSeparator(directory.back()) ? directory + name : directory + "/" + name;
+}
+
+// One FILE as the run takes it: a file to export, or why a directory
+// among the FILEs gave none.
+struct Input {
+  std::string file;
+  std::optional<std::string> problem;
+};
+
+// The FILEs as the run takes them, in their order: a directory stands for
+// the files named *.hrm (any case) directly in it, in name order, or for its
+// problem when it holds none or cannot be listed; any other FILE for itself.
+std::vector<Input> expandDirectories(const std::vector<std::string>& files) {
+  std::vector<Input> inputs;
+  for (const std::string& file : files) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(file, error)) {
+      inputs.push_back({file, std::nullopt});
+      continue;
+    }
+    std::vector<std::string> names;
+    for (std::filesystem::directory_iterator entry(file, error), end; !error && entry != end;
+         entry.increment(error)) {
+      std::string name;
+      try {
+        name = entry->path().filename().string();
+      } catch (const std::exception&) {
+        continue;  // a name the narrow character set cannot spell cannot be opened either
+      }
+      std::error_code typeError;
+      if (endsWithHrm(name) && !entry->is_directory(typeError)) names.push_back(name);
+    }
+    if (error) {
+      inputs.push_back({file, quoteName(file) + " cannot be listed (" + error.message() + ")"});
+    } else if (names.empty()) {
+      inputs.push_back({file, quoteName(file) + " is a directory without .hrm files"});
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) inputs.push_back({joinPath(file, name), std::nullopt});
+  }
+  return inputs;
+}
+
+// "YYYY-MM-DD" of a clock time in seconds from 1970-01-01 00:00:00 of that
+// clock, from the year 1 on.
+std::string localDateText(std::int64_t local) {
+  constexpr std::int64_t kSecondsPerDay = 86400;
+  const std::int64_t days = local / kSecondsPerDay - (local % kSecondsPerDay < 0 ? 1 : 0);
+  const CivilDate date = civilFromDays(days);
+  std::string text = std::to_string(date.year);
+  text.insert(0, text.size() < 4 ? 4 - text.size() : 0, '0');
+  for (const int part : {date.month, date.day}) {
+    text += part < 10 ? "-0" : "-";
+    text += std::to_string(part);
+  }
+  return text;
+}
+
+// Seconds from 1970-01-01T00:00:00Z to now, by the system's clock.
+std::int64_t secondsNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 class Exporter {
  public:
   Exporter(const ExportOptions& options, std::ostream& out, ProblemReporter& problems)
-      : options_(options), out_(out), problems_(problems) {
+      : options_(options), out_(out), problems_(problems), now_(secondsNow()) {
     for (const std::string& file : options.files) {
       if (const auto identity = identifyFile(file)) inputs_.push_back(*identity);
     }
@@ -105,6 +174,7 @@ class Exporter {
   std::vector<FileIdentity> inputs_;
   std::set<std::string> writtenNames_;
   std::vector<FileIdentity> written_;
+  std::int64_t now_;  // when the run began, for telling a start in the future
 };
 
 // The text of the output, or nullopt after reporting why there is none.
@@ -122,6 +192,12 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
   if (!timesFitDates(exercise, *utcStart)) {
     problems_.report(name + ": its times fall outside the years 1 to 9999");
     return std::nullopt;
+  }
+  if (*utcStart > now_) {
+    // No monitor recorded the future: the year its converter was given was
+    // wrong, and every file of that dump is off by the same years.
+    problems_.report(name + ": it starts on " + localDateText(exercise.localStart) +
+                     ", after today; was the start year in the converter's config.ini right?");
   }
   if (exercise.interval == 0 && !exercise.samples.empty()) {
     problems_.report(name + ": Interval=0 names no interval, so its " +
@@ -211,9 +287,17 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
     write(err, kUsageText);
     return kExitUsage;
   }
+  const std::vector<Input> inputs = expandDirectories(options.files);
+  command.options.files.clear();
+  for (const Input& input : inputs) {
+    if (!input.problem) command.options.files.push_back(input.file);
+  }
   Exporter exporter(options, out, problems);
   bool all = true;
-  for (const std::string& file : options.files) all = exporter.exportFile(file) && all;
+  for (const Input& input : inputs) {
+    if (input.problem) problems.report(*input.problem);
+    all = (!input.problem && exporter.exportFile(input.file)) && all;
+  }
   if (!out.flush()) {
     problems.report("standard output could not be written");
     return kExitSomeNotExported;

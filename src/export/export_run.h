@@ -24,14 +24,16 @@ std::string outputPathFor(const std::string& input, std::string_view suffix,
 // Runs the whole program over argv (LF line ends on both streams): --help
 // and --version ("trellin-export VERSION") print to `out`; a usage error prints one line and the
 // usage to `err` and returns kExitUsage, as does an --output-dir that is no
-// directory. Otherwise every FILE is exported: written under its output
+// directory. Otherwise every FILE is exported, a directory standing for the
+// *.hrm files (any case) directly in it, in name order (one without any is
+// reported): written under its output
 // name through a temporary file renamed into place, an existing output
 // replaced. A FILE that cannot be read, whose output name an earlier FILE
 // of the run has written, whose output would replace one of the inputs, or
 // whose output cannot be written, is reported and makes the result
 // kExitSomeNotExported; warnings (laps out of order, samples without an
-// interval) are reported and change nothing. With --verbose, one line on
-// `out` per file written.
+// interval, a start after the run began) are reported and change nothing. With --verbose, one line
+// on `out` per file written.
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
               std::ostream& err);
 

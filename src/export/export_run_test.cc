@@ -127,7 +127,7 @@ TEST_F(ExportRunTest, FilesThatCannotBeExportedAreReportedAndTheOthersGoOn) {
                 "trellin-export: \"missing.hrm\" cannot be opened (No such file or directory)",
                 "trellin-export: \"bad.hrm\", line 5: impossible date 20051301",
                 "trellin-export: \"big.hrm\": larger than 1 MiB: not an exercise file",
-                "trellin-export: \"folder.hrm\" is a directory",
+                "trellin-export: \"folder.hrm\" is a directory without .hrm files",
             }));
   EXPECT_TRUE(fs::exists(dir() / "good.tcx"));
   EXPECT_FALSE(fs::exists(dir() / "bad.tcx"));
@@ -174,6 +174,40 @@ TEST_F(ExportRunTest, WarningsKeepTheExitStatus) {
             (std::vector<std::string>{"trellin-export: \"a.hrm\": Interval=0 names no interval, "
                                       "so its 5 samples are left out"}));
   EXPECT_EQ(readFile(dir() / "a.csv"), "time_utc,elapsed_s,heart_rate,lap\r\n");
+}
+
+// A directory stands for the .hrm files directly in it, in name order,
+// whatever the case of their suffix; one without any is reported.
+TEST_F(ExportRunTest, ADirectoryStandsForTheExerciseFilesInIt) {
+  fs::create_directories(dir() / "days" / "sub");
+  fs::create_directories(dir() / "days" / "d.hrm");
+  fs::create_directories(dir() / "empty");
+  writeFile(dir() / "days" / "b.hrm", exerciseFile(1));
+  writeFile(dir() / "days" / "A.HRM", exerciseFile(0));
+  writeFile(dir() / "days" / "c.txt", "not an exercise file");
+  writeFile(dir() / "days" / "sub" / "e.hrm", exerciseFile(2));
+
+  const Outcome outcome = run({"--utc-offset", "Z", "--verbose", "days", "empty"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "\"days/A.HRM\" -> \"days/A.tcx\"\n\"days/b.hrm\" -> \"days/b.tcx\"\n");
+  EXPECT_EQ(outcome.errors, std::vector<std::string>{
+                                "trellin-export: \"empty\" is a directory without .hrm files"});
+  EXPECT_EQ(
+      fileNamesIn(dir() / "days"),
+      (std::vector<std::string>{"A.HRM", "A.tcx", "b.hrm", "b.tcx", "c.txt", "d.hrm", "sub"}));
+  EXPECT_EQ(fileNamesIn(dir() / "days" / "sub"), std::vector<std::string>{"e.hrm"});
+}
+
+// No monitor recorded the future; the file is still exported.
+TEST_F(ExportRunTest, AStartAfterTodayIsWarnedAbout) {
+  writeFile(dir() / "a.hrm", withLine(exerciseFile(0), "Date=", "Date=20990503"));
+  const Outcome outcome = run({"--utc-offset", "+01:00", "a.hrm"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.errors,
+            std::vector<std::string>{
+                "trellin-export: \"a.hrm\": it starts on 2099-05-03, after today; was the start "
+                "year in the converter's config.ini right?"});
+  EXPECT_TRUE(fs::exists(dir() / "a.tcx"));
 }
 
 TEST_F(ExportRunTest, UsageErrorsExitWithTwoAndWriteNothing) {
