@@ -6,7 +6,7 @@
 # The expected files are a run of the native build over the sample. After a
 # deliberate change to the dump or the output, regenerate them from the
 # source directory with a native build in build/:
-#   build/make_sample_dump sample/sample.dmp 6   (writes sample/config.ini too)
+#   build/make_sample_dump --bundled sample/sample.dmp   (writes sample/config.ini too)
 #   (cd sample && ../build/trellin-convert > ../tests/sample/stdout.txt && mv ./*.hrm ../tests/sample/)
 # and review the difference before committing it.
 
@@ -17,7 +17,7 @@ string(REPLACE ";" "|" _trellin_sample_emulator "${CMAKE_CROSSCOMPILING_EMULATOR
 # holds a longer, different file and one has a stale temporary file beside
 # it, as an earlier or interrupted run would leave them. Both also check
 # that sample/sample.dmp and its config.ini are still what make_sample_dump
-# writes for six exercises, so the README's description of them stays true.
+# writes for the bundled sample, so the README's description of them stays true.
 foreach(_trellin_sample_mode fresh replacing)
   if(_trellin_sample_mode STREQUAL "replacing")
     set(_trellin_sample_stale ON)
@@ -33,7 +33,7 @@ foreach(_trellin_sample_mode fresh replacing)
       -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/sample/${_trellin_sample_mode}
       -DCONVERTER=$<TARGET_FILE:trellin-convert>
       -DEMULATOR=${_trellin_sample_emulator}
-      "-DREGENERATE=$<TARGET_FILE:make_sample_dump>|@OUT@/sample.dmp|6"
+      "-DREGENERATE=$<TARGET_FILE:make_sample_dump>|--bundled|@OUT@/sample.dmp"
       -DREGENERATED_DIR=@OUT@
       -DSTALE=${_trellin_sample_stale}
       -P ${PROJECT_SOURCE_DIR}/tests/run_conversion.cmake)
