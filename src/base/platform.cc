@@ -126,6 +126,39 @@ std::optional<FileIdentity> identifyFile(const std::string& path) {
 #endif
 }
 
+std::string comparableFileName(const std::string& path) {
+#ifdef _WIN32
+  if (path.size() > 1u << 20) return path;  // no name of a file is this long
+  const int size = static_cast<int>(path.size());
+  const int wideSize = MultiByteToWideChar(CP_ACP, 0, path.data(), size, nullptr, 0);
+  if (wideSize <= 0) return path;
+  std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path.data(), size, wide.data(), wideSize);
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  const int narrowSize =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, nullptr, 0, nullptr, nullptr);
+  std::string folded(static_cast<std::size_t>(std::max(narrowSize, 0)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, folded.data(), narrowSize, nullptr,
+                      nullptr);
+  return folded;
+#else
+  return path;
+#endif
+}
+
+std::optional<std::size_t> nameLimitIn(const std::string& folder) {
+#ifdef _WIN32
+  (void)folder;
+  return 255;
+#else
+  errno = 0;
+  const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) return std::nullopt;
+  return static_cast<std::size_t>(limit);
+#endif
+}
+
 WriteAccess writeAccessTo(const std::string& path) {
 #ifdef _WIN32
   const int allowed = _access(path.c_str(), 2);
@@ -171,13 +204,14 @@ bool removeFile(const std::string& path) {
 #endif
 }
 
-bool RawFile::createExclusive(const std::string& name) {
+bool RawFile::createExclusive(const std::string& name, [[maybe_unused]] std::uint32_t mode) {
 #ifdef _WIN32
   // _O_EXCL fails on any name that exists; Windows follows no link here.
   handle_ = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                   _S_IREAD | _S_IWRITE);
 #else
-  handle_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  handle_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   static_cast<mode_t>(mode & 0777));
 #endif
   return handle_ >= 0;
 }
@@ -300,6 +334,16 @@ std::optional<FileIdentity> InputFile::identity() const {
   struct stat status;
   if (::fstat(handle_, &status) != 0) return std::nullopt;
   return identityOfStat(status);
+#endif
+}
+
+std::optional<std::uint32_t> InputFile::permissions() const {
+#ifdef _WIN32
+  return std::nullopt;
+#else
+  struct stat status;
+  if (handle_ < 0 || ::fstat(handle_, &status) != 0) return std::nullopt;
+  return static_cast<std::uint32_t>(status.st_mode & 0777);
 #endif
 }
 

@@ -36,6 +36,17 @@ struct FileIdentity {
 // when it cannot be looked up.
 std::optional<FileIdentity> identifyFile(const std::string& path);
 
+// `path` in the form the file system compares names in: as it stands on
+// POSIX; on Windows with '/' as '\\' and upper-cased as NTFS does (in UTF-16,
+// so not only ASCII letters), given back in UTF-8. Only for comparing.
+std::string comparableFileName(const std::string& path);
+
+// The longest name, in bytes, that a file in `folder` ("" for the working
+// directory) may have, as the system says for that folder; nullopt when it
+// names no limit. On Windows 255, the limit of a name's UTF-16 units, which
+// no name of as many bytes exceeds.
+std::optional<std::size_t> nameLimitIn(const std::string& folder);
+
 // Whether an existing file at `path` may be replaced by this process. Absent:
 // kAbsent, after one call. A file the system would not let this user write:
 // kNotWritable, errno set. A file whose owner marked it read-only, which even
@@ -61,9 +72,10 @@ class RawFile {
 
   // Creates `name` for writing raw bytes, only if nothing stands there (no
   // file, link, FIFO or directory: a link is never followed), with the
-  // permissions of any new file (0666 less the umask). False with errno set
-  // otherwise (EEXIST when the name was taken).
-  bool createExclusive(const std::string& name);
+  // permission bits `mode` less the umask (ignored on Windows, where a new
+  // file takes its folder's access rules). False with errno set otherwise
+  // (EEXIST when the name was taken).
+  bool createExclusive(const std::string& name, std::uint32_t mode);
   // Writes all of `bytes`: one call, unless the system takes fewer.
   bool write(std::string_view bytes);
   // Writes `text` one line at a time, each line (up to and with its '\n',
@@ -107,6 +119,9 @@ class InputFile {
   // the new offset, or -1.
   std::int64_t seek(std::int64_t offset, int whence);
   std::optional<FileIdentity> identity() const;
+  // The open file's permission bits (0644), taken from the handle; nullopt
+  // on Windows, where files have no such bits, or when they cannot be had.
+  std::optional<std::uint32_t> permissions() const;
   void close();
 
  private:

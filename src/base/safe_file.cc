@@ -18,6 +18,18 @@ std::string lastSystemError() { return systemErrorText(errno); }
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
+// Where the last part of `path` begins.
+std::size_t lastPartStart(std::string_view path) {
+#ifdef _WIN32
+  const std::size_t separator = path.find_last_of("/\\:");
+#else
+  const std::size_t separator = path.rfind('/');
+#endif
+  return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 }  // namespace
 
 bool isTemporaryName(std::string_view name) {
@@ -36,7 +48,25 @@ bool isTemporaryName(std::string_view name) {
   return true;
 }
 
-SafeFileWriter::SafeFileWriter() { drawRandomPart(); }
+std::uint32_t createModeFrom(std::optional<std::uint32_t> sourcePermissions) {
+  if (!sourcePermissions) return 0666;
+  return 0600 | (*sourcePermissions & 066);
+}
+
+std::string temporaryNameFor(std::string_view path, std::string_view uniqueTail,
+                             std::size_t nameLimit) {
+  const std::size_t start = lastPartStart(path);
+  std::size_t keep = path.size() - start;
+  if (uniqueTail.size() < nameLimit && keep > nameLimit - uniqueTail.size()) {
+    keep = nameLimit - uniqueTail.size();
+    while (keep > 0 && isUtf8Continuation(path[start + keep])) --keep;
+  }
+  std::string name(path.substr(0, start + keep));
+  name.append(uniqueTail);
+  return name;
+}
+
+SafeFileWriter::SafeFileWriter(WriterSettings settings) : settings_(settings) { drawRandomPart(); }
 
 void SafeFileWriter::drawRandomPart() {
   std::random_device device;
@@ -48,11 +78,21 @@ void SafeFileWriter::drawRandomPart() {
 }
 
 std::string SafeFileWriter::nextTemporaryName(const std::string& path) const {
-  std::string name = path;
-  name.append(kTemporaryMarker).append(randomPart_).append("-");
-  appendDecimal(name, static_cast<std::int64_t>(counter_));
-  name.append(kTemporarySuffix);
-  return name;
+  std::string tail(kTemporaryMarker);
+  tail.append(randomPart_).append("-");
+  appendDecimal(tail, static_cast<std::int64_t>(counter_));
+  tail.append(kTemporarySuffix);
+  return temporaryNameFor(path, tail, nameLimit_);
+}
+
+std::size_t SafeFileWriter::nameLimitFor(const std::string& path) {
+  const std::string folder = path.substr(0, lastPartStart(path));
+  if (!nameLimitKnown_ || folder != nameLimitFolder_) {
+    nameLimit_ = nameLimitIn(folder).value_or(kUsualNameLimit);
+    nameLimitFolder_ = folder;
+    nameLimitKnown_ = true;
+  }
+  return nameLimit_;
 }
 
 std::optional<std::string> SafeFileWriter::write(const std::string& path, std::string_view content,
@@ -69,10 +109,20 @@ std::optional<std::string> SafeFileWriter::write(const std::string& path, std::s
 
   RawFile file;
   std::string temporary;
+  nameLimitFor(path);
+  bool shortened = false;
   for (int attempt = 0;; ++attempt) {
     temporary = nextTemporaryName(path);
     ++counter_;
-    if (file.createExclusive(temporary)) break;
+    if (file.createExclusive(temporary, settings_.createMode)) break;
+    // A limit the system did not tell: no longer than the final name, the
+    // temporary name fits wherever that does.
+    const std::size_t finalLength = path.size() - lastPartStart(path);
+    if (errno == ENAMETOOLONG && !shortened && finalLength < nameLimit_) {
+      nameLimit_ = finalLength;
+      shortened = true;
+      continue;
+    }
     if (errno != EEXIST || attempt + 1 == kMaxCreateAttempts) {
       return "cannot be created (" + lastSystemError() + ")";
     }

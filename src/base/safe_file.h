@@ -24,10 +24,33 @@ inline constexpr std::string_view kTemporarySuffix = ".tmp";
 // Whether `name` (a bare name, no directory) is one of the temporary files.
 bool isTemporaryName(std::string_view name);
 
+// The temporary name for `path`: its folder, then its last part shortened
+// from the end to as many bytes as keep the whole last part within
+// `nameLimit` bytes once `uniqueTail` (".trellin-RANDOM-COUNTER.tmp") is
+// added, cut only between UTF-8 characters. The tail is never shortened; a
+// limit it alone exceeds leaves the last part whole (the system will say).
+std::string temporaryNameFor(std::string_view path, std::string_view uniqueTail,
+                             std::size_t nameLimit);
+
+// How the writer makes its files.
+struct WriterSettings {
+  // The permission bits a new file is created with, less the umask.
+  std::uint32_t createMode = 0666;
+};
+
+// The create mode for a file made from a source with `sourcePermissions`: no
+// more readable than the source, and always readable and writable by its
+// owner, so that the next run can replace it: 0600 plus the source's group
+// and others read and write bits. Without a source (nullopt), 0666.
+std::uint32_t createModeFrom(std::optional<std::uint32_t> sourcePermissions);
+
 class SafeFileWriter {
  public:
   // Draws the random part of this writer's temporary names, once.
-  SafeFileWriter();
+  explicit SafeFileWriter(WriterSettings settings = {});
+
+  // The settings of the writes from now on.
+  void use(const WriterSettings& settings) { settings_ = settings; }
 
   // Writes `content` to a temporary file of its own beside `path`, created
   // exclusively under a name no other run can predict or share, then
@@ -46,9 +69,17 @@ class SafeFileWriter {
 
  private:
   void drawRandomPart();
+  // The name limit of the folder `path` is in, asked once per folder in a row.
+  std::size_t nameLimitFor(const std::string& path);
 
+  WriterSettings settings_;
   std::string randomPart_;  // 16 hexadecimal digits
   std::uint64_t counter_ = 0;
+  std::size_t nameLimit_ = kUsualNameLimit;
+  std::string nameLimitFolder_;
+  bool nameLimitKnown_ = false;
+  // Where the system names no limit, and for the retry after a refusal.
+  static constexpr std::size_t kUsualNameLimit = 255;
 };
 
 }  // namespace trellin

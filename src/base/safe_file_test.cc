@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
 #include "test_support.h"
 
 #ifndef _WIN32
@@ -45,6 +47,51 @@ TEST_F(SafeFileTest, TemporaryNamesAreRecognisableAndMatchNoOutputPattern) {
        {"05031401.hrm", "05031401.hrm.tmp", "a.trellin-0123-1.tmp",
         "a.trellin-0123456789abcdeg-1.tmp", "a.trellin-0123456789abcdef-.tmp"}) {
     EXPECT_FALSE(isTemporaryName(notOurs)) << notOurs;
+  }
+}
+
+TEST(TemporaryNameTest, ShortensTheFinalPartAtACharacterBoundaryKeepingTheTail) {
+  const std::string tail = ".trellin-0123456789abcdef-0.tmp";  // 31 bytes
+  const std::string e = "\xc3\xa9";                            // two bytes, one character
+  std::string accents;
+  for (int i = 0; i < 112; ++i) accents += e;  // 224 bytes
+  const std::string x = "x";
+  const struct {
+    std::string path;
+    std::size_t limit;
+    std::string expected;
+  } cases[] = {
+      {"a.hrm", 255, "a.hrm" + tail},
+      {"out/" + std::string(224, 'x'), 255, "out/" + std::string(224, 'x') + tail},
+      {"out/" + std::string(255, 'x'), 255, "out/" + std::string(224, 'x') + tail},
+      {std::string(300, 'd') + "/" + std::string(240, 'x'), 255,
+       std::string(300, 'd') + "/" + std::string(224, 'x') + tail},
+      {x + accents, 255, x + accents.substr(0, 222) + tail},  // not into a character
+      {accents + "x", 255, accents + tail},
+      {"abc", 20, "abc" + tail},  // a limit the tail alone exceeds
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(temporaryNameFor(c.path, tail, c.limit), c.expected) << c.path.size();
+  }
+}
+
+// The longest name a file may have gets a temporary name that fits too.
+TEST_F(SafeFileTest, AFinalNameOfTheLongestLengthCanBeWritten) {
+  const std::size_t limit = std::max<std::size_t>(nameLimitIn("").value_or(255), 16);
+  std::string ascii(limit, 'n');
+  ascii.replace(limit - 4, 4, ".hrm");
+  std::vector<std::string> names = {ascii};
+#ifndef _WIN32
+  // On Windows these bytes are two characters of the code page, which Wine
+  // stores in four bytes: the final name itself is then too long there.
+  names.push_back(ascii);
+  names.back().replace(limit - 6, 2, "\xc3\xa9");
+#endif
+  for (const std::string& name : names) {
+    SafeFileWriter writer;
+    EXPECT_EQ(writer.write(name, "x\r\n", WriteUnit::kWhole), std::nullopt) << name.size();
+    EXPECT_EQ(fileNamesIn(dir()).size(), 1u);
+    removeFile(name);
   }
 }
 

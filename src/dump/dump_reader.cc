@@ -103,6 +103,7 @@ DumpOpenStatus DumpReader::open(const std::string& fileName) {
   }
   const std::optional<FileIdentity> first = records->identity();
   if (!first || first != count->identity()) return DumpOpenStatus::kChanged;
+  permissions_ = records->permissions();
   openStreams(std::make_unique<InputFileStream>(std::move(records)),
               std::make_unique<InputFileStream>(std::move(count)));
   return DumpOpenStatus::kOpened;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace trellin {
@@ -40,6 +41,10 @@ class DumpReader {
 
   // The errno value of the open that failed with kCannotOpen.
   int openError() const { return openError_; }
+
+  // The opened dump's permission bits, taken from its handle; nullopt when
+  // not opened from a file, or where files have none (Windows).
+  std::optional<std::uint32_t> permissions() const { return permissions_; }
 
   // Tests only: called between the two opens of open().
   std::function<void()> betweenOpensForTesting;
@@ -115,6 +120,7 @@ class DumpReader {
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   std::int64_t bytesLeft_ = 0;  // counted bytes not yet taken into buffer_
+  std::optional<std::uint32_t> permissions_;
   std::int64_t fileSize_ = -1;
   int openError_ = 0;
   bool exhausted_ = false;

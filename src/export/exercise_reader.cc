@@ -109,6 +109,48 @@ std::vector<std::string_view> splitLines(std::string_view bytes) {
   return lines;
 }
 
+// What an editor may add to a file that is none of the layout: a UTF-8
+// byte-order mark before the first line and Ctrl-Z bytes after the last.
+// Taken away, with one warning each.
+std::string_view withoutEditorMarks(std::string_view bytes, std::vector<ReadNote>& warnings) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.starts_with(kByteOrderMark)) {
+    bytes.remove_prefix(kByteOrderMark.size());
+    warnings.push_back({1, "begins with a UTF-8 byte-order mark; read without it"});
+  }
+  if (bytes.ends_with('\x1a')) {
+    while (bytes.ends_with('\x1a')) bytes.remove_suffix(1);
+    warnings.push_back({0, "ends with a Ctrl-Z byte (0x1a); read without it"});
+  }
+  return bytes;
+}
+
+// Spaces and tabs at the ends of lines, and blank lines at the end of the
+// file, which an editor may leave: taken away, with one warning per kind.
+void trimEditorBlanks(std::vector<std::string_view>& lines, std::vector<ReadNote>& warnings) {
+  const auto lengthWithoutBlanks = [](std::string_view line) {
+    const std::size_t last = line.find_last_not_of(" \t");
+    return last == std::string_view::npos ? 0 : last + 1;
+  };
+  std::size_t kept = lines.size();
+  while (kept > 0 && lengthWithoutBlanks(lines[kept - 1]) == 0) --kept;
+  if (kept < lines.size()) {
+    warnings.push_back(
+        {static_cast<int>(kept) + 1, "blank lines at the end of the file; read without them"});
+    lines.resize(kept);
+  }
+  int firstTrimmed = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t length = lengthWithoutBlanks(lines[i]);
+    if (length == lines[i].size()) continue;
+    lines[i] = lines[i].substr(0, length);
+    if (firstTrimmed == 0) firstTrimmed = static_cast<int>(i) + 1;
+  }
+  if (firstTrimmed != 0) {
+    warnings.push_back({firstTrimmed, "spaces or tabs at the end of a line; read without them"});
+  }
+}
+
 // Where each section's lines are: [first, end) line indexes, the header
 // excluded.
 struct Section {
@@ -268,7 +310,8 @@ std::vector<int> readSamples(const std::vector<std::string_view>& lines, const S
 }
 
 Exercise readValidated(std::string_view bytes, std::vector<ReadNote>& warnings) {
-  const std::vector<std::string_view> lines = splitLines(bytes);
+  std::vector<std::string_view> lines = splitLines(withoutEditorMarks(bytes, warnings));
+  trimEditorBlanks(lines, warnings);
   const auto sections = findSections(lines);
   const Params params = findParams(lines, sections[kParams]);
   if (params.version.value != "105") {

@@ -39,8 +39,11 @@ struct ReadResult {
 // must be present, in order, but are not looked into. Splits that rise
 // through the list are taken as they stand, splits that fall are reversed,
 // and any other order gives a warning and laps in file order, each at least
-// 0 s long. A file larger than kMaxExerciseFileSize, with a byte that is
-// not text, cut, of another version or with an impossible date is not read.
+// 0 s long. What editors leave is read with one warning per kind: a UTF-8
+// byte-order mark at the start, Ctrl-Z bytes and blank lines at the end,
+// spaces and tabs at the ends of lines. A file larger than
+// kMaxExerciseFileSize, with a byte that is not text, cut, of another
+// version or with an impossible date is not read.
 ReadResult readExercise(std::string_view bytes);
 
 }  // namespace trellin

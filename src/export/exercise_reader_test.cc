@@ -217,7 +217,11 @@ TEST(ExerciseReaderTest, RefusesWhatItCannotRead) {
        }),
        hrData + 2, "heart rate"},
       {"an empty sample line", edited([](FileParts& p) {
-         p.samples = {"120", ""};
+         p.samples = {"120", "", "121"};
+       }),
+       hrData + 2, "heart rate"},
+      {"a blank sample line", edited([](FileParts& p) {
+         p.samples = {"120", " ", "121"};
        }),
        hrData + 2, "heart rate"},
       {"a lap entry of two lines", oneLapWithout("\r\n0\t0\t0\t0\t0\r\n"), firstEntry,
@@ -232,7 +236,8 @@ TEST(ExerciseReaderTest, RefusesWhatItCannotRead) {
        lineOf(good, "Mode="), "not text"},
       {"a lone carriage return", "[Params]\rVersion=105\r\n", 1, "carriage return"},
       {"no line end at the end", good.substr(0, good.size() - 2), lastLine, "cut"},
-      {"no [HRData]", good.substr(0, good.find("[HRData]")), hrData, "[HRData]"},
+      // The blank line before [HRData] is taken away as one at the end.
+      {"no [HRData]", good.substr(0, good.find("[HRData]")), hrData - 1, "[HRData]"},
       {"sections out of order", "[Params]\r\nVersion=105\r\n[Note]\r\n", 3, "[Coach]"},
       {"not an exercise file", "<?xml version=\"1.0\"?>\n", 1, "[Params]"},
       {"empty", "", 0, "empty"},
@@ -248,6 +253,61 @@ TEST(ExerciseReaderTest, RefusesWhatItCannotRead) {
     EXPECT_NE(result.problem.message.find(c.words), std::string::npos)
         << c.label << ": " << result.problem.message;
   }
+}
+
+// What an editor leaves is read, with one warning per kind and file; the
+// exercise is the one the clean file holds.
+TEST(ExerciseReaderTest, ReadsWhatEditorsLeaveWithOneWarningPerKind) {
+  FileParts parts;
+  parts.splitLines = {"0:01:00.0\t140\t0\t150\t0"};
+  const std::string clean = fileText(parts);
+  const auto withTrailingBlanks = [&] {
+    FileParts blank = parts;
+    blank.splitLines = {"0:01:00.0\t140\t0\t150\t0 \t"};
+    blank.samples = {"141 ", "0\t", "153"};
+    return fileText(blank);
+  };
+  // The first line after the file's last, and the first lap entry.
+  const std::string afterLast =
+      std::to_string(std::count(clean.begin(), clean.end(), '\n') + 1) + ": ";
+  const std::string firstEntry = std::to_string(lineOf(clean, "[IntTimes]") + 1) + ": ";
+  const std::string blankLines =
+      afterLast + "blank lines at the end of the file; read without them";
+  const std::string lineEnds =
+      firstEntry + "spaces or tabs at the end of a line; read without them";
+  const struct {
+    const char* label;
+    std::string text;
+    std::vector<std::string> warnings;  // "LINE: MESSAGE"
+  } cases[] = {
+      {"a byte-order mark",
+       "\xEF\xBB\xBF" + clean,
+       {"1: begins with a UTF-8 byte-order mark; read without it"}},
+      {"a Ctrl-Z", clean + "\x1a", {"0: ends with a Ctrl-Z byte (0x1a); read without it"}},
+      {"blank lines", clean + "\r\n \r\n\r\n", {blankLines}},
+      {"trailing blanks", withTrailingBlanks(), {lineEnds}},
+      {"all at once",
+       "\xEF\xBB\xBF" + withTrailingBlanks() + "\r\n\r\n\x1a\x1a",
+       {"1: begins with a UTF-8 byte-order mark; read without it",
+        "0: ends with a Ctrl-Z byte (0x1a); read without it", blankLines, lineEnds}},
+  };
+  const ReadResult expected = readExercise(clean);
+  ASSERT_TRUE(expected.exercise);
+  for (const auto& c : cases) {
+    const ReadResult result = readExercise(c.text);
+    ASSERT_TRUE(result.exercise) << c.label << ": " << result.problem.message;
+    EXPECT_EQ(result.exercise->samples, expected.exercise->samples) << c.label;
+    EXPECT_EQ(result.exercise->laps.size(), expected.exercise->laps.size()) << c.label;
+    EXPECT_EQ(result.exercise->localStart, expected.exercise->localStart) << c.label;
+    std::vector<std::string> warnings;
+    for (const ReadNote& note : result.warnings) {
+      warnings.push_back(std::to_string(note.line) + ": " + note.message);
+    }
+    EXPECT_EQ(warnings, c.warnings) << c.label;
+  }
+  // Still refused: a Ctrl-Z inside, and a file cut after its mark is taken away.
+  EXPECT_FALSE(readExercise(clean.substr(0, 100) + "\x1a" + clean.substr(100)).exercise);
+  EXPECT_FALSE(readExercise(clean.substr(0, clean.size() - 2) + "\x1a").exercise);
 }
 
 // A file cut anywhere is refused, or, cut at a line end among the samples,

@@ -2,6 +2,9 @@
 
 #include <getopt.h>
 
+#include <string_view>
+#include <vector>
+
 #include "base/problem_reporter.h"
 #include "export/utc_time.h"
 
@@ -30,8 +33,9 @@ const char kHelpText[] =
     "  -h, --help            show this help\n"
     "  -V, --version         show the version\n"
     "\n"
-    "Exit status: 0 when every file was exported, 1 when any was not, 2 for a\n"
-    "usage error.\n";
+    "Long options may be shortened to any beginning no other option has.\n"
+    "Exit status: 0 when every file was exported, 1 when any was not (or standard\n"
+    "output could not be written), 2 for a usage error.\n";
 
 namespace {
 
@@ -74,6 +78,30 @@ bool applyUtcOffset(const std::string& value, Command& command) {
       return false;
   }
   return false;
+}
+
+// The long options that `word` ("--ver", "--ver=x") abbreviates, by name.
+std::vector<std::string> optionsAbbreviatedBy(const std::string& word) {
+  std::vector<std::string> names;
+  if (!word.starts_with("--")) return names;
+  const std::string prefix = word.substr(2, word.find('=') - 2);
+  for (const option* o = kLongOptions; o->name != nullptr; ++o) {
+    if (std::string_view(o->name).starts_with(prefix)) names.push_back(std::string("--") + o->name);
+  }
+  return names;
+}
+
+// The usage line for an option getopt_long did not take: an ambiguous
+// abbreviation names what it could mean.
+std::string unknownOptionError(const std::string& text) {
+  const std::vector<std::string> candidates = optionsAbbreviatedBy(text);
+  if (candidates.size() < 2) return "unknown option " + quoteName(text);
+  std::string error = "option " + quoteName(text) + " is ambiguous: it may be ";
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (i > 0) error += i + 1 == candidates.size() ? " or " : ", ";
+    error += candidates[i];
+  }
+  return error;
 }
 
 // Applies one option with its value; false with `error` set for a bad value.
@@ -124,7 +152,7 @@ Command parseCommandLine(int argc, char** argv) {
     if (code == '?') {
       const std::string text =
           optopt != 0 ? std::string{'-', static_cast<char>(optopt)} : optionText(argc, argv);
-      command.error = "unknown option " + quoteName(text);
+      command.error = unknownOptionError(text);
     } else if (code == ':') {
       command.error = optionText(argc, argv) + " needs a value";
     } else if (code == kHelp || code == 'h') {

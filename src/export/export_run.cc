@@ -6,7 +6,6 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "base/platform.h"
@@ -15,6 +14,7 @@
 #include "export/csv_writer.h"
 #include "export/exercise_reader.h"
 #include "export/export_options.h"
+#include "export/export_plan.h"
 #include "export/local_time_rules.h"
 #include "export/tcx_writer.h"
 #include "export/utc_time.h"
@@ -43,9 +43,36 @@ void write(std::ostream& stream, std::string_view text) {
   stream.flush();
 }
 
+// Standard output, flushed at each write, so that a failure shows where it
+// happens and its reason is the system's for that write.
+class Output {
+ public:
+  explicit Output(std::ostream& stream) : stream_(stream) {}
+
+  void write(std::string_view text) {
+    if (stream_.fail()) return;
+    errno = 0;
+    trellin::write(stream_, text);
+    if (stream_.fail()) error_ = errno;
+  }
+  // Reports once when anything written did not arrive; false then.
+  bool arrived(ProblemReporter& problems) {
+    if (!stream_.fail()) stream_.flush();
+    if (!stream_.fail()) return true;
+    problems.report("standard output cannot be written" +
+                    (error_ != 0 ? " (" + systemErrorText(error_) + ")" : std::string()));
+    return false;
+  }
+
+ private:
+  std::ostream& stream_;
+  int error_ = 0;
+};
+
 // The whole file, or why it cannot be had.
 struct InputBytes {
   std::string bytes;
+  std::optional<std::uint32_t> permissions;
   std::optional<std::string> problem;
 };
 
@@ -65,6 +92,7 @@ InputBytes readInput(const std::string& name) {
       input.problem = "is not a regular file";
       return input;
   }
+  input.permissions = file.permissions();
   // One byte more than an exercise file may hold, so the reader sees that
   // it is too large without the whole of a large file being read.
   if (!file.readAtMost(kMaxExerciseFileSize + 1, input.bytes)) {
@@ -140,42 +168,95 @@ std::int64_t secondsNow() {
       .count();
 }
 
+// The name as the file system compares it: absolute, its folder with links
+// and ".." resolved (a folder reached two ways is one folder), the last part
+// as written (a link there is replaced, not followed).
+std::string comparableName(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  const fs::path name(path);
+  const fs::path folder = name.has_parent_path() ? name.parent_path() : fs::path(".");
+  fs::path resolved = fs::weakly_canonical(fs::absolute(folder, ignored), ignored);
+  if (resolved.empty()) resolved = folder;
+  return comparableFileName((resolved / name.filename()).lexically_normal().string());
+}
+
 class Exporter {
  public:
-  Exporter(const ExportOptions& options, std::ostream& out, ProblemReporter& problems)
-      : options_(options), out_(out), problems_(problems), now_(secondsNow()) {
-    for (const std::string& file : options.files) {
-      if (const auto identity = identifyFile(file)) inputs_.push_back(*identity);
-    }
-  }
+  Exporter(const ExportOptions& options, Output& out, ProblemReporter& problems)
+      : options_(options), out_(out), problems_(problems), now_(secondsNow()) {}
 
-  // Exports one FILE; false when it could not be exported.
-  bool exportFile(const std::string& input);
+  // Exports every FILE as planned, and reports the problem of each input
+  // that has one, in the order of `inputs`, whose files are options.files;
+  // false when any could not be exported.
+  bool exportAll(const std::vector<Input>& inputs);
 
  private:
+  std::string outputPath(const std::string& input) const {
+    return outputPathFor(input, options_.format == ExportFormat::kCsv ? ".csv" : ".tcx",
+                         options_.outputDirectory);
+  }
+  // Everything the plan needs, taken before the first file is written.
+  std::vector<PlanStep> plan() const;
+  // Exports one FILE to `output`; false when it could not be exported.
+  bool exportFile(const std::string& input, const std::string& output);
   std::optional<std::string> render(const std::string& input, const Exercise& exercise);
-  bool isAnInput(const std::string& path) const {
-    const auto identity = identifyFile(path);
-    return identity && std::find(inputs_.begin(), inputs_.end(), *identity) != inputs_.end();
-  }
-  bool writtenBefore(const std::string& path) const {
-    if (writtenNames_.count(std::filesystem::path(path).lexically_normal().string()) != 0) {
-      return true;
-    }
-    // Another spelling of a name written before (a case-blind file system).
-    const auto identity = identifyFile(path);
-    return identity && std::find(written_.begin(), written_.end(), *identity) != written_.end();
-  }
 
   const ExportOptions& options_;
-  std::ostream& out_;
+  Output& out_;
   ProblemReporter& problems_;
   SafeFileWriter files_;
-  std::vector<FileIdentity> inputs_;
-  std::set<std::string> writtenNames_;
-  std::vector<FileIdentity> written_;
   std::int64_t now_;  // when the run began, for telling a start in the future
 };
+
+std::vector<PlanStep> Exporter::plan() const {
+  std::vector<PlanInput> inputs;
+  for (const std::string& file : options_.files) {
+    const std::string output = outputPath(file);
+    inputs.push_back(
+        {comparableName(file), comparableName(output), identifyFile(file), identifyFile(output)});
+  }
+  return planExports(inputs);
+}
+
+bool Exporter::exportAll(const std::vector<Input>& inputs) {
+  const std::vector<PlanStep> steps = plan();
+  std::vector<bool> slotWritten(steps.size(), false);
+  bool all = true;
+  std::size_t i = 0;
+  for (const Input& item : inputs) {
+    if (item.problem) {
+      problems_.report(*item.problem);
+      all = false;
+      continue;
+    }
+    const std::string& input = item.file;
+    const PlanStep& step = steps[i++];
+    const std::string output = outputPath(input);
+    const auto refuse = [&](std::string_view why) {
+      problems_.report(quoteName(output) + " not written for " + quoteName(input) + ": " +
+                       std::string(why));
+      all = false;
+    };
+    switch (step.action) {
+      case PlanAction::kRepeat:
+        continue;
+      case PlanAction::kLandsOnInput:
+        refuse("it is one of the inputs");
+        continue;
+      case PlanAction::kExport:
+        break;
+    }
+    if (slotWritten[step.outputSlot]) {
+      refuse("an earlier file of this run was exported under that name");
+    } else if (exportFile(input, output)) {
+      slotWritten[step.outputSlot] = true;
+    } else {
+      all = false;
+    }
+  }
+  return all;
+}
 
 // The text of the output, or nullopt after reporting why there is none.
 std::optional<std::string> Exporter::render(const std::string& input, const Exercise& exercise) {
@@ -207,10 +288,8 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
   return renderTcx(exercise, options_.sport, *utcStart);
 }
 
-bool Exporter::exportFile(const std::string& input) {
+bool Exporter::exportFile(const std::string& input, const std::string& output) {
   const std::string name = quoteName(input);
-  const std::string output = outputPathFor(
-      input, options_.format == ExportFormat::kCsv ? ".csv" : ".tcx", options_.outputDirectory);
   const InputBytes bytes = readInput(input);
   if (bytes.problem) {
     problems_.report(name + " " + *bytes.problem);
@@ -227,22 +306,12 @@ bool Exporter::exportFile(const std::string& input) {
   }
   const std::optional<std::string> text = render(input, *read.exercise);
   if (!text) return false;
-  if (writtenBefore(output)) {
-    problems_.report(quoteName(output) + " not written for " + name +
-                     ": an earlier file of this run was exported under that name");
-    return false;
-  }
-  if (isAnInput(output)) {
-    problems_.report(quoteName(output) + " not written for " + name + ": it is one of the inputs");
-    return false;
-  }
+  files_.use(WriterSettings{createModeFrom(bytes.permissions)});
   if (const auto error = files_.write(output, *text, WriteUnit::kWhole)) {
     problems_.report(quoteName(output) + " " + *error);
     return false;
   }
-  writtenNames_.insert(std::filesystem::path(output).lexically_normal().string());
-  if (const auto identity = identifyFile(output)) written_.push_back(*identity);
-  if (options_.verbose) write(out_, name + " -> " + quoteName(output) + "\n");
+  if (options_.verbose) out_.write(name + " -> " + quoteName(output) + "\n");
   return true;
 }
 
@@ -269,13 +338,12 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
     write(err, kUsageText);
     return kExitUsage;
   }
-  if (command.kind == CommandKind::kHelp) {
-    write(out, kHelpText);
-    return kExitSuccess;
-  }
-  if (command.kind == CommandKind::kVersion) {
-    write(out, "trellin-export " + std::string(version) + "\n");
-    return kExitSuccess;
+  Output output(out);
+  if (command.kind == CommandKind::kHelp || command.kind == CommandKind::kVersion) {
+    output.write(command.kind == CommandKind::kHelp
+                     ? std::string(kHelpText)
+                     : "trellin-export " + std::string(version) + "\n");
+    return output.arrived(problems) ? kExitSuccess : kExitSomeNotExported;
   }
   const ExportOptions& options = command.options;
   std::error_code ignored;
@@ -292,17 +360,9 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
   for (const Input& input : inputs) {
     if (!input.problem) command.options.files.push_back(input.file);
   }
-  Exporter exporter(options, out, problems);
-  bool all = true;
-  for (const Input& input : inputs) {
-    if (input.problem) problems.report(*input.problem);
-    all = (!input.problem && exporter.exportFile(input.file)) && all;
-  }
-  if (!out.flush()) {
-    problems.report("standard output could not be written");
-    return kExitSomeNotExported;
-  }
-  return all ? kExitSuccess : kExitSomeNotExported;
+  Exporter exporter(options, output, problems);
+  const bool all = exporter.exportAll(inputs);
+  return output.arrived(problems) && all ? kExitSuccess : kExitSomeNotExported;
 }
 
 }  // namespace trellin

@@ -28,12 +28,13 @@ std::string outputPathFor(const std::string& input, std::string_view suffix,
 // *.hrm files (any case) directly in it, in name order (one without any is
 // reported): written under its output
 // name through a temporary file renamed into place, an existing output
-// replaced. A FILE that cannot be read, whose output name an earlier FILE
-// of the run has written, whose output would replace one of the inputs, or
-// whose output cannot be written, is reported and makes the result
-// kExitSomeNotExported; warnings (laps out of order, samples without an
-// interval, a start after the run began) are reported and change nothing. With --verbose, one line
-// on `out` per file written.
+// replaced. A FILE named again (by another spelling of its name, or another
+// name of the same file) is exported once, silently. A FILE that cannot be
+// read, whose output name an earlier FILE of the run has written, whose
+// output would replace one of the inputs, or whose output cannot be written,
+// is reported and makes the result kExitSomeNotExported; warnings (laps out of order, samples
+// without an interval, a start after the run began) are reported and change nothing. With
+// --verbose, one line on `out` per file written.
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
               std::ostream& err);
 

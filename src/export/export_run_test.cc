@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
 #include "dump/record_decoder.h"
 #include "dump_builder.h"
 #include "output/hrm_render.h"
@@ -145,11 +147,11 @@ TEST_F(ExportRunTest, NeverWritesOneOutputTwiceNorOverAnInput) {
   const Outcome outcome =
       run({"--utc-offset", "+00:00", "--output-dir", "out", "a.hrm", "other/a.hrm", "a.hrm"});
   EXPECT_EQ(outcome.status, 1);
-  ASSERT_EQ(outcome.errors.size(), 2u);
-  EXPECT_EQ(
-      outcome.errors[0],
-      "trellin-export: \"out/a.tcx\" not written for \"other/a.hrm\": an earlier file of this "
-      "run was exported under that name");
+  // The repeated a.hrm is done already, and says nothing.
+  EXPECT_EQ(outcome.errors,
+            std::vector<std::string>{
+                "trellin-export: \"out/a.tcx\" not written for \"other/a.hrm\": an earlier file "
+                "of this run was exported under that name"});
   // The first one's output stays.
   EXPECT_EQ(readFile(dir() / "out" / "a.tcx"), [&] {
     run({"--utc-offset", "+00:00", "a.hrm"});
@@ -164,6 +166,60 @@ TEST_F(ExportRunTest, NeverWritesOneOutputTwiceNorOverAnInput) {
                 "trellin-export: \"c.tcx\" not written for \"c.hrm\": it is one of the inputs"}));
   EXPECT_EQ(readFile(dir() / "c.tcx"), input);
   EXPECT_TRUE(fs::exists(dir() / "c.tcx.tcx"));
+}
+
+// Another spelling of a name, or another name of the same file, is the
+// same input: exported once, without a word.
+TEST_F(ExportRunTest, AnInputNamedAgainIsExportedOnce) {
+  fs::create_directory(dir() / "runs");
+  writeFile(dir() / "runs" / "a.hrm", exerciseFile(0));
+  std::error_code noLinks;
+  fs::create_hard_link(dir() / "runs" / "a.hrm", dir() / "runs" / "b.hrm", noLinks);
+  fs::create_directory(dir() / "out");
+  std::vector<std::string> arguments = {"--utc-offset", "+00:00",        "--output-dir",      "out",
+                                        "runs/a.hrm",   "./runs//a.hrm", "runs/../runs/a.hrm"};
+  if (!noLinks) arguments.push_back("runs/b.hrm");
+  const Outcome outcome = run(arguments);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+  EXPECT_EQ(fileNamesIn(dir() / "out"), std::vector<std::string>{"a.tcx"});
+}
+
+// Output names that differ only in case are one name where the file system
+// folds case (Windows), and two elsewhere.
+TEST_F(ExportRunTest, OutputNamesCompareAsTheFileSystemComparesThem) {
+  writeFile(dir() / "a.hrm", exerciseFile(0));
+  fs::create_directory(dir() / "sub");
+  writeFile(dir() / "sub" / "A.hrm", exerciseFile(1));
+  fs::create_directory(dir() / "out");
+  const Outcome outcome =
+      run({"--utc-offset", "+00:00", "--output-dir", "out", "a.hrm", "sub/A.hrm"});
+#ifdef _WIN32
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.errors,
+            std::vector<std::string>{
+                "trellin-export: \"out/A.tcx\" not written for \"sub/A.hrm\": an earlier file "
+                "of this run was exported under that name"});
+  EXPECT_EQ(fileNamesIn(dir() / "out"), std::vector<std::string>{"a.tcx"});
+#else
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(fileNamesIn(dir() / "out"), (std::vector<std::string>{"A.tcx", "a.tcx"}));
+#endif
+}
+
+// An input whose output name is as long as a name may be gets it.
+TEST_F(ExportRunTest, AnOutputNameOfTheLongestLengthIsWritten) {
+  const std::size_t limit = std::max<std::size_t>(nameLimitIn("").value_or(255), 8);
+  std::string input(limit, 'n');
+  input.replace(limit - 4, 4, ".hrm");
+  writeNarrowFile(input, exerciseFile(0));
+  const Outcome outcome = run({"--utc-offset", "+00:00", input});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(outcome.errors.empty()) << outcome.errors[0];
+  std::string output = input;
+  output.replace(limit - 4, 4, ".tcx");
+  EXPECT_EQ(fileNamesIn(dir()).size(), 2u);
+  EXPECT_TRUE(fs::exists(output));
 }
 
 TEST_F(ExportRunTest, WarningsKeepTheExitStatus) {
@@ -220,6 +276,8 @@ TEST_F(ExportRunTest, UsageErrorsExitWithTwoAndWriteNothing) {
       {{"--utc-offset", "+00:00"}, "trellin-export: no FILE given"},
       {{"--bogus", "a.hrm"}, "trellin-export: unknown option \"--bogus\""},
       {{"-x", "a.hrm"}, "trellin-export: unknown option \"-x\""},
+      {{"--ver", "a.hrm"},
+       "trellin-export: option \"--ver\" is ambiguous: it may be --verbose or --version"},
       {{"a.hrm", "--format"}, "trellin-export: --format needs a value"},
       {{"--format", "gpx", "a.hrm"}, "trellin-export: --format \"gpx\": not tcx or csv"},
       {{"--sport", "Running", "a.hrm"},
@@ -260,6 +318,29 @@ TEST_F(ExportRunTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(version.out, "trellin-export 9.8.7\n") << option;
   }
   EXPECT_TRUE(fileNamesIn(dir()).empty());
+  // Unique abbreviations are the options they begin.
+  EXPECT_EQ(run({"--vers"}).out, "trellin-export 9.8.7\n");
+}
+
+// Standard output that takes nothing (a full device) is an error of its own.
+TEST_F(ExportRunTest, StandardOutputThatCannotBeWrittenIsAnError) {
+  writeFile(dir() / "a.hrm", exerciseFile(0));
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
+                                                    {"--version"},
+                                                    {"--verb", "--utc-offset=+00:00", "a.hrm"}}) {
+    std::vector<std::string> words = arguments;
+    words.insert(words.begin(), "trellin-export");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);  // as a stream whose every write fails
+    std::ostringstream err;
+    EXPECT_EQ(runExport(static_cast<int>(words.size()), argv.data(), "1", out, err), 1);
+    EXPECT_EQ(linesOf(err.str()),
+              std::vector<std::string>{"trellin-export: standard output cannot be written"});
+  }
+  EXPECT_TRUE(fs::exists(dir() / "a.tcx"));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ class HrmWriter : public RecordSink {
   // the same. A file whose name is the dump being read is not written, so
   // that the dump is never replaced.
   void consume(ExerciseRecord& record) override;
+  void useWriterSettings(const WriterSettings& settings) override { files_.use(settings); }
 
  private:
   bool isTheDump(const std::string& fileName) const;

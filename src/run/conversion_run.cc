@@ -147,6 +147,7 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::os
   DumpReader reader;
   const DumpOpenStatus openStatus = reader.open(config.dumpFileName);
   reportOpenProblem(reader, openStatus, configOpened, config.dumpFileName, problems);
+  sink->useWriterSettings(WriterSettings{createModeFrom(reader.permissions())});
 
   printBanner(out);
 

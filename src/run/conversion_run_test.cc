@@ -20,6 +20,7 @@ struct RunResult {
   std::vector<std::size_t> consoleSizes;
   ConverterConfig config;
   int sinksMade = 0;
+  std::vector<WriterSettings> settings;
 
   std::vector<std::string> problemLines() const { return linesOf(errors); }
 };
@@ -31,6 +32,9 @@ class RecordingSink : public RecordSink {
   void consume(ExerciseRecord& record) override {
     result_.records.push_back(record);
     result_.consoleSizes.push_back(console_.str().size());
+  }
+  void useWriterSettings(const WriterSettings& settings) override {
+    result_.settings.push_back(settings);
   }
 
  private:

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/problem_reporter.h"
+#include "base/safe_file.h"
 #include "dump/exercise_record.h"
 #include "run/converter_config.h"
 
@@ -21,6 +22,11 @@ class RecordSink {
   // the next decode rewrites whatever it changes. Reports no failure to the
   // caller: when it returns, all work for the record is done.
   virtual void consume(ExerciseRecord& record) = 0;
+
+  // Called once, after the dump was opened and before the first record:
+  // how the files made from it are to be written (their mode follows the
+  // dump's).
+  virtual void useWriterSettings(const WriterSettings& settings) = 0;
 };
 
 // Called once per run, with the configuration as read and the run's reporter,

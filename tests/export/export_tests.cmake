@@ -61,3 +61,23 @@ add_test(NAME export.schema
     "${_trellin_export_command}"
     ${_trellin_golden_tcx} ${_trellin_sample_hrm})
 set_tests_properties(export.schema PROPERTIES SKIP_RETURN_CODE 77)
+
+# Three exports at once into one folder, 30 runs each of 50 files: no run may
+# refuse a file another run wrote, and every output must be complete. POSIX
+# shell only.
+if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
+  add_test(NAME export.concurrent
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/concurrent_exports.sh
+      $<TARGET_FILE:trellin-export> ${CMAKE_CURRENT_BINARY_DIR}/export/concurrent
+      ${_trellin_sample_hrm})
+endif()
+
+# Standard output on a full device is an error: POSIX systems with /dev/full.
+if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
+  list(GET _trellin_sample_hrm 0 _trellin_first_sample)
+  add_test(NAME export.full_device
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/full_device.sh
+      $<TARGET_FILE:trellin-export> ${CMAKE_CURRENT_BINARY_DIR}/export/full_device
+      ${_trellin_first_sample})
+  set_tests_properties(export.full_device PROPERTIES SKIP_RETURN_CODE 77)
+endif()
