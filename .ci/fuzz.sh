@@ -15,10 +15,10 @@ forks=${TRELLIN_FUZZ_FORKS:-1}
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTRELLIN_WERROR=ON -DTRELLIN_SANITIZE=ON -DTRELLIN_BUILD_FUZZERS=ON -DBUILD_TESTING=OFF
 cmake --build "$build" -j "$(nproc)" --target config_fuzzer dump_fuzzer export_fuzzer \
-  fuzz_seeds
+  zone_fuzzer fuzz_seeds zone_fuzz_seeds
 
 mkdir -p "$build/artifacts"
-for target in config dump export; do
+for target in config dump export zone; do
   # New inputs go to the first directory, which a later run starts from;
   # the seeds are written anew by the build.
   corpus="$build/corpus/$target"

@@ -10,7 +10,7 @@ build=build-ci/windows
 step() { printf '\n=== %s\n' "$*"; }
 
 missing=()
-for package in cmake make g++-mingw-w64-x86-64-posix wine wine64 googletest; do
+for package in cmake make g++-mingw-w64-x86-64-posix wine wine64 googletest libc-bin; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then

@@ -12,8 +12,8 @@ namespace trellin {
 
 const char kUsageText[] =
     "usage: trellin-export [--format tcx|csv] [--output-dir DIR]\n"
-    "                      [--sport running|biking|other] [--utc-offset +HH:MM]\n"
-    "                      [--verbose] FILE...\n"
+    "                      [--sport running|biking|other]\n"
+    "                      [--utc-offset +HH:MM | --time-zone NAME] [--verbose] FILE...\n"
     "       trellin-export -h|--help | -V|--version\n";
 
 const char kHelpText[] =
@@ -29,6 +29,8 @@ const char kHelpText[] =
     "                        -HH:MM, +HHMM, +HH, Z), -12:00 to +14:00; default:\n"
     "                        this computer's time-zone rules for each\n"
     "                        exercise's date, summer time included\n"
+    "  --time-zone NAME      the zone of the monitor's clock, such as\n"
+    "                        Europe/Berlin, under its rules for each date\n"
     "  --verbose             one line on standard output per file written\n"
     "  -h, --help            show this help\n"
     "  -V, --version         show the version\n"
@@ -39,13 +41,23 @@ const char kHelpText[] =
 
 namespace {
 
-enum OptionCode { kFormat = 1, kOutputDir, kSport, kUtcOffset, kVerbose, kHelp, kVersion };
+enum OptionCode {
+  kFormat = 1,
+  kOutputDir,
+  kSport,
+  kUtcOffset,
+  kTimeZone,
+  kVerbose,
+  kHelp,
+  kVersion
+};
 
 const option kLongOptions[] = {
     {"format", required_argument, nullptr, kFormat},
     {"output-dir", required_argument, nullptr, kOutputDir},
     {"sport", required_argument, nullptr, kSport},
     {"utc-offset", required_argument, nullptr, kUtcOffset},
+    {"time-zone", required_argument, nullptr, kTimeZone},
     {"verbose", no_argument, nullptr, kVerbose},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
@@ -131,6 +143,11 @@ bool apply(int code, const std::string& value, Command& command) {
       return false;
     case kUtcOffset:
       return applyUtcOffset(value, command);
+    case kTimeZone:
+      options.timeZone = value;
+      if (!value.empty()) return true;
+      command.error = "--time-zone needs a zone name";
+      return false;
     case kVerbose:
       options.verbose = true;
       return true;
@@ -175,6 +192,9 @@ Command parseCommandLine(int argc, char** argv) {
       return command;
     }
     if (command.options.files.empty()) command.error = "no FILE given";
+    if (command.options.utcOffset && command.options.timeZone) {
+      command.error = "--utc-offset and --time-zone cannot be given together";
+    }
   }
   if (!command.error.empty()) command.kind = CommandKind::kUsageError;
   return command;

@@ -18,9 +18,10 @@ struct ExportOptions {
   ExportFormat format = ExportFormat::kTcx;
   std::string outputDirectory;  // empty: each output beside its input
   Sport sport = Sport::kOther;
-  // Seconds east of UTC of the monitor's clock; nullopt: the computer's own
-  // time-zone rules for each start.
+  // Seconds east of UTC of the monitor's clock; nullopt: the rules of the
+  // zone `timeZone` names, or of the computer's own zone, for each start.
   std::optional<std::int64_t> utcOffset;
+  std::optional<std::string> timeZone;  // --time-zone: a zone name or POSIX TZ rule
   bool verbose = false;
   std::vector<std::string> files;
 };
@@ -35,7 +36,8 @@ struct Command {
 
 // Reads argv[1..argc). --help and --version win over everything else that
 // is right; an unknown option, a missing or bad value, or no FILE is a
-// usage error. A repeated option takes its last value. Uses getopt_long's
+// usage error, and so are --utc-offset and --time-zone together. A
+// repeated option takes its last value. Uses getopt_long's
 // global state (starting it afresh) and may reorder argv's pointers.
 Command parseCommandLine(int argc, char** argv);
 

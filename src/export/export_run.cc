@@ -183,8 +183,9 @@ std::string comparableName(const std::string& path) {
 
 class Exporter {
  public:
-  Exporter(const ExportOptions& options, Output& out, ProblemReporter& problems)
-      : options_(options), out_(out), problems_(problems), now_(secondsNow()) {}
+  Exporter(const ExportOptions& options, const ZoneRules& zone, Output& out,
+           ProblemReporter& problems)
+      : options_(options), zone_(zone), out_(out), problems_(problems), now_(secondsNow()) {}
 
   // Exports every FILE as planned, and reports the problem of each input
   // that has one, in the order of `inputs`, whose files are options.files;
@@ -203,6 +204,7 @@ class Exporter {
   std::optional<std::string> render(const std::string& input, const Exercise& exercise);
 
   const ExportOptions& options_;
+  const ZoneRules& zone_;
   Output& out_;
   ProblemReporter& problems_;
   SafeFileWriter files_;
@@ -261,20 +263,12 @@ bool Exporter::exportAll(const std::vector<Input>& inputs) {
 // The text of the output, or nullopt after reporting why there is none.
 std::optional<std::string> Exporter::render(const std::string& input, const Exercise& exercise) {
   const std::string name = quoteName(input);
-  const std::optional<std::int64_t> utcStart =
-      options_.utcOffset ? std::optional(exercise.localStart - *options_.utcOffset)
-                         : utcFromLocal(exercise.localStart, localOffsetAt);
-  if (!utcStart) {
-    problems_.report(name +
-                     ": this computer's time-zone rules do not cover its start;"
-                     " give --utc-offset");
-    return std::nullopt;
-  }
-  if (!timesFitDates(exercise, *utcStart)) {
+  const std::int64_t utcStart = zone_.utcFromLocal(exercise.localStart);
+  if (!timesFitDates(exercise, utcStart)) {
     problems_.report(name + ": its times fall outside the years 1 to 9999");
     return std::nullopt;
   }
-  if (*utcStart > now_) {
+  if (utcStart > now_) {
     // No monitor recorded the future: the year its converter was given was
     // wrong, and every file of that dump is off by the same years.
     problems_.report(name + ": it starts on " + localDateText(exercise.localStart) +
@@ -284,8 +278,8 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
     problems_.report(name + ": Interval=0 names no interval, so its " +
                      std::to_string(exercise.samples.size()) + " samples are left out");
   }
-  if (options_.format == ExportFormat::kCsv) return renderCsv(exercise, *utcStart);
-  return renderTcx(exercise, options_.sport, *utcStart);
+  if (options_.format == ExportFormat::kCsv) return renderCsv(exercise, utcStart);
+  return renderTcx(exercise, options_.sport, utcStart);
 }
 
 bool Exporter::exportFile(const std::string& input, const std::string& output) {
@@ -340,12 +334,24 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
   }
   Output output(out);
   if (command.kind == CommandKind::kHelp || command.kind == CommandKind::kVersion) {
-    output.write(command.kind == CommandKind::kHelp
-                     ? std::string(kHelpText)
-                     : "trellin-export " + std::string(version) + "\n");
+    if (command.kind == CommandKind::kHelp) {
+      output.write(kHelpText);
+    } else {
+      output.write("trellin-export " + std::string(version) + "\n");
+      if (const std::string_view zones = carriedZoneDataVersion(); !zones.empty()) {
+        output.write("time-zone data " + std::string(zones) + " (IANA), built in\n");
+      }
+    }
     return output.arrived(problems) ? kExitSuccess : kExitSomeNotExported;
   }
   const ExportOptions& options = command.options;
+  const ZoneLookup zone = options.utcOffset  ? ZoneLookup{ZoneRules::fixed(*options.utcOffset), {}}
+                          : options.timeZone ? namedZoneRules(*options.timeZone)
+                                             : systemZoneRules();
+  if (!zone.rules) {
+    problems.report(zone.problem);
+    return kExitUsage;
+  }
   std::error_code ignored;
   if (!options.outputDirectory.empty() &&
       !std::filesystem::is_directory(options.outputDirectory, ignored)) {
@@ -360,7 +366,7 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
   for (const Input& input : inputs) {
     if (!input.problem) command.options.files.push_back(input.file);
   }
-  Exporter exporter(options, output, problems);
+  Exporter exporter(options, *zone.rules, output, problems);
   const bool all = exporter.exportAll(inputs);
   return output.arrived(problems) && all ? kExitSuccess : kExitSomeNotExported;
 }

@@ -24,9 +24,11 @@ std::string outputPathFor(const std::string& input, std::string_view suffix,
 // Runs the whole program over argv (LF line ends on both streams): --help
 // and --version ("trellin-export VERSION") print to `out`; a usage error prints one line and the
 // usage to `err` and returns kExitUsage, as does an --output-dir that is no
-// directory. Otherwise every FILE is exported, a directory standing for the
-// *.hrm files (any case) directly in it, in name order (one without any is
-// reported): written under its output
+// directory; a time zone that cannot be found (--time-zone, TZ, the Windows
+// zone) prints one line and returns kExitUsage before any file. Otherwise
+// every FILE is exported, a directory standing for the *.hrm files (any
+// case) directly in it, in name order (one without any is reported):
+// written under its output
 // name through a temporary file renamed into place, an existing output
 // replaced. A FILE named again (by another spelling of its name, or another
 // name of the same file) is exported once, silently. A FILE that cannot be

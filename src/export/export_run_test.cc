@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "base/platform.h"
 #include "dump/record_decoder.h"
 #include "dump_builder.h"
+#include "export/local_time_rules.h"
 #include "output/hrm_render.h"
 #include "test_support.h"
 
@@ -292,6 +294,9 @@ TEST_F(ExportRunTest, UsageErrorsExitWithTwoAndWriteNothing) {
        "trellin-export: --output-dir \"nowhere\": no such directory"},
       {{"--output-dir", "a.hrm", "a.hrm"},
        "trellin-export: --output-dir \"a.hrm\": is not a directory"},
+      {{"--time-zone", "Europe/Berlin", "--utc-offset", "+01:00", "a.hrm"},
+       "trellin-export: --utc-offset and --time-zone cannot be given together"},
+      {{"--time-zone=", "a.hrm"}, "trellin-export: --time-zone needs a zone name"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = run(c.arguments);
@@ -312,14 +317,19 @@ TEST_F(ExportRunTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(help.out.rfind("usage: trellin-export [OPTIONS] FILE...\n", 0), 0u) << arguments[0];
     EXPECT_TRUE(help.errors.empty()) << arguments[0];
   }
+  const std::string_view zones = carriedZoneDataVersion();
+  const std::string versionText =
+      "trellin-export 9.8.7\n" +
+      (zones.empty() ? std::string()
+                     : "time-zone data " + std::string(zones) + " (IANA), built in\n");
   for (const char* option : {"--version", "-V"}) {
     const Outcome version = run({option});
     EXPECT_EQ(version.status, 0) << option;
-    EXPECT_EQ(version.out, "trellin-export 9.8.7\n") << option;
+    EXPECT_EQ(version.out, versionText) << option;
   }
   EXPECT_TRUE(fileNamesIn(dir()).empty());
   // Unique abbreviations are the options they begin.
-  EXPECT_EQ(run({"--vers"}).out, "trellin-export 9.8.7\n");
+  EXPECT_EQ(run({"--vers"}).out, versionText);
 }
 
 // Standard output that takes nothing (a full device) is an error of its own.
@@ -341,6 +351,36 @@ TEST_F(ExportRunTest, StandardOutputThatCannotBeWrittenIsAnError) {
               std::vector<std::string>{"trellin-export: standard output cannot be written"});
   }
   EXPECT_TRUE(fs::exists(dir() / "a.tcx"));
+}
+
+// A zone that names nothing stops the run before any file, with one line.
+TEST_F(ExportRunTest, AnUnknownZoneStopsTheRun) {
+  writeFile(dir() / "a.hrm", exerciseFile(0));
+  const Outcome outcome = run({"--time-zone", "Nowhere/Zone", "a.hrm"});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.errors,
+            std::vector<std::string>{
+                "trellin-export: --time-zone \"Nowhere/Zone\": no such time zone, nor a POSIX TZ "
+                "rule; give --time-zone NAME (such as Europe/Berlin) or --utc-offset +HH:MM"});
+  EXPECT_EQ(fileNamesIn(dir()), std::vector<std::string>{"a.hrm"});
+
+#ifndef _WIN32
+  // A mistyped TZ is no silent UTC.
+  const char* previous = std::getenv("TZ");
+  const std::string saved = previous ? previous : "";
+  setenv("TZ", "Europe/Berln", 1);
+  const Outcome mistyped = run({"a.hrm"});
+  if (previous) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  EXPECT_EQ(mistyped.status, 2);
+  ASSERT_EQ(mistyped.errors.size(), 1u);
+  EXPECT_EQ(mistyped.errors[0].rfind("trellin-export: TZ \"Europe/Berln\": no such time zone", 0),
+            0u);
+  EXPECT_EQ(fileNamesIn(dir()), std::vector<std::string>{"a.hrm"});
+#endif
 }
 
 }  // namespace

@@ -1,18 +1,39 @@
-// The computer's own time-zone rules, for exports without --utc-offset.
+// Where the rules of the monitor's time zone come from, for exports without
+// --utc-offset: a zone named on the command line, or this computer's zone.
+// On POSIX systems the system's zone files, found as the C library finds
+// them; on Windows the zone data built into the program.
 #ifndef TRELLIN_EXPORT_LOCAL_TIME_RULES_H_
 #define TRELLIN_EXPORT_LOCAL_TIME_RULES_H_
 
-#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+
+#include "export/zone_rules.h"
 
 namespace trellin {
 
-// Seconds east of UTC that this computer's clock shows at `utc` (seconds
-// from 1970-01-01T00:00:00Z), summer time included, under the rules of that
-// year; nullopt when the system cannot say. On POSIX the C library's rules
-// (TZ or the system zone); on Windows the year-specific rules of the system
-// zone. Fits utcFromLocal's OffsetAtUtc.
-std::optional<std::int64_t> localOffsetAt(std::int64_t utc);
+// The rules, or one line saying why there are none.
+struct ZoneLookup {
+  std::optional<ZoneRules> rules;
+  std::string problem;
+};
+
+// The zone `name` of --time-zone: an IANA zone name ("Europe/Berlin"), or
+// failing that a POSIX TZ rule ("CET-1CEST,M3.5.0,M10.5.0/3").
+ZoneLookup namedZoneRules(std::string_view name);
+
+// This computer's zone. POSIX: TZ as the C library reads it: unset, the
+// zone file /etc/localtime (UTC where there is none); a name, with or
+// without a leading ':', the zone file of that name under TZDIR (or
+// /usr/share/zoneinfo), or at that path when it starts with '/'; otherwise
+// a POSIX TZ rule; empty, UTC. Windows: the system zone's key mapped to an
+// IANA zone; with summer time switched off, its standard offset only.
+ZoneLookup systemZoneRules();
+
+// The release of the zone data the program carries ("2025b"); empty where
+// it uses the system's.
+std::string_view carriedZoneDataVersion();
 
 }  // namespace trellin
 

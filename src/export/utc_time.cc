@@ -1,7 +1,5 @@
 #include "export/utc_time.h"
 
-#include <algorithm>
-
 #include "base/text_forms.h"
 
 namespace trellin {
@@ -104,31 +102,6 @@ UtcOffsetReading readUtcOffset(std::string_view text) {
     return {std::nullopt, Problem::kOutOfRange};
   }
   return {seconds, Problem::kNone};
-}
-
-std::optional<std::int64_t> utcFromLocal(std::int64_t local, const OffsetAtUtc& offsetAt) {
-  // The offsets in force a while before and after the clock time. Zones
-  // change their offset at most once in such a stretch, so the clock time
-  // either maps to UTC under one of the two, under both (a repeated hour),
-  // or under neither (a skipped hour).
-  constexpr std::int64_t kAround = 2 * kSecondsPerDay;
-  const auto before = offsetAt(local - kAround);
-  const auto after = offsetAt(local + kAround);
-  if (!before || !after) return std::nullopt;
-  const auto mapsUnder = [&](std::int64_t offset) {
-    const auto actual = offsetAt(local - offset);
-    return actual && *actual == offset;
-  };
-  const bool underBefore = mapsUnder(*before);
-  const bool underAfter = mapsUnder(*after);
-  if (underBefore && underAfter) {
-    // The first occurrence is the earlier UTC time: the larger offset.
-    return local - std::max(*before, *after);
-  }
-  if (underAfter) return local - *after;
-  // Under the offset before the change, or in the skipped hour, which also
-  // takes the offset before the change.
-  return local - *before;
 }
 
 }  // namespace trellin

@@ -1,12 +1,9 @@
 // Calendar arithmetic and the text forms of times for the exports: dates as
-// day counts, the "+HH:MM" offset of --utc-offset, and how a zone-less clock
-// time becomes UTC under a zone's rules. Pure: the zone's rules come in as a
-// function.
+// day counts and the "+HH:MM" offset of --utc-offset. Pure.
 #ifndef TRELLIN_EXPORT_UTC_TIME_H_
 #define TRELLIN_EXPORT_UTC_TIME_H_
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,17 +50,6 @@ struct UtcOffsetReading {
 // ISO 8601 writes offsets. Minutes over 59 and offsets outside
 // kWestmostOffset..kEastmostOffset have the right form but are refused.
 UtcOffsetReading readUtcOffset(std::string_view text);
-
-// Seconds east of UTC that a zone's clocks show at a UTC time; nullopt when
-// the rules cannot say.
-using OffsetAtUtc = std::function<std::optional<std::int64_t>(std::int64_t utc)>;
-
-// The UTC time of a clock time (seconds from 1970-01-01 00:00:00 of that
-// clock) under the rules of `offsetAt`. A clock time that occurs twice, in
-// the hour repeated when clocks go back, takes its first occurrence; one that
-// never occurs, in the hour skipped when clocks go forward, takes the offset
-// in force before the change. nullopt when the rules cannot say.
-std::optional<std::int64_t> utcFromLocal(std::int64_t local, const OffsetAtUtc& offsetAt);
 
 }  // namespace trellin
 

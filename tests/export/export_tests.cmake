@@ -31,7 +31,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/export_cases.cmake)
 math(EXPR _trellin_export_last "${TRELLIN_EXPORT_CASE_COUNT} - 1")
 foreach(_trellin_export_index RANGE ${_trellin_export_last})
   trellin_export_case(${_trellin_export_index} _trellin_case)
-  if(NOT _trellin_case_TZ STREQUAL "-" AND (CMAKE_CROSSCOMPILING OR WIN32))
+  # A zone name runs everywhere (under Wine through the Windows zone key Wine
+  # maps TZ to); a POSIX rule only where the C library's TZ is the system's.
+  if(NOT _trellin_case_TZ STREQUAL "-" AND NOT _trellin_case_TZ MATCHES "^[A-Za-z_]+/[A-Za-z_]+$"
+     AND (CMAKE_CROSSCOMPILING OR WIN32))
     continue()
   endif()
   string(REPLACE ";" "|" _trellin_args "${_trellin_case_ARGS}")
@@ -81,3 +84,33 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
       ${_trellin_first_sample})
   set_tests_properties(export.full_device PROPERTIES SKIP_RETURN_CODE 77)
 endif()
+
+# The computer's zone and the same zone through --time-zone give the same
+# files, for zones with and without summer time on either side of the
+# equator, over a winter and a summer start.
+set(_trellin_zone_inputs
+  "${CMAKE_CURRENT_LIST_DIR}/after_midnight/05030101.hrm|${CMAKE_CURRENT_LIST_DIR}/summer_local_rules/05070401.hrm")
+foreach(_trellin_zone Europe/Berlin America/New_York America/Sao_Paulo Australia/Sydney
+    Asia/Kathmandu Asia/Kolkata)
+  string(REPLACE "/" "_" _trellin_zone_name "${_trellin_zone}")
+  add_test(NAME export.zone_paths.${_trellin_zone_name}
+    COMMAND ${CMAKE_COMMAND}
+      -DZONE=${_trellin_zone}
+      "-DINPUTS=${_trellin_zone_inputs}"
+      -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/export/zone_paths/${_trellin_zone_name}
+      -DEXPORTER=$<TARGET_FILE:trellin-export>
+      -DEMULATOR=${_trellin_export_emulator}
+      -P ${CMAKE_CURRENT_LIST_DIR}/compare_zone_paths.cmake)
+endforeach()
+
+# The checked-in Windows zone table is what its generator makes of the
+# CLDR file that is installed (Debian's unicode-cldr-core); skipped without
+# it, unless TRELLIN_REQUIRE_CLDR is set, as CI sets it.
+set(_trellin_cldr_zones /usr/share/unicode/cldr/common/supplemental/windowsZones.xml)
+add_test(NAME export.windows_zone_table
+  COMMAND sh -c "[ -f \"$1\" ] || { [ -z \"$TRELLIN_REQUIRE_CLDR\" ] || exit 1; exit 77; }; \"$2\" -DXML=\"$1\" -DOUT=\"$3\" -P \"$4\" >/dev/null && cmp \"$3\" \"$5\""
+    sh ${_trellin_cldr_zones} ${CMAKE_COMMAND}
+    ${CMAKE_CURRENT_BINARY_DIR}/export/windows_zone_names.inc
+    ${PROJECT_SOURCE_DIR}/tools/windows_zones.cmake
+    ${PROJECT_SOURCE_DIR}/src/export/zone_data/windows_zone_names.inc)
+set_tests_properties(export.windows_zone_table PROPERTIES SKIP_RETURN_CODE 77)
