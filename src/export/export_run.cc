@@ -183,9 +183,14 @@ std::string comparableName(const std::string& path) {
 
 class Exporter {
  public:
-  Exporter(const ExportOptions& options, const ZoneRules& zone, Output& out,
-           ProblemReporter& problems)
-      : options_(options), zone_(zone), out_(out), problems_(problems), now_(secondsNow()) {}
+  Exporter(const ExportOptions& options, const ZoneRules& zone, std::string_view version,
+           Output& out, ProblemReporter& problems)
+      : options_(options),
+        zone_(zone),
+        version_(version),
+        out_(out),
+        problems_(problems),
+        now_(secondsNow()) {}
 
   // Exports every FILE as planned, and reports the problem of each input
   // that has one, in the order of `inputs`, whose files are options.files;
@@ -205,6 +210,7 @@ class Exporter {
 
   const ExportOptions& options_;
   const ZoneRules& zone_;
+  std::string_view version_;
   Output& out_;
   ProblemReporter& problems_;
   SafeFileWriter files_;
@@ -279,7 +285,7 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
                      std::to_string(exercise.samples.size()) + " samples are left out");
   }
   if (options_.format == ExportFormat::kCsv) return renderCsv(exercise, utcStart);
-  return renderTcx(exercise, options_.sport, utcStart);
+  return renderTcx(exercise, options_.sport, utcStart, version_);
 }
 
 bool Exporter::exportFile(const std::string& input, const std::string& output) {
@@ -366,7 +372,7 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
   for (const Input& input : inputs) {
     if (!input.problem) command.options.files.push_back(input.file);
   }
-  Exporter exporter(options, *zone.rules, output, problems);
+  Exporter exporter(options, *zone.rules, version, output, problems);
   const bool all = exporter.exportAll(inputs);
   return output.arrived(problems) && all ? kExitSuccess : kExitSomeNotExported;
 }
