@@ -16,6 +16,11 @@ namespace trellin {
 // file-size limit a failed write instead of a fatal signal.
 void prepareStandardStreams();
 
+// Whether standard output and standard error are one terminal (the same
+// terminal device on POSIX; both console handles on Windows), so that what
+// one leaves unended, the other continues on the same line.
+bool standardOutputAndErrorShareTerminal();
+
 // The system's text for an errno value ("Permission denied").
 std::string systemErrorText(int error);
 
