@@ -221,6 +221,20 @@ std::string utf8FromPath(const std::filesystem::path& path) {
 #endif
 }
 
+bool standardOutputAndErrorShareTerminal() {
+#ifdef _WIN32
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0 &&
+         GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+#else
+  struct stat output {};
+  struct stat error {};
+  return isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1 &&
+         fstat(STDOUT_FILENO, &output) == 0 && fstat(STDERR_FILENO, &error) == 0 &&
+         output.st_rdev == error.st_rdev;
+#endif
+}
+
 std::string systemErrorText(int error) { return std::generic_category().message(error); }
 
 std::optional<FileIdentity> identifyFile(const std::string& path) {

@@ -41,6 +41,11 @@ std::string utf8FromAnsiText(std::string_view text);
 std::filesystem::path pathFromUtf8(const std::string& name);
 std::string utf8FromPath(const std::filesystem::path& path);
 
+// Whether standard output and standard error are one terminal (the same
+// terminal device on POSIX; both console handles on Windows), so that what
+// one leaves unended, the other continues on the same line.
+bool standardOutputAndErrorShareTerminal();
+
 // The system's text for an errno value ("Permission denied").
 std::string systemErrorText(int error);
 

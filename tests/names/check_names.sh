@@ -36,11 +36,17 @@ export_in() {
 }
 config() { printf 'DumpFile=%s\r\nStartYear=5\r\nRestHR=52\r\n' "$1"; }
 
+# The sample's first exercise file: what is exported, and the name the
+# dump takes to test the guard.
+first=$(cd "$expected" && ls ./*.hrm | head -n 1)
+first=${first#./}
+stem=${first%.hrm}
+
 rm -rf "$scratch"
 mkdir -p "$scratch/reference"
-cp "$expected/05030101.hrm" "$scratch/reference/"
-export_in "$scratch/reference" 05030101.hrm
-reference="$scratch/reference/05030101.tcx"
+cp "$expected/$first" "$scratch/reference/"
+export_in "$scratch/reference" "$first"
+reference="$scratch/reference/$stem.tcx"
 [ -f "$reference" ] || { echo "FAIL: the reference export was not written"; exit 1; }
 
 # label | name | the name as messages show it
@@ -71,13 +77,13 @@ for entry in "${cases[@]}"; do
 
   # The dump named through the directory's own name is still the dump:
   # the exercise file of its name is not written over it.
-  cp "$sample/sample.dmp" "$dir/05030101.hrm"
-  config "../$name/05030101.hrm" >"$dir/config.ini"
+  cp "$sample/sample.dmp" "$dir/$first"
+  config "../$name/$first" >"$dir/config.ini"
   convert "$dir"
-  same_file "$sample/sample.dmp" "$dir/05030101.hrm" "the dump"
-  same_text $'trellin-convert: exercise file "05030101.hrm" not written: it would replace the dump file\r\n' \
+  same_file "$sample/sample.dmp" "$dir/$first" "the dump"
+  same_text "trellin-convert: exercise file \"$first\" not written: it would replace the dump file"$'\r\n' \
     "$dir/stderr.txt" "guard message"
-  cp "$expected/05030101.hrm" "$dir/05030101.hrm"
+  cp "$expected/$first" "$dir/$first"
 
   # A missing dump of that name, as the message shows it.
   config "$name-gone.dmp" >"$dir/config.ini"
@@ -86,7 +92,7 @@ for entry in "${cases[@]}"; do
     "$dir/stderr.txt" "missing dump message"
 
   # Exported under its own name, the output beside it.
-  cp "$expected/05030101.hrm" "$dir/$name.hrm"
+  cp "$expected/$first" "$dir/$name.hrm"
   export_in "$dir" --verbose "$name.hrm"
   same_file "$reference" "$dir/$name.tcx" "export"
   same_text "\"$shown.hrm\" -> \"$shown.tcx\""$'\n' "$dir/export-out.txt" "verbose line"
@@ -104,23 +110,31 @@ trellin-export: \"$shown.tcx\", line 1: does not begin with [Params]: not an exe
 done
 
 label="every name at once"
-all="$scratch/all"
+all="$scratch/Все"
 mkdir -p "$all"
 for entry in "${cases[@]}"; do
   IFS='|' read -r _ name _ <<<"$entry"
-  cp "$expected/05030101.hrm" "$all/$name.hrm"
+  cp "$expected/$first" "$all/$name.hrm"
 done
+exported_all() {
+  same_text "" "$all/export-err.txt" "exporter's standard error"
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r _ name _ <<<"$entry"
+    same_file "$reference" "$all/$name.tcx" "$name.tcx"
+  done
+  rm -f "$all"/*.tcx
+}
 if [ "$windows" = yes ]; then
   # cmd.exe leaves the wildcard to the program.
   export_in "$all" '*.hrm'
 else
   (cd "$all" && "$exporter" --utc-offset +01:00 ./*.hrm >export-out.txt 2>export-err.txt)
 fi
-same_text "" "$all/export-err.txt" "exporter's standard error"
-for entry in "${cases[@]}"; do
-  IFS='|' read -r _ name _ <<<"$entry"
-  same_file "$reference" "$all/$name.tcx" "$name.tcx"
-done
+exported_all
+# The directory itself stands for the files in it: listed, not expanded.
+label="a directory of them"
+(cd "$scratch" && "${emulator[@]}" "$exporter" --utc-offset +01:00 "Все" >"$all/export-out.txt" 2>"$all/export-err.txt")
+exported_all
 
 # A config.ini from an older editor: the name in the ANSI code page (here
 # Ü and ä as Windows-1252 and Latin-1 hold them). Windows finds the dump;
