@@ -1,5 +1,7 @@
 #include "base/problem_reporter.h"
 
+#include "base/text_forms.h"
+
 namespace trellin {
 
 void ProblemReporter::report(std::string_view message) {
@@ -9,7 +11,6 @@ void ProblemReporter::report(std::string_view message) {
 }
 
 std::string quoteName(std::string_view name) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string text = "\"";
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
@@ -18,8 +19,7 @@ std::string quoteName(std::string_view name) {
       text += c;
     } else if (byte < 0x20 || byte >= 0x7f) {
       text += "\\x";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 15];
+      appendHexByte(text, byte);
     } else {
       text += c;
     }

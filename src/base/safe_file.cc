@@ -41,10 +41,9 @@ SafeFileWriter::SafeFileWriter() { drawRandomPart(); }
 void SafeFileWriter::drawRandomPart() {
   std::random_device device;
   const std::uint64_t bits = (std::uint64_t{device()} << 32) ^ device();
-  static constexpr char kHex[] = "0123456789abcdef";
   randomPart_.assign(16, '0');
   for (int i = 0; i < 16; ++i)
-    randomPart_[static_cast<std::size_t>(i)] = kHex[(bits >> (4 * i)) & 15];
+    randomPart_[static_cast<std::size_t>(i)] = kHexDigits[(bits >> (4 * i)) & 15];
 }
 
 std::string SafeFileWriter::nextTemporaryName(const std::string& path) const {
