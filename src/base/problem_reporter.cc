@@ -10,6 +10,26 @@ void ProblemReporter::report(std::string_view message) {
   out_.flush();
 }
 
+std::string describeFailure(const FileError& error) {
+  switch (error.kind) {
+    case FileErrorKind::kIsDirectory:
+      return "is a directory";
+    case FileErrorKind::kNotRegularFile:
+      return "is not a regular file";
+    case FileErrorKind::kMarkedReadOnly:
+      return "is marked read-only; left unchanged";
+    case FileErrorKind::kNotWritable:
+      return "cannot be replaced (" + error.reason + "); left unchanged";
+    case FileErrorKind::kChanged:
+      return "was replaced while it was being opened";
+    case FileErrorKind::kOther:
+    case FileErrorKind::kExists:
+    case FileErrorKind::kNotFound:
+      break;
+  }
+  return "cannot be " + error.operation + " (" + error.reason + ")";
+}
+
 std::string quoteName(std::string_view name) {
   std::string text = "\"";
   for (const char c : name) {

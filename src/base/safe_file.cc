@@ -1,9 +1,7 @@
 #include "base/safe_file.h"
 
-#include <cerrno>
 #include <random>
 
-#include "base/platform.h"
 #include "base/text_forms.h"
 
 namespace trellin {
@@ -13,8 +11,6 @@ namespace {
 // Collisions need another run to have drawn the same 64 bits; a name taken
 // this often means something else is wrong.
 constexpr int kMaxCreateAttempts = 16;
-
-std::string lastSystemError() { return systemErrorText(errno); }
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
@@ -36,7 +32,8 @@ bool isTemporaryName(std::string_view name) {
   return true;
 }
 
-SafeFileWriter::SafeFileWriter() { drawRandomPart(); }
+SafeFileWriter::SafeFileWriter(FileSystem& files, FileMode newFileMode)
+    : files_(files), newFileMode_(newFileMode) {}
 
 void SafeFileWriter::drawRandomPart() {
   std::random_device device;
@@ -46,53 +43,65 @@ void SafeFileWriter::drawRandomPart() {
     randomPart_[static_cast<std::size_t>(i)] = kHexDigits[(bits >> (4 * i)) & 15];
 }
 
-std::string SafeFileWriter::nextTemporaryName(const std::string& path) const {
-  std::string name = path;
-  name.append(kTemporaryMarker).append(randomPart_).append("-");
-  appendDecimal(name, static_cast<std::int64_t>(counter_));
-  name.append(kTemporarySuffix);
-  return name;
+std::string SafeFileWriter::nextTemporaryName(const std::string& name) {
+  if (randomPart_.empty()) drawRandomPart();
+  std::string temporary = name;
+  temporary.append(kTemporaryMarker).append(randomPart_).append("-");
+  appendDecimal(temporary, static_cast<std::int64_t>(counter_));
+  temporary.append(kTemporarySuffix);
+  return temporary;
 }
 
-std::optional<std::string> SafeFileWriter::write(const std::string& path, std::string_view content,
-                                                 WriteUnit unit) {
-  switch (writeAccessTo(path)) {
-    case WriteAccess::kAbsent:
-    case WriteAccess::kWritable:
-      break;
-    case WriteAccess::kNotWritable:
-      return "cannot be replaced (" + lastSystemError() + "); left unchanged";
-    case WriteAccess::kMarkedReadOnly:
-      return "is marked read-only; left unchanged";
+Result<> SafeFileWriter::write(const Directory& folder, const std::string& name,
+                               std::string_view content, WriteUnit unit) {
+  if (Result<> replaceable = files_.checkReplaceable(folder, name); !replaceable) {
+    return replaceable;
   }
 
-  RawFile file;
+  std::unique_ptr<WritableFile> file;
   std::string temporary;
   for (int attempt = 0;; ++attempt) {
-    temporary = nextTemporaryName(path);
+    temporary = nextTemporaryName(name);
     ++counter_;
-    if (file.createExclusive(temporary)) break;
-    if (errno != EEXIST || attempt + 1 == kMaxCreateAttempts) {
-      return "cannot be created (" + lastSystemError() + ")";
+    Result<std::unique_ptr<WritableFile>> created =
+        files_.createExclusive(folder, temporary, newFileMode_);
+    if (created) {
+      file = std::move(*created);
+      break;
+    }
+    if (created.error().kind != FileErrorKind::kExists || attempt + 1 == kMaxCreateAttempts) {
+      return created.error();
     }
     drawRandomPart();
   }
 
-  // The reason is taken before anything else can change errno.
-  const bool written = unit == WriteUnit::kLine ? file.writeLines(content) : file.write(content);
-  std::string error = written ? std::string() : lastSystemError();
-  const bool closed = file.close();
-  if (written && !closed) error = lastSystemError();
-  if (!written || !closed) {
-    removeFile(temporary);
-    return "cannot be written (" + error + ")";
+  Result<> written =
+      unit == WriteUnit::kLine ? writeLines(*file, content) : writeAll(*file, content);
+  const Result<> closed = file->close();
+  if (written && !closed) written = closed;
+  if (!written) {
+    static_cast<void>(files_.removeFile(folder, temporary));
+    return written;
   }
-  if (!renameReplacing(temporary, path)) {
-    error = lastSystemError();
-    removeFile(temporary);
-    return "cannot be put in place (" + error + ")";
+  if (Result<> renamed = files_.renameReplacing(folder, temporary, name); !renamed) {
+    static_cast<void>(files_.removeFile(folder, temporary));
+    return renamed;
   }
-  return std::nullopt;
+  return Done{};
+}
+
+Result<> SafeFileWriter::writeAtPath(const std::string& path, std::string_view content,
+                                     WriteUnit unit) {
+  const PathParts parts = splitPath(path);
+  Result<std::unique_ptr<Directory>> folder = files_.openDirectory(parts.folder);
+  if (!folder) {
+    FileError error = folder.error();
+    error.operation = "created";
+    error.kind = FileErrorKind::kOther;
+    error.name = path;
+    return error;
+  }
+  return write(**folder, parts.name, content, unit);
 }
 
 }  // namespace trellin

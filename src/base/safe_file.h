@@ -5,9 +5,11 @@
 #define TRELLIN_BASE_SAFE_FILE_H_
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/file_system.h"
+#include "base/result.h"
 
 namespace trellin {
 
@@ -26,28 +28,37 @@ bool isTemporaryName(std::string_view name);
 
 class SafeFileWriter {
  public:
-  // Draws the random part of this writer's temporary names, once.
-  SafeFileWriter();
+  // Writes through `files`, which must outlive the writer, asking for
+  // `newFileMode` (less the umask) for every new file. Makes no call yet:
+  // the random part of the temporary names is drawn by the first write.
+  explicit SafeFileWriter(FileSystem& files = systemFileSystem(),
+                          FileMode newFileMode = kNewFileMode);
 
-  // Writes `content` to a temporary file of its own beside `path`, created
-  // exclusively under a name no other run can predict or share, then
-  // renames it onto `path`, replacing an earlier file wholly (a link there
-  // is replaced, not written through). A file at `path` that this user may
-  // not write, or that its owner marked read-only, is left alone. Nothing
-  // that already stands at any name is opened for writing. Returns
-  // std::nullopt on success, otherwise why, in a few words with the
-  // system's reason, having removed its temporary file: the old file at
-  // `path`, if any, is unchanged.
-  std::optional<std::string> write(const std::string& path, std::string_view content,
-                                   WriteUnit unit);
+  // Writes `content` to a temporary file of its own beside `name` in
+  // `folder`, created exclusively under a name no other run can predict or
+  // share, then renames it onto `name`, replacing an earlier file wholly (a
+  // link there is replaced, not written through). A file at `name` that
+  // this user may not write, or that its owner marked read-only, is left
+  // alone (kNotWritable, kMarkedReadOnly). Nothing that already stands at
+  // any name is opened for writing. On failure the temporary file is
+  // removed and the old file at `name`, if any, is unchanged; the error's
+  // operation is "created", "written" or "put in place".
+  Result<> write(const Directory& folder, const std::string& name, std::string_view content,
+                 WriteUnit unit);
 
-  // The temporary name the next write would try first (tests).
-  std::string nextTemporaryName(const std::string& path) const;
+  // write() in the folder of `path`, opened for this one write; a folder
+  // that cannot be opened is a failure to create the file.
+  Result<> writeAtPath(const std::string& path, std::string_view content, WriteUnit unit);
+
+  // The temporary name the next write of `name` would try first (tests).
+  std::string nextTemporaryName(const std::string& name);
 
  private:
   void drawRandomPart();
 
-  std::string randomPart_;  // 16 hexadecimal digits
+  FileSystem& files_;
+  FileMode newFileMode_;
+  std::string randomPart_;  // 16 hexadecimal digits, once drawn
   std::uint64_t counter_ = 0;
 };
 

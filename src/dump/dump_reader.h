@@ -11,6 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "base/file_system.h"
+#include "base/result.h"
+
 namespace trellin {
 
 enum class DumpOpenStatus {
@@ -24,9 +27,11 @@ enum class DumpOpenStatus {
 
 class DumpReader {
  public:
-  DumpReader();
+  // Opens files through `files`, which must outlive the reader.
+  explicit DumpReader(FileSystem& files = systemFileSystem());
 
-  // Opens `fileName`, exactly as given, twice for reading raw bytes: first
+  // Opens `fileName`, exactly as given and relative to the working
+  // directory, twice for reading raw bytes: first
   // the record handle, then the count handle. Any status but kOpened leaves
   // the reader without records (a count of 0). A name with a NUL byte
   // cannot be opened: the system would cut it short and open another file.
@@ -38,8 +43,8 @@ class DumpReader {
   // another).
   DumpOpenStatus open(const std::string& fileName);
 
-  // The errno value of the open that failed with kCannotOpen.
-  int openError() const { return openError_; }
+  // Why the open that failed with kCannotOpen failed.
+  const FileError& openError() const { return openError_; }
 
   // Tests only: called between the two opens of open().
   std::function<void()> betweenOpensForTesting;
@@ -116,7 +121,8 @@ class DumpReader {
   const char* end_ = nullptr;
   std::int64_t bytesLeft_ = 0;  // counted bytes not yet taken into buffer_
   std::int64_t fileSize_ = -1;
-  int openError_ = 0;
+  FileSystem& files_;
+  FileError openError_;
   bool exhausted_ = false;
 };
 

@@ -1,13 +1,12 @@
 #include "export/export_run.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <vector>
 
-#include "base/platform.h"
+#include "base/file_system.h"
 #include "base/problem_reporter.h"
 #include "base/safe_file.h"
 #include "export/csv_writer.h"
@@ -20,14 +19,6 @@
 namespace trellin {
 
 namespace {
-
-bool isSeparator(char c) {
-#ifdef _WIN32
-  return c == '/' || c == '\\' || c == ':';
-#else
-  return c == '/';
-#endif
-}
 
 bool endsWithHrm(std::string_view name) {
   if (name.size() < 4) return false;
@@ -47,36 +38,28 @@ struct InputBytes {
   std::optional<std::string> problem;
 };
 
-InputBytes readInput(const std::string& name) {
+InputBytes readInput(FileSystem& files, const std::string& name) {
   InputBytes input;
-  InputFile file;
-  switch (file.open(name)) {
-    case InputFile::OpenStatus::kOpened:
-      break;
-    case InputFile::OpenStatus::kCannotOpen:
-      input.problem = "cannot be opened (" + systemErrorText(errno) + ")";
-      return input;
-    case InputFile::OpenStatus::kIsDirectory:
-      input.problem = "is a directory";
-      return input;
-    case InputFile::OpenStatus::kNotRegularFile:
-      input.problem = "is not a regular file";
-      return input;
+  Result<std::unique_ptr<ReadableFile>> file = files.openForReading(files.workingDirectory(), name);
+  if (!file) {
+    input.problem = describeFailure(file.error());
+    return input;
   }
   // One byte more than an exercise file may hold, so the reader sees that
   // it is too large without the whole of a large file being read.
-  if (!file.readAtMost(kMaxExerciseFileSize + 1, input.bytes)) {
-    input.problem = "cannot be read (" + systemErrorText(errno) + ")";
+  if (const Result<> read = readAtMost(**file, kMaxExerciseFileSize + 1, input.bytes); !read) {
+    input.problem = describeFailure(read.error());
   }
   return input;
 }
 
 class Exporter {
  public:
-  Exporter(const ExportOptions& options, std::ostream& out, ProblemReporter& problems)
-      : options_(options), out_(out), problems_(problems) {
+  Exporter(const ExportOptions& options, std::ostream& out, ProblemReporter& problems,
+           FileSystem& files)
+      : options_(options), out_(out), problems_(problems), fileSystem_(files), files_(files) {
     for (const std::string& file : options.files) {
-      if (const auto identity = identifyFile(file)) inputs_.push_back(*identity);
+      if (const auto identity = identify(file)) inputs_.push_back(*identity);
     }
   }
 
@@ -85,8 +68,11 @@ class Exporter {
 
  private:
   std::optional<std::string> render(const std::string& input, const Exercise& exercise);
+  Result<FileIdentity> identify(const std::string& path) const {
+    return fileSystem_.identify(fileSystem_.workingDirectory(), path);
+  }
   bool isAnInput(const std::string& path) const {
-    const auto identity = identifyFile(path);
+    const auto identity = identify(path);
     return identity && std::find(inputs_.begin(), inputs_.end(), *identity) != inputs_.end();
   }
   bool writtenBefore(const std::string& path) const {
@@ -94,13 +80,14 @@ class Exporter {
       return true;
     }
     // Another spelling of a name written before (a case-blind file system).
-    const auto identity = identifyFile(path);
+    const auto identity = identify(path);
     return identity && std::find(written_.begin(), written_.end(), *identity) != written_.end();
   }
 
   const ExportOptions& options_;
   std::ostream& out_;
   ProblemReporter& problems_;
+  FileSystem& fileSystem_;
   SafeFileWriter files_;
   std::vector<FileIdentity> inputs_;
   std::set<std::string> writtenNames_;
@@ -135,7 +122,7 @@ bool Exporter::exportFile(const std::string& input) {
   const std::string name = quoteName(input);
   const std::string output = outputPathFor(
       input, options_.format == ExportFormat::kCsv ? ".csv" : ".tcx", options_.outputDirectory);
-  const InputBytes bytes = readInput(input);
+  const InputBytes bytes = readInput(fileSystem_, input);
   if (bytes.problem) {
     problems_.report(name + " " + *bytes.problem);
     return false;
@@ -160,12 +147,12 @@ bool Exporter::exportFile(const std::string& input) {
     problems_.report(quoteName(output) + " not written for " + name + ": it is one of the inputs");
     return false;
   }
-  if (const auto error = files_.write(output, *text, WriteUnit::kWhole)) {
-    problems_.report(quoteName(output) + " " + *error);
+  if (const Result<> written = files_.writeAtPath(output, *text, WriteUnit::kWhole); !written) {
+    problems_.report(quoteName(output) + " " + describeFailure(written.error()));
     return false;
   }
   writtenNames_.insert(std::filesystem::path(output).lexically_normal().string());
-  if (const auto identity = identifyFile(output)) written_.push_back(*identity);
+  if (const auto identity = identify(output)) written_.push_back(*identity);
   if (options_.verbose) write(out_, name + " -> " + quoteName(output) + "\n");
   return true;
 }
@@ -175,17 +162,22 @@ bool Exporter::exportFile(const std::string& input) {
 std::string outputPathFor(const std::string& input, std::string_view suffix,
                           const std::string& outputDirectory) {
   std::size_t base = input.size();
-  while (base > 0 && !isSeparator(input[base - 1])) --base;
+  while (base > 0 && !isPathSeparator(input[base - 1])) --base;
   std::string name = input.substr(base);
   if (endsWithHrm(name)) name.resize(name.size() - 4);
   name += suffix;
   if (outputDirectory.empty()) return input.substr(0, base) + name;
-  if (isSeparator(outputDirectory.back())) return outputDirectory + name;
+  if (isPathSeparator(outputDirectory.back())) return outputDirectory + name;
   return outputDirectory + "/" + name;
 }
 
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
               std::ostream& err) {
+  return runExport(argc, argv, version, out, err, systemFileSystem());
+}
+
+int runExport(int argc, char** argv, std::string_view version, std::ostream& out, std::ostream& err,
+              FileSystem& files) {
   ProblemReporter problems(err, "trellin-export", "\n");
   Command command = parseCommandLine(argc, argv);
   if (command.kind == CommandKind::kUsageError) {
@@ -202,14 +194,12 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
     return kExitSuccess;
   }
   const ExportOptions& options = command.options;
-  std::error_code ignored;
-  if (!options.outputDirectory.empty() &&
-      !std::filesystem::is_directory(options.outputDirectory, ignored)) {
+  if (!options.outputDirectory.empty() && !files.openDirectory(options.outputDirectory)) {
     problems.report("--output-dir " + quoteName(options.outputDirectory) + ": no such directory");
     write(err, kUsageText);
     return kExitUsage;
   }
-  Exporter exporter(options, out, problems);
+  Exporter exporter(options, out, problems, files);
   bool all = true;
   for (const std::string& file : options.files) all = exporter.exportFile(file) && all;
   if (!out.flush()) {
