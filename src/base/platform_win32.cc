@@ -93,9 +93,11 @@ Result<FileIdentity> identifyPath(const std::string& path, const std::string& na
   return identity;
 }
 
+// GetFileAttributes, unlike the C runtime's stat, takes a folder with its
+// separator at the end ("out/").
 bool isDirectoryPath(const std::string& path) {
-  struct _stat64 status;
-  return _stat64(path.c_str(), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR;
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 class WindowsDirectory : public Directory {

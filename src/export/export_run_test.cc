@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dump/record_decoder.h"
 #include "dump_builder.h"
+#include "memory_file_system.h"
 #include "output/hrm_render.h"
 #include "test_support.h"
 
@@ -164,6 +166,62 @@ TEST_F(ExportRunTest, NeverWritesOneOutputTwiceNorOverAnInput) {
                 "trellin-export: \"c.tcx\" not written for \"c.hrm\": it is one of the inputs"}));
   EXPECT_EQ(readFile(dir() / "c.tcx"), input);
   EXPECT_TRUE(fs::exists(dir() / "c.tcx.tcx"));
+}
+
+// The program over `files`: its exit status, with its problem lines in
+// `errors`.
+int exportIn(MemoryFileSystem& files, std::vector<std::string> arguments,
+             std::vector<std::string>& errors) {
+  arguments.insert(arguments.begin(), "trellin-export");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status =
+      runExport(static_cast<int>(arguments.size()), argv.data(), "9.8.7", out, err, files);
+  errors = linesOf(err.str());
+  return status;
+}
+
+// In memory: a failed read, a refused rename and a full disk each cost
+// their own file, with the system's reason, and leave no temporary file;
+// the other files go on.
+TEST(ExportRunMemoryTest, EachFailedStepCostsOnlyItsFile) {
+  const std::vector<std::string> options = {"--utc-offset", "+00:00", "--output-dir", "out"};
+  std::vector<std::string> errors;
+  MemoryFileSystem clean;
+  clean.addDirectory("out");
+  clean.addFile("a.hrm", exerciseFile(0));
+  std::vector<std::string> arguments = options;
+  arguments.push_back("a.hrm");
+  ASSERT_EQ(exportIn(clean, arguments, errors), 0);
+  const std::size_t oneOutput = clean.contentOf("out/a.tcx").size();
+
+  MemoryFileSystem files;
+  files.addDirectory("out");
+  for (const char* name : {"a.hrm", "b.hrm", "c.hrm"}) files.addFile(name, exerciseFile(0));
+  files.addFile("d.hrm", exerciseFile(0, 3, 60));  // a larger output
+  files.refuse = [](const std::string& operation, const std::string& name) {
+    if (operation == "read" && name == "b.hrm")
+      return std::optional<std::string>("Input/output error");
+    if (operation == "rename" && name == "c.tcx")
+      return std::optional<std::string>("Permission denied");
+    return std::optional<std::string>();
+  };
+  // Room for a's output and c's, which is removed again: not for d's.
+  files.diskSpace = 2 * oneOutput;
+  arguments = options;
+  arguments.insert(arguments.end(), {"a.hrm", "b.hrm", "c.hrm", "d.hrm"});
+  EXPECT_EQ(exportIn(files, arguments, errors), 1);
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "trellin-export: \"b.hrm\" cannot be read (Input/output error)",
+                        "trellin-export: \"out/c.tcx\" cannot be put in place (Permission denied)",
+                        "trellin-export: \"out/d.tcx\" cannot be written (No space left on device)",
+                    }));
+  EXPECT_EQ(files.names(),
+            (std::vector<std::string>{"a.hrm", "b.hrm", "c.hrm", "d.hrm", "out", "out/a.tcx"}));
+  EXPECT_EQ(files.contentOf("out/a.tcx"), clean.contentOf("out/a.tcx"));
 }
 
 TEST_F(ExportRunTest, WarningsKeepTheExitStatus) {
