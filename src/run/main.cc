@@ -11,7 +11,10 @@ int main() {
   trellin::prepareStandardStreams();
   return trellin::runConversion(
       [](const trellin::ConverterConfig& config, trellin::ProblemReporter& problems) {
-        return std::make_unique<trellin::HrmWriter>(config, problems);
+        // The one place that fills the writer's settings: the working
+        // directory, and new files asking for 0666 (less the umask).
+        const trellin::WriterSettings settings;
+        return std::make_unique<trellin::HrmWriter>(config, problems, settings);
       },
       std::cout, std::cerr);
 }
