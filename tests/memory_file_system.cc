@@ -63,8 +63,12 @@ class MemoryWritableFile : public WritableFile {
  public:
   MemoryWritableFile(std::string key, MemoryFileSystem& files)
       : key_(std::move(key)), files_(files) {}
-  Result<std::size_t> writeSome(std::string_view bytes) override {
-    return files_.writeTo(key_, bytes);
+  Result<> writeAll(std::string_view bytes) override {
+    return write(
+        [&](auto& writeSome) { return writeAllWith(writeSome, bytes.data(), bytes.size()); });
+  }
+  Result<> writeLines(std::string_view text) override {
+    return write([&](auto& writeSome) { return writeLinesWith(writeSome, text); });
   }
   Result<> close() override {
     if (closed_) return Done{};
@@ -76,6 +80,22 @@ class MemoryWritableFile : public WritableFile {
   }
 
  private:
+  // Runs the shared loop over the fake's writes, keeping the error.
+  template <typename Loop>
+  Result<> write(Loop loop) {
+    std::optional<FileError> failed;
+    auto writeSome = [&](const char* data, std::size_t size) -> std::ptrdiff_t {
+      Result<std::size_t> taken = files_.writeTo(key_, std::string_view(data, size));
+      if (!taken) {
+        failed = taken.error();
+        return -1;
+      }
+      return static_cast<std::ptrdiff_t>(*taken);
+    };
+    if (!loop(writeSome)) return *failed;
+    return Done{};
+  }
+
   std::string key_;
   MemoryFileSystem& files_;
   bool closed_ = false;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,18 +62,50 @@ Result<> readAtMost(ReadableFile& file, std::size_t maxBytes, std::string& out);
 class WritableFile {
  public:
   virtual ~WritableFile() = default;
-  // Writes from the start of `bytes` in one call: how many were taken, at
-  // least 1 (a system that takes none gives a failure).
-  virtual Result<std::size_t> writeSome(std::string_view bytes) = 0;
+  // All of `bytes`: one call, unless the system takes fewer.
+  virtual Result<> writeAll(std::string_view bytes) = 0;
+  // `text` one line at a time, each line (up to and with its '\n', or the
+  // unended rest) handed to the system before the next is begun.
+  virtual Result<> writeLines(std::string_view text) = 0;
   // Closes the file; a failure here can be the write's (NFS, quotas).
   virtual Result<> close() = 0;
 };
 
-// All of `bytes`: one call, unless the system takes fewer.
-Result<> writeAll(WritableFile& file, std::string_view bytes);
-// `text` one line at a time, each line (up to and with its '\n', or the
-// unended rest) handed to the system before the next is begun.
-Result<> writeLines(WritableFile& file, std::string_view text);
+// The loops behind WritableFile's writes, the same for every
+// implementation. `writeSome(data, size)` is one call to the system: how
+// many bytes it took, at least 1, or a negative number when it failed (the
+// implementation then says why). A line costs one call to `writeSome`, and
+// no result is made for it, since an exercise file has hundreds.
+template <typename WriteSome>
+bool writeAllWith(WriteSome& writeSome, const char* data, std::size_t size) {
+  while (size > 0) {
+    const auto written = writeSome(data, size);
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+template <typename WriteSome>
+bool writeLinesWith(WriteSome& writeSome, std::string_view text) {
+  const char* next = text.data();
+  const char* const end = next + text.size();
+  while (next != end) {
+    const void* newline = std::memchr(next, '\n', static_cast<std::size_t>(end - next));
+    const char* stop = newline != nullptr ? static_cast<const char*>(newline) + 1 : end;
+    const auto size = static_cast<std::size_t>(stop - next);
+    // The usual case is one call; a short write goes the long way.
+    const auto written = writeSome(next, size);
+    if (written <= 0) return false;
+    if (static_cast<std::size_t>(written) != size &&
+        !writeAllWith(writeSome, next + written, size - static_cast<std::size_t>(written))) {
+      return false;
+    }
+    next = stop;
+  }
+  return true;
+}
 
 class FileSystem {
  public:

@@ -114,12 +114,13 @@ class PosixWritableFile : public WritableFile {
   PosixWritableFile(const PosixWritableFile&) = delete;
   PosixWritableFile& operator=(const PosixWritableFile&) = delete;
 
-  Result<std::size_t> writeSome(std::string_view bytes) override {
-    const ssize_t written = ::write(handle_, bytes.data(), bytes.size());
-    if (written < 0) return lastFailure("written", name_);
-    // A system that takes nothing would never let the caller's loop end.
-    if (written == 0 && !bytes.empty()) return failure("written", name_, ENOSPC);
-    return static_cast<std::size_t>(written);
+  Result<> writeAll(std::string_view bytes) override {
+    if (!writeAllWith(writeSome_, bytes.data(), bytes.size())) return lastFailure("written", name_);
+    return Done{};
+  }
+  Result<> writeLines(std::string_view text) override {
+    if (!writeLinesWith(writeSome_, text)) return lastFailure("written", name_);
+    return Done{};
   }
   Result<> close() override {
     if (handle_ < 0) return Done{};
@@ -132,6 +133,16 @@ class PosixWritableFile : public WritableFile {
  private:
   int handle_;
   std::string name_;
+  // One write call; a system that takes nothing would never let the loop
+  // end, so that is a full disk.
+  struct WriteSome {
+    int& handle;
+    ssize_t operator()(const char* data, std::size_t size) const {
+      const ssize_t written = ::write(handle, data, size);
+      if (written == 0) errno = ENOSPC;
+      return written;
+    }
+  } writeSome_{handle_};
 };
 
 class PosixFileSystem : public FileSystem {

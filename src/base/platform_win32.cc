@@ -149,13 +149,13 @@ class WindowsWritableFile : public WritableFile {
   WindowsWritableFile(const WindowsWritableFile&) = delete;
   WindowsWritableFile& operator=(const WindowsWritableFile&) = delete;
 
-  Result<std::size_t> writeSome(std::string_view bytes) override {
-    // _write takes an unsigned count; lines are far shorter than a chunk.
-    const auto size = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    const int written = _write(handle_, bytes.data(), size);
-    if (written < 0) return lastFailure("written", name_);
-    if (written == 0 && size != 0) return failure("written", name_, ENOSPC);
-    return static_cast<std::size_t>(written);
+  Result<> writeAll(std::string_view bytes) override {
+    if (!writeAllWith(writeSome_, bytes.data(), bytes.size())) return lastFailure("written", name_);
+    return Done{};
+  }
+  Result<> writeLines(std::string_view text) override {
+    if (!writeLinesWith(writeSome_, text)) return lastFailure("written", name_);
+    return Done{};
   }
   Result<> close() override {
     if (handle_ < 0) return Done{};
@@ -168,6 +168,18 @@ class WindowsWritableFile : public WritableFile {
  private:
   int handle_;
   std::string name_;
+  // One write call; a system that takes nothing would never let the loop
+  // end, so that is a full disk. _write takes an unsigned count; lines are
+  // far shorter than a chunk.
+  struct WriteSome {
+    int& handle;
+    int operator()(const char* data, std::size_t size) const {
+      const int written =
+          _write(handle, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+      if (written == 0) errno = ENOSPC;
+      return written;
+    }
+  } writeSome_{handle_};
 };
 
 class WindowsFileSystem : public FileSystem {

@@ -75,8 +75,7 @@ Result<> SafeFileWriter::write(const Directory& folder, const std::string& name,
     drawRandomPart();
   }
 
-  Result<> written =
-      unit == WriteUnit::kLine ? writeLines(*file, content) : writeAll(*file, content);
+  Result<> written = unit == WriteUnit::kLine ? file->writeLines(content) : file->writeAll(content);
   const Result<> closed = file->close();
   if (written && !closed) written = closed;
   if (!written) {
