@@ -1,14 +1,21 @@
 // The Windows side of the platform boundary: the file system through the C
-// runtime and Win32 calls, and the standard streams. A directory is held as
-// its path, and names in it are joined to that path.
+// runtime, Win32 and ntdll calls, and the standard streams. A directory is
+// held open as a handle, and files are created, renamed and removed
+// relative to it with NtCreateFile and NtSetInformationFile, which take a
+// root directory where the Win32 calls take only paths. Reading, looking up
+// and the access check join the name to the directory's path.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "base/file_system.h"
@@ -100,15 +107,131 @@ bool isDirectoryPath(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// ntdll's calls, looked up once through GetProcAddress, so that the
+// programs import nothing from ntdll. Every Windows (and Wine 8) has them.
+struct NtCalls {
+  using CreateFileCall = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES,
+                                          PIO_STATUS_BLOCK, PLARGE_INTEGER, ULONG, ULONG, ULONG,
+                                          ULONG, PVOID, ULONG);
+  using SetInformationCall = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG,
+                                              FILE_INFORMATION_CLASS);
+  using ErrorOfStatusCall = ULONG(NTAPI*)(NTSTATUS);
+  CreateFileCall createFile = nullptr;
+  SetInformationCall setInformationFile = nullptr;
+  ErrorOfStatusCall errorOfStatus = nullptr;
+};
+
+// Through a pointer to a function without arguments, which GCC accepts as
+// a cast between function types.
+template <typename Call>
+Call lookUp(HMODULE module, const char* name) {
+  return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+const NtCalls& ntCalls() {
+  static const NtCalls calls = [] {
+    NtCalls found;
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (ntdll == nullptr) return found;
+    found.createFile = lookUp<NtCalls::CreateFileCall>(ntdll, "NtCreateFile");
+    found.setInformationFile = lookUp<NtCalls::SetInformationCall>(ntdll, "NtSetInformationFile");
+    found.errorOfStatus = lookUp<NtCalls::ErrorOfStatusCall>(ntdll, "RtlNtStatusToDosError");
+    return found;
+  }();
+  return calls;
+}
+
+// The Win32 error of an NTSTATUS, 0 for a success.
+DWORD errorOfStatus(NTSTATUS status) {
+  if (status >= 0) return 0;
+  return ntCalls().errorOfStatus != nullptr ? ntCalls().errorOfStatus(status) : ERROR_GEN_FAILURE;
+}
+
+// A name as the NT calls take it: UTF-16 from the ANSI code page (as the
+// ...A calls read it), with '\\' for '/', which only Win32 accepts.
+std::wstring ntName(const std::string& name) {
+  const int size =
+      MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(std::max(size, 0)), L'\0');
+  if (size > 0) {
+    MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), size);
+  }
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  return wide;
+}
+
+// Opens or creates `name` relative to the directory `root` with
+// NtCreateFile; the Win32 error, 0 when `opened` holds the new handle.
+DWORD openRelative(HANDLE root, const std::string& name, ACCESS_MASK access, ULONG attributes,
+                   ULONG share, ULONG disposition, ULONG options, HANDLE& opened) {
+  const NtCalls& calls = ntCalls();
+  if (calls.createFile == nullptr) return ERROR_CALL_NOT_IMPLEMENTED;
+  std::wstring wide = ntName(name);
+  if (wide.size() > 32767) return ERROR_FILENAME_EXCED_RANGE;
+  UNICODE_STRING objectName;
+  objectName.Buffer = wide.data();
+  objectName.Length = static_cast<USHORT>(wide.size() * sizeof(wchar_t));
+  objectName.MaximumLength = objectName.Length;
+  OBJECT_ATTRIBUTES object;
+  InitializeObjectAttributes(&object, &objectName, OBJ_CASE_INSENSITIVE, root, nullptr);
+  IO_STATUS_BLOCK io;
+  const NTSTATUS status =
+      calls.createFile(&opened, access | SYNCHRONIZE, &object, &io, nullptr, attributes, share,
+                       disposition, options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+  return errorOfStatus(status);
+}
+
+// What a file of ours is opened with to be renamed or removed: no link or
+// other reparse point is followed, and no directory is taken.
+constexpr ULONG kOwnFileOptions = FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT;
+constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE openDirectoryHandle(const std::string& path) {
+  return CreateFileA(path.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE, kShareAll,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
 class WindowsDirectory : public Directory {
  public:
   // `prefix`: "" for the working directory, else the path with a separator.
-  explicit WindowsDirectory(std::string prefix) : prefix_(std::move(prefix)) {}
+  // `handle`: the open directory; INVALID_HANDLE_VALUE for the working
+  // directory, which is opened for each call that needs a handle.
+  WindowsDirectory(std::string prefix, HANDLE handle)
+      : prefix_(std::move(prefix)), handle_(handle) {}
+  ~WindowsDirectory() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  WindowsDirectory(const WindowsDirectory&) = delete;
+  WindowsDirectory& operator=(const WindowsDirectory&) = delete;
+
   std::string pathOf(const std::string& name) const { return prefix_ + name; }
   std::string path() const { return prefix_.empty() ? std::string(".") : prefix_; }
+  HANDLE handle() const { return handle_; }
 
  private:
   std::string prefix_;
+  HANDLE handle_;
+};
+
+// The handle of a directory for one call: its own, or the working
+// directory opened for the call.
+class HeldDirectory {
+ public:
+  explicit HeldDirectory(const WindowsDirectory& directory)
+      : handle_(directory.handle()), owned_(handle_ == INVALID_HANDLE_VALUE) {
+    if (owned_) handle_ = openDirectoryHandle(".");
+  }
+  ~HeldDirectory() {
+    if (owned_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  HeldDirectory(const HeldDirectory&) = delete;
+  HeldDirectory& operator=(const HeldDirectory&) = delete;
+  // INVALID_HANDLE_VALUE when the working directory could not be opened.
+  HANDLE handle() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+  bool owned_;
 };
 
 const WindowsDirectory& windows(const Directory& directory) {
@@ -187,15 +310,19 @@ class WindowsFileSystem : public FileSystem {
   Directory& workingDirectory() override { return working_; }
 
   Result<std::unique_ptr<Directory>> openDirectory(const std::string& path) override {
-    if (hasNul(path)) return failure("opened", path, EINVAL);
+    if (hasNul(path) || path.empty()) return failure("opened", path, EINVAL);
     if (!isDirectoryPath(path)) return failure("opened", path, ENOENT);
+    const HANDLE handle = openDirectoryHandle(path);
+    if (handle == INVALID_HANDLE_VALUE) return lastWindowsFailure("opened", path);
     std::string prefix = path;
     if (!isPathSeparator(prefix.back())) prefix += '\\';
-    return std::unique_ptr<Directory>(std::make_unique<WindowsDirectory>(prefix));
+    return std::unique_ptr<Directory>(std::make_unique<WindowsDirectory>(prefix, handle));
   }
 
   Result<FileIdentity> identity(const Directory& directory) override {
-    return identifyPath(windows(directory).path(), windows(directory).path());
+    const WindowsDirectory& held = windows(directory);
+    if (held.handle() == INVALID_HANDLE_VALUE) return identifyPath(held.path(), held.path());
+    return identityOfHandle(held.handle(), held.path());
   }
 
   Result<std::unique_ptr<ReadableFile>> openForReading(const Directory& directory,
@@ -237,41 +364,72 @@ class WindowsFileSystem : public FileSystem {
                                                         const std::string& name,
                                                         FileMode mode) override {
     if (hasNul(name)) return failure("created", name, EINVAL);
-    // _O_EXCL fails on any name that exists; Windows follows no link here.
-    const int permissions = (mode & 0200) != 0 ? (_S_IREAD | _S_IWRITE) : _S_IREAD;
-    const int handle =
-        _open(windows(directory).pathOf(name).c_str(),
-              _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, permissions);
-    if (handle < 0) return lastFailure("created", name);
+    // FILE_CREATE fails on any name that exists, a link included.
+    const ULONG attributes = (mode & 0200) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+    const HeldDirectory held(windows(directory));
+    if (held.handle() == INVALID_HANDLE_VALUE) return lastWindowsFailure("created", name);
+    HANDLE created = INVALID_HANDLE_VALUE;
+    const DWORD error =
+        openRelative(held.handle(), name, FILE_GENERIC_WRITE, attributes,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_CREATE, kOwnFileOptions, created);
+    if (error != 0) return failure("created", name, errnoFor(error));
+    const int handle = _open_osfhandle(reinterpret_cast<intptr_t>(created), _O_WRONLY | _O_BINARY);
+    if (handle < 0) {
+      CloseHandle(created);
+      return lastFailure("created", name);
+    }
     return std::unique_ptr<WritableFile>(std::make_unique<WindowsWritableFile>(handle, name));
   }
 
+  // Another run replacing the same name at the same moment holds it for an
+  // instant, so a refusal is tried again a few times before it counts; a
+  // file some program keeps open stays refused.
   Result<> renameReplacing(const Directory& directory, const std::string& from,
                            const std::string& to) override {
     if (hasNul(from) || hasNul(to)) return failure("put in place", to, EINVAL);
-    const std::string source = windows(directory).pathOf(from);
-    const std::string target = windows(directory).pathOf(to);
-    // C's rename refuses an existing target on Windows. Another run
-    // replacing the same name at the same moment holds it for an instant,
-    // so a refusal is tried again a few times before it counts; a file some
-    // program keeps open stays refused.
+    const HeldDirectory held(windows(directory));
+    if (held.handle() == INVALID_HANDLE_VALUE) return lastWindowsFailure("put in place", to);
+    HANDLE source = INVALID_HANDLE_VALUE;
+    DWORD error =
+        openRelative(held.handle(), from, DELETE, 0, kShareAll, FILE_OPEN, kOwnFileOptions, source);
+    if (error != 0) return failure("put in place", to, errnoFor(error));
+    const std::wstring target = ntName(to);
+    const std::size_t size =
+        offsetof(FILE_RENAME_INFORMATION, FileName) + target.size() * sizeof(wchar_t);
+    // Whole words, so the structure is aligned.
+    auto words = std::make_unique<std::uint64_t[]>(size / sizeof(std::uint64_t) + 1);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(words.get());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = held.handle();
+    rename->FileNameLength = static_cast<ULONG>(target.size() * sizeof(wchar_t));
+    std::memcpy(rename->FileName, target.data(), target.size() * sizeof(wchar_t));
     for (int attempt = 0;; ++attempt) {
-      if (MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return Done{};
-      const DWORD error = GetLastError();
+      IO_STATUS_BLOCK io;
+      error = errorOfStatus(ntCalls().setInformationFile(
+          source, &io, rename, static_cast<ULONG>(size), FileRenameInformation));
       const bool busy = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
-      if (!busy || attempt == 20) return failure("put in place", to, errnoFor(error));
+      if (error == 0 || !busy || attempt == 20) break;
       Sleep(5);
     }
+    CloseHandle(source);
+    if (error != 0) return failure("put in place", to, errnoFor(error));
+    return Done{};
   }
 
   Result<> removeFile(const Directory& directory, const std::string& name) override {
     if (hasNul(name)) return failure("removed", name, EINVAL);
-    if (_unlink(windows(directory).pathOf(name).c_str()) != 0) return lastFailure("removed", name);
+    const HeldDirectory held(windows(directory));
+    if (held.handle() == INVALID_HANDLE_VALUE) return lastWindowsFailure("removed", name);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    const DWORD error = openRelative(held.handle(), name, DELETE, 0, kShareAll, FILE_OPEN,
+                                     kOwnFileOptions | FILE_DELETE_ON_CLOSE, file);
+    if (error != 0) return failure("removed", name, errnoFor(error));
+    CloseHandle(file);
     return Done{};
   }
 
  private:
-  WindowsDirectory working_{""};
+  WindowsDirectory working_{"", INVALID_HANDLE_VALUE};
 };
 
 }  // namespace
