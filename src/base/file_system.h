@@ -58,7 +58,9 @@ class ReadableFile {
 // per call. What was read before a failure stays in `out`.
 Result<> readAtMost(ReadableFile& file, std::size_t maxBytes, std::string& out);
 
-// A file open for writing, straight through to the system: no buffer.
+// A file open for writing, straight through to the system: no buffer. Its
+// errors name no file (it keeps no name, so that opening one costs no
+// copy); the caller knows which it opened.
 class WritableFile {
  public:
   virtual ~WritableFile() = default;
@@ -95,12 +97,14 @@ bool writeLinesWith(WriteSome& writeSome, std::string_view text) {
     const void* newline = std::memchr(next, '\n', static_cast<std::size_t>(end - next));
     const char* stop = newline != nullptr ? static_cast<const char*>(newline) + 1 : end;
     const auto size = static_cast<std::size_t>(stop - next);
-    // The usual case is one call; a short write goes the long way.
+    // The usual case is one call; a short write or a failure goes the
+    // long way.
     const auto written = writeSome(next, size);
-    if (written <= 0) return false;
-    if (static_cast<std::size_t>(written) != size &&
-        !writeAllWith(writeSome, next + written, size - static_cast<std::size_t>(written))) {
-      return false;
+    if (static_cast<std::size_t>(written) != size) [[unlikely]] {
+      if (written <= 0 ||
+          !writeAllWith(writeSome, next + written, size - static_cast<std::size_t>(written))) {
+        return false;
+      }
     }
     next = stop;
   }

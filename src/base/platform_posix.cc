@@ -109,40 +109,43 @@ class PosixReadableFile : public ReadableFile {
 
 class PosixWritableFile : public WritableFile {
  public:
-  PosixWritableFile(int handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+  explicit PosixWritableFile(int handle) : handle_(handle) {}
   ~PosixWritableFile() override { static_cast<void>(close()); }
   PosixWritableFile(const PosixWritableFile&) = delete;
   PosixWritableFile& operator=(const PosixWritableFile&) = delete;
 
   Result<> writeAll(std::string_view bytes) override {
-    if (!writeAllWith(writeSome_, bytes.data(), bytes.size())) return lastFailure("written", name_);
+    WriteSome writeSome{handle_};
+    errno = 0;
+    if (!writeAllWith(writeSome, bytes.data(), bytes.size())) return writeFailure();
     return Done{};
   }
   Result<> writeLines(std::string_view text) override {
-    if (!writeLinesWith(writeSome_, text)) return lastFailure("written", name_);
+    WriteSome writeSome{handle_};
+    errno = 0;
+    if (!writeLinesWith(writeSome, text)) return writeFailure();
     return Done{};
   }
   Result<> close() override {
     if (handle_ < 0) return Done{};
     const int closed = ::close(handle_);
     handle_ = -1;
-    if (closed != 0) return lastFailure("written", name_);
+    if (closed != 0) return lastFailure("written", "");
     return Done{};
   }
 
  private:
   int handle_;
-  std::string name_;
-  // One write call; a system that takes nothing would never let the loop
-  // end, so that is a full disk.
+  // One write call.
   struct WriteSome {
-    int& handle;
+    int handle;
     ssize_t operator()(const char* data, std::size_t size) const {
-      const ssize_t written = ::write(handle, data, size);
-      if (written == 0) errno = ENOSPC;
-      return written;
+      return ::write(handle, data, size);
     }
-  } writeSome_{handle_};
+  };
+  // errno is cleared before the writes, and a write that takes nothing
+  // leaves it so: that is a full disk, which would never let a loop end.
+  static FileError writeFailure() { return failure("written", "", errno != 0 ? errno : ENOSPC); }
 };
 
 class PosixFileSystem : public FileSystem {
@@ -222,7 +225,7 @@ class PosixFileSystem : public FileSystem {
         ::openat(handleOf(directory), name.c_str(),
                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
     if (handle < 0) return lastFailure("created", name);
-    return std::unique_ptr<WritableFile>(std::make_unique<PosixWritableFile>(handle, name));
+    return std::unique_ptr<WritableFile>(std::make_unique<PosixWritableFile>(handle));
   }
 
   Result<> renameReplacing(const Directory& directory, const std::string& from,

@@ -267,42 +267,44 @@ class WindowsReadableFile : public ReadableFile {
 
 class WindowsWritableFile : public WritableFile {
  public:
-  WindowsWritableFile(int handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+  explicit WindowsWritableFile(int handle) : handle_(handle) {}
   ~WindowsWritableFile() override { static_cast<void>(close()); }
   WindowsWritableFile(const WindowsWritableFile&) = delete;
   WindowsWritableFile& operator=(const WindowsWritableFile&) = delete;
 
   Result<> writeAll(std::string_view bytes) override {
-    if (!writeAllWith(writeSome_, bytes.data(), bytes.size())) return lastFailure("written", name_);
+    WriteSome writeSome{handle_};
+    errno = 0;
+    if (!writeAllWith(writeSome, bytes.data(), bytes.size())) return writeFailure();
     return Done{};
   }
   Result<> writeLines(std::string_view text) override {
-    if (!writeLinesWith(writeSome_, text)) return lastFailure("written", name_);
+    WriteSome writeSome{handle_};
+    errno = 0;
+    if (!writeLinesWith(writeSome, text)) return writeFailure();
     return Done{};
   }
   Result<> close() override {
     if (handle_ < 0) return Done{};
     const int closed = _close(handle_);
     handle_ = -1;
-    if (closed != 0) return lastFailure("written", name_);
+    if (closed != 0) return lastFailure("written", "");
     return Done{};
   }
 
  private:
   int handle_;
-  std::string name_;
-  // One write call; a system that takes nothing would never let the loop
-  // end, so that is a full disk. _write takes an unsigned count; lines are
-  // far shorter than a chunk.
+  // One write call. _write takes an unsigned count; lines are far shorter
+  // than a chunk.
   struct WriteSome {
-    int& handle;
+    int handle;
     int operator()(const char* data, std::size_t size) const {
-      const int written =
-          _write(handle, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
-      if (written == 0) errno = ENOSPC;
-      return written;
+      return _write(handle, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
     }
-  } writeSome_{handle_};
+  };
+  // errno is cleared before the writes, and a write that takes nothing
+  // leaves it so: that is a full disk, which would never let a loop end.
+  static FileError writeFailure() { return failure("written", "", errno != 0 ? errno : ENOSPC); }
 };
 
 class WindowsFileSystem : public FileSystem {
@@ -378,7 +380,7 @@ class WindowsFileSystem : public FileSystem {
       CloseHandle(created);
       return lastFailure("created", name);
     }
-    return std::unique_ptr<WritableFile>(std::make_unique<WindowsWritableFile>(handle, name));
+    return std::unique_ptr<WritableFile>(std::make_unique<WindowsWritableFile>(handle));
   }
 
   // Another run replacing the same name at the same moment holds it for an

@@ -80,7 +80,9 @@ Result<> SafeFileWriter::write(const Directory& folder, const std::string& name,
   if (written && !closed) written = closed;
   if (!written) {
     static_cast<void>(files_.removeFile(folder, temporary));
-    return written;
+    FileError error = written.error();
+    error.name = name;  // the file keeps no name of its own
+    return error;
   }
   if (Result<> renamed = files_.renameReplacing(folder, temporary, name); !renamed) {
     static_cast<void>(files_.removeFile(folder, temporary));
