@@ -342,9 +342,11 @@ TEST(FaultTest, AHugeDumpIsReadOnlyAsFarAsItsCount) {
   const long ceilingKilobytes = (kSanitized ? 512 : 64) * 1024;
   EXPECT_LT(outcome.maxResidentKilobytes, ceilingKilobytes);
   // Both runs read the same records and count byte; reading on past the
-  // records, even by one block, would show here.
+  // records, even by one 64 KiB block, would show here. The sanitizers'
+  // runtime reads files of its own (the process's maps), more under load.
+  const std::int64_t tolerance = kSanitized ? 32 * 1024 : 4096;
   if (outcome.bytesRead >= 0 && smallRun.bytesRead >= 0) {
-    EXPECT_LT(std::abs(outcome.bytesRead - smallRun.bytesRead), 4096)
+    EXPECT_LT(std::abs(outcome.bytesRead - smallRun.bytesRead), tolerance)
         << outcome.bytesRead << " bytes read against " << smallRun.bytesRead;
   }
 }

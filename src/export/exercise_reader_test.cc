@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "dump/record_decoder.h"
+#include "dump_builder.h"
 #include "export/utc_time.h"
+#include "output/exercise_dating.h"
+#include "output/hrm_render.h"
 
 namespace trellin {
 namespace {
 
-// The parts of an exercise file that the reader looks at; the rest is as
-// the converter writes it.
+// The parts of an exercise file that the reader looks at; the rest is what
+// the converter's renderer writes.
 struct FileParts {
   std::string version = "105";
   std::string date = "20050301";
@@ -22,42 +28,48 @@ struct FileParts {
   std::string lineEnd = "\r\n";
 };
 
+// `text` with the line that starts with `start` replaced by `line`.
+std::string withLine(std::string text, const std::string& start, const std::string& line) {
+  const std::size_t at = text.find("\r\n" + start) + 2;
+  return text.replace(at, text.find("\r\n", at) - at, line);
+}
+
 std::string fileText(const FileParts& parts) {
-  std::vector<std::string> lines = {"[Params]",
-                                    "Version=" + parts.version,
-                                    "Monitor=7",
-                                    "Mode=000",
-                                    "Date=" + parts.date,
-                                    "StartTime=" + parts.startTime,
-                                    "Length=0:00:00.0",
-                                    "Interval=" + parts.interval,
-                                    "Upper1=150",
-                                    "Lower1=130",
-                                    "MaxHR=185",
-                                    "RestHR=52",
-                                    "",
-                                    "[Coach]",
-                                    "000004",
-                                    "-20\t0",
-                                    "",
-                                    "[Note]",
-                                    "",
-                                    "[IntTimes]"};
-  for (const std::string& split : parts.splitLines) {
-    lines.insert(lines.end(), {split, "32\t0\t0\t0\t0\t0", "0\t0\t0\t0\t0"});
-  }
-  lines.insert(lines.end(),
-               {"", "[IntNotes]", "", "[ExtraData]", "0:41:00\t1:52:17\t2:03:34", "[Summary-123]",
-                "0\t0\t0\t0\t0\t0", "", "[Summary-TH]", "", "[HRData]"});
-  lines.insert(lines.end(), parts.samples.begin(), parts.samples.end());
+  // An exercise without laps or samples, as the converter writes it.
+  ExerciseRecord record;
+  decodeRecordBytes(sampleRecord(0, 0, 0).bytes(), record);
+  ExerciseDating dating(5);
   std::string text;
-  for (const std::string& line : lines) text += line + parts.lineEnd;
+  renderNextExerciseFile(record, dating, 52, text);
+
+  text = withLine(text, "Version=", "Version=" + parts.version);
+  text = withLine(text, "Date=", "Date=" + parts.date);
+  text = withLine(text, "StartTime=", "StartTime=" + parts.startTime);
+  text = withLine(text, "Interval=", "Interval=" + parts.interval);
+  std::string entries;
+  for (const std::string& split : parts.splitLines) {
+    entries += split + "\r\n32\t0\t0\t0\t0\t0\r\n0\t0\t0\t0\t0\r\n";
+  }
+  text.insert(text.find("[IntTimes]\r\n") + 12, entries);
+  for (const std::string& sample : parts.samples) text += sample + "\r\n";
+  if (parts.lineEnd != "\r\n") {
+    std::string ends;
+    for (std::size_t at = 0, next; (next = text.find("\r\n", at)) != std::string::npos;
+         at = next + 2) {
+      ends += text.substr(at, next - at) + parts.lineEnd;
+    }
+    text = ends;
+  }
   return text;
 }
 
-// Line numbers in fileText: Version 2, Date 5, StartTime 6, Interval 8,
-// [IntTimes] 20, its first entry 21.
-constexpr int kIntTimesLine = 20;
+// The number of the first line of `text` that starts with `start`, the
+// first line being 1.
+int lineOf(const std::string& text, const std::string& start) {
+  const std::size_t end = text.find("\n" + start);  // of the line before
+  return 2 + static_cast<int>(
+                 std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+}
 
 std::int64_t local(const CivilDate& date, std::int64_t seconds) {
   return daysFromCivil(date) * 86400 + seconds;
@@ -147,7 +159,7 @@ TEST(ExerciseReaderTest, TakesLapsInTimeOrderWhateverTheFileOrder) {
     EXPECT_EQ(ends, c.ends) << c.label;
     ASSERT_EQ(result.warnings.size(), c.warned ? 1u : 0u) << c.label;
     if (c.warned) {
-      EXPECT_EQ(result.warnings[0].line, kIntTimesLine);
+      EXPECT_EQ(result.warnings[0].line, lineOf(fileText(parts), "[IntTimes]"));
     }
   }
 }
@@ -170,6 +182,12 @@ TEST(ExerciseReaderTest, RefusesWhatItCannotRead) {
     return fileText(parts);
   };
   const std::string good = fileText({});
+  const int version = lineOf(good, "Version=");
+  const int date = lineOf(good, "Date=");
+  const int firstEntry = lineOf(good, "[IntTimes]") + 1;
+  const int hrData = lineOf(good, "[HRData]");
+  const std::size_t mode = good.find("Mode=");
+  const int lastLine = static_cast<int>(std::count(good.begin(), good.end(), '\n'));
   const auto oneLapWithout = [&](const std::string& piece) {
     std::string text = edited([](FileParts& p) { p.splitLines = {"0:01:00.0\t0\t0\t0\t0"}; });
     return text.replace(text.find(piece), piece.size(), "\r\n");
@@ -180,38 +198,47 @@ TEST(ExerciseReaderTest, RefusesWhatItCannotRead) {
     int line;
     const char* words;  // part of the message
   } cases[] = {
-      {"another version", edited([](FileParts& p) { p.version = "106"; }), 2, "only Version=105"},
-      {"month 13", edited([](FileParts& p) { p.date = "20051301"; }), 5, "impossible date"},
-      {"month 0", edited([](FileParts& p) { p.date = "20050001"; }), 5, "impossible date"},
-      {"30 February", edited([](FileParts& p) { p.date = "20040230"; }), 5, "impossible date"},
-      {"29 February 2005", edited([](FileParts& p) { p.date = "20050229"; }), 5, "impossible"},
-      {"day 0", edited([](FileParts& p) { p.date = "20050300"; }), 5, "impossible date"},
-      {"year 0", edited([](FileParts& p) { p.date = "00000301"; }), 5, "impossible date"},
-      {"a date of nine digits", edited([](FileParts& p) { p.date = "200503011"; }), 5, "YYYYMMDD"},
-      {"a start without seconds", edited([](FileParts& p) { p.startTime = "8:05"; }), 6, "H:MM:SS"},
-      {"a negative interval", edited([](FileParts& p) { p.interval = "-30"; }), 8, "Interval"},
+      {"another version", edited([](FileParts& p) { p.version = "106"; }), version,
+       "only Version=105"},
+      {"month 13", edited([](FileParts& p) { p.date = "20051301"; }), date, "impossible date"},
+      {"month 0", edited([](FileParts& p) { p.date = "20050001"; }), date, "impossible date"},
+      {"30 February", edited([](FileParts& p) { p.date = "20040230"; }), date, "impossible date"},
+      {"29 February 2005", edited([](FileParts& p) { p.date = "20050229"; }), date, "impossible"},
+      {"day 0", edited([](FileParts& p) { p.date = "20050300"; }), date, "impossible date"},
+      {"year 0", edited([](FileParts& p) { p.date = "00000301"; }), date, "impossible date"},
+      {"a date of nine digits", edited([](FileParts& p) { p.date = "200503011"; }), date,
+       "YYYYMMDD"},
+      {"a start without seconds", edited([](FileParts& p) { p.startTime = "8:05"; }),
+       lineOf(good, "StartTime="), "H:MM:SS"},
+      {"a negative interval", edited([](FileParts& p) { p.interval = "-30"; }),
+       lineOf(good, "Interval="), "Interval"},
       {"a heart rate of 256", edited([](FileParts& p) {
          p.samples = {"120", "256"};
        }),
-       33, "heart rate"},
+       hrData + 2, "heart rate"},
       {"an empty sample line", edited([](FileParts& p) {
          p.samples = {"120", ""};
        }),
-       33, "heart rate"},
-      {"a lap entry of two lines", oneLapWithout("\r\n0\t0\t0\t0\t0\r\n"), 21, "three lines"},
+       hrData + 2, "heart rate"},
+      {"a lap entry of two lines", oneLapWithout("\r\n0\t0\t0\t0\t0\r\n"), firstEntry,
+       "three lines"},
       {"a split without tenths",
-       edited([](FileParts& p) { p.splitLines = {"0:01:00\t0\t0\t0\t0"}; }), 21, "split line"},
+       edited([](FileParts& p) { p.splitLines = {"0:01:00\t0\t0\t0\t0"}; }), firstEntry,
+       "split line"},
       {"a split line of four fields",
-       edited([](FileParts& p) { p.splitLines = {"0:01:00.0\t0\t0\t0"}; }), 21, "split line"},
-      {"a NUL byte", good.substr(0, 40) + std::string(1, '\0') + good.substr(40), 4, "not text"},
+       edited([](FileParts& p) { p.splitLines = {"0:01:00.0\t0\t0\t0"}; }), firstEntry,
+       "split line"},
+      {"a NUL byte", good.substr(0, mode + 2) + std::string(1, '\0') + good.substr(mode + 2),
+       lineOf(good, "Mode="), "not text"},
       {"a lone carriage return", "[Params]\rVersion=105\r\n", 1, "carriage return"},
-      {"no line end at the end", good.substr(0, good.size() - 2), 34, "cut"},
-      {"no [HRData]", good.substr(0, good.find("[HRData]")), 31, "[HRData]"},
+      {"no line end at the end", good.substr(0, good.size() - 2), lastLine, "cut"},
+      {"no [HRData]", good.substr(0, good.find("[HRData]")), hrData, "[HRData]"},
       {"sections out of order", "[Params]\r\nVersion=105\r\n[Note]\r\n", 3, "[Coach]"},
       {"not an exercise file", "<?xml version=\"1.0\"?>\n", 1, "[Params]"},
       {"empty", "", 0, "empty"},
       {"over 1 MiB", good + std::string(kMaxExerciseFileSize, '1'), 0, "1 MiB"},
-      {"two Date lines", edited([](FileParts& p) { p.version = "105\r\nDate=20050302"; }), 6,
+      // The file's own Date line, now one further down, is the second.
+      {"two Date lines", edited([](FileParts& p) { p.version = "105\r\nDate=20050302"; }), date + 1,
        "second Date"},
   };
   for (const auto& c : cases) {

@@ -47,7 +47,7 @@ std::string ExerciseDating::makeFileName(int month, int day) {
 std::string ExerciseDating::makeDateText(int month, int day) {
   std::string text;
   text.reserve(8);
-  text += (currentYear_ >= 80 && currentYear_ <= 99) ? "19" : "20";
+  appendTwoDigit(text, centuryOf(currentYear_));
   appendTwoDigit(text, currentYear_);
   appendTwoDigit(text, month);
   appendTwoDigit(text, day);

@@ -10,6 +10,10 @@
 
 namespace trellin {
 
+// The century the "Date=" line gives a year of the run: 19 for years 80..99,
+// 20 for any other.
+constexpr int centuryOf(std::int64_t year) { return year >= 80 && year <= 99 ? 19 : 20; }
+
 // One instance per run, called once per record, always in the order
 // rollYear, makeFileName, makeDateText with that record's month and day.
 class ExerciseDating {
@@ -30,8 +34,8 @@ class ExerciseDating {
   // date count on from there.
   std::string makeFileName(int month, int day);
 
-  // Returns the century ("19" for years 80..99, "20" otherwise) followed by
-  // the two-digit year, month and day (two-digit forms of text_forms.h).
+  // Returns the century (centuryOf) followed by the two-digit year, month and day (two-digit forms
+  // of text_forms.h).
   std::string makeDateText(int month, int day);
 
   std::int64_t currentYear() const { return currentYear_; }

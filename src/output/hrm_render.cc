@@ -12,13 +12,6 @@ namespace trellin {
 
 namespace {
 
-// Recording interval in seconds for an interval code; 0 for unknown codes.
-int intervalSeconds(int intervalCode) {
-  constexpr int kSeconds[] = {30, 60, 120, 240, 480};
-  if (intervalCode < 0 || intervalCode >= static_cast<int>(std::size(kSeconds))) return 0;
-  return kSeconds[intervalCode];
-}
-
 // Writes the lines straight into the output's characters through a cursor.
 // Room is made once per line, for the longest line the file can have, so
 // the pieces of a line are copied without a check each: appending field by
@@ -224,22 +217,11 @@ void writeHrData(const ExerciseRecord& record, int sampleCount, LineWriter& w) {
   for (int k = 0; k < sampleCount; ++k) w.line("", record.samples[static_cast<std::size_t>(k)]);
 }
 
-}  // namespace
-
-void prepareForWriting(ExerciseRecord& record) {
-  std::reverse(record.samples.begin(), record.samples.end());
-  if (record.hourFlag == 128) record.startHour += 12;
-}
-
-void renderExerciseFile(const ExerciseRecord& record, std::string_view dateText,
-                        std::int32_t restingHeartRate, std::string& out) {
-  // Bounded here once, so that no table is read beyond its rows even for a
-  // record that did not come from the decoder.
-  const int lapCount = std::clamp(record.lapCount, 0, kLapRows);
-  const int sampleCount = std::clamp(record.sampleCount, 0, kSampleSlots);
-  // Lines average about 12 characters; the writer grows past the guess.
-  const int lines = exerciseFileLineCount(lapCount, sampleCount);
-  LineWriter w(out, 16 * static_cast<std::size_t>(lines));
+// The sections in their order; `room` is where the writer starts.
+void writeSections(const ExerciseRecord& record, std::string_view dateText,
+                   std::int32_t restingHeartRate, int lapCount, int sampleCount, std::size_t room,
+                   std::string& out) {
+  LineWriter w(out, room);
   writeParams(record, dateText, restingHeartRate, w);
   writeCoach(record, w);
   w.line("[Note]");
@@ -253,6 +235,54 @@ void renderExerciseFile(const ExerciseRecord& record, std::string_view dateText,
   w.line("");
   writeHrData(record, sampleCount, w);
   w.finish();
+}
+
+// Lines of a file with no laps and no samples, and how many each lap and
+// each sample adds.
+struct FileShape {
+  int fixedLines;
+  int linesPerLap;
+  int linesPerSample;
+};
+
+FileShape measureFileShape() {
+  const auto lines = [](int lapCount, int sampleCount) {
+    std::string text;
+    writeSections(ExerciseRecord{}, "", 0, lapCount, sampleCount, 0, text);
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  };
+  const int fixed = lines(0, 0);
+  return {fixed, lines(1, 0) - fixed, lines(0, 1) - fixed};
+}
+
+}  // namespace
+
+void prepareForWriting(ExerciseRecord& record) {
+  std::reverse(record.samples.begin(), record.samples.end());
+  if (record.hourFlag == 128) record.startHour += 12;
+}
+
+int exerciseFileLineCount(int lapCount, int sampleCount) {
+  static const FileShape shape = measureFileShape();
+  return shape.fixedLines + shape.linesPerLap * lapCount + shape.linesPerSample * sampleCount;
+}
+
+int intervalSeconds(int intervalCode) {
+  constexpr int kSeconds[] = {30, 60, 120, 240, 480};
+  if (intervalCode < 0 || intervalCode >= static_cast<int>(std::size(kSeconds))) return 0;
+  return kSeconds[intervalCode];
+}
+
+void renderExerciseFile(const ExerciseRecord& record, std::string_view dateText,
+                        std::int32_t restingHeartRate, std::string& out) {
+  // Bounded here once, so that no table is read beyond its rows even for a
+  // record that did not come from the decoder.
+  const int lapCount = std::clamp(record.lapCount, 0, kLapRows);
+  const int sampleCount = std::clamp(record.sampleCount, 0, kSampleSlots);
+  // Lines average about 12 characters; the writer grows past the guess.
+  const int lines = exerciseFileLineCount(lapCount, sampleCount);
+  writeSections(record, dateText, restingHeartRate, lapCount, sampleCount,
+                16 * static_cast<std::size_t>(lines), out);
 }
 
 std::string renderNextExerciseFile(ExerciseRecord& record, ExerciseDating& dating,

@@ -13,14 +13,14 @@
 
 namespace trellin {
 
-// Lines of every exercise file whatever its laps and samples: the sections'
-// headers, fixed lines and empty lines.
-inline constexpr int kFixedLineCount = 51;
+// Lines of the exercise file of a record with these (bounded) counts,
+// counted once from what the sections write, so that no count is kept by
+// hand beside them.
+int exerciseFileLineCount(int lapCount, int sampleCount);
 
-// Lines of the exercise file of a record with these (bounded) counts.
-constexpr int exerciseFileLineCount(int lapCount, int sampleCount) {
-  return kFixedLineCount + 3 * lapCount + sampleCount;
-}
+// Recording interval in seconds of the "Interval=" line for an interval
+// code; 0 for codes that name no interval.
+int intervalSeconds(int intervalCode);
 
 // The two changes the writer makes to a record in place before rendering:
 // reverses the 60 samples, so that samples[k] is the k-th "[HRData]" line

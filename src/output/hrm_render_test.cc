@@ -47,6 +47,24 @@ std::vector<std::string> linesAfter(const std::vector<std::string>& lines,
   return {at + 1, lines.end()};
 }
 
+// The file cut at its section headers: each header with the lines after
+// it, up to the next header.
+struct Section {
+  std::string header;
+  std::vector<std::string> body;
+};
+std::vector<Section> sections(const std::vector<std::string>& lines) {
+  std::vector<Section> found;
+  for (const std::string& line : lines) {
+    if (line.starts_with("[")) {
+      found.push_back({line, {}});
+    } else if (!found.empty()) {
+      found.back().body.push_back(line);
+    }
+  }
+  return found;
+}
+
 // Line n of the section that `header` begins, counted as the layout tables
 // count: the header is line 1.
 std::string sectionLine(const std::string& text, const std::string& header, std::size_t n) {
@@ -150,8 +168,10 @@ TEST(HrmRenderTest, LimitsAndRestingHeartRateInParamsAndSummary) {
   for (const std::int32_t rest : {48, -5}) {
     const std::string r = std::to_string(rest);
     const std::vector<std::string> lines = splitLines(renderLast({builder}, rest));
-    ASSERT_GE(lines.size(), 20u);
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.begin() + 20),
+    const std::vector<std::string> params = linesAfter(lines, "[Params]");
+    ASSERT_GE(params.size(), 19u);
+    // Lines 9 to 20 of [Params], its header being line 1.
+    EXPECT_EQ(std::vector<std::string>(params.begin() + 7, params.begin() + 19),
               (std::vector<std::string>{"Upper1=151", "Lower1=131", "Upper2=162", "Lower2=142",
                                         "Upper3=173", "Lower3=153", "Timer1=0:00:00.0",
                                         "Timer2=0:00:00.0", "Timer3=0:00:00.0", "ActiveLimit=0",
@@ -207,9 +227,9 @@ TEST(HrmRenderTest, LapsOfAnEarlierRecordNeverShow) {
   decodeRecordBytes(noLaps.bytes(), record);
   ASSERT_EQ(record.laps[0].lapFieldA(), 77) << "the earlier lap must still be in the table";
 
-  const std::vector<std::string> none = splitLines(renderLast({earlier, noLaps}));
-  ASSERT_GE(none.size(), 35u);
-  EXPECT_EQ(none[6], "Length=0:00:00.0");
+  const std::string noneText = renderLast({earlier, noLaps});
+  EXPECT_EQ(sectionLine(noneText, "[Params]", 7), "Length=0:00:00.0");
+  const std::vector<std::string> none = splitLines(noneText);
   EXPECT_EQ(linesAfter(none, "[Coach]").at(1), "-20\t0");  // 0 - coachBase
   const std::vector<std::string> intTimes = linesAfter(none, "[IntTimes]");
   ASSERT_GE(intTimes.size(), 2u);
@@ -280,31 +300,32 @@ TEST(HrmRenderTest, EveryLineEndsWithCrLfAndTheCountFollowsTheRecord) {
       EXPECT_TRUE(text.starts_with("[Params]\r\nVersion=105\r\nMonitor=7\r\nMode=000\r\nDate=" +
                                    std::string(kDateText) + "\r\n"))
           << label;
-      // Each section where the line count says, with its empty lines.
+      // The sections in their order; only [IntTimes] and [HRData] grow with
+      // the laps and samples. Every section but [ExtraData] and [HRData]
+      // ends with its one empty line.
       const std::vector<std::string> lines = splitLines(text);
-      const std::size_t laps = static_cast<std::size_t>(3 * lapCount);
-      const struct {
-        std::size_t line;
-        const char* text;
-      } headers[] = {{0, "[Params]"},
-                     {20, ""},
-                     {21, "[Coach]"},
-                     {29, ""},
-                     {30, "[Note]"},
-                     {31, ""},
-                     {32, "[IntTimes]"},
-                     {33 + laps, ""},
-                     {34 + laps, "[IntNotes]"},
-                     {35 + laps, ""},
-                     {36 + laps, "[ExtraData]"},
-                     {40 + laps, "[Summary-123]"},
-                     {47 + laps, ""},
-                     {48 + laps, "[Summary-TH]"},
-                     {49 + laps, ""},
-                     {50 + laps, "[HRData]"}};
-      for (const auto& header : headers) {
-        ASSERT_LT(header.line, lines.size()) << label;
-        EXPECT_EQ(lines[header.line], header.text) << label << ", line " << header.line;
+      const std::vector<Section> found = sections(lines);
+      const std::vector<Section> bare = sections(splitLines(renderLast({RecordBuilder()})));
+      const std::vector<std::string> headers = {"[Params]",      "[Coach]",      "[Note]",
+                                                "[IntTimes]",    "[IntNotes]",   "[ExtraData]",
+                                                "[Summary-123]", "[Summary-TH]", "[HRData]"};
+      ASSERT_EQ(found.size(), headers.size()) << label;
+      ASSERT_EQ(bare.size(), headers.size()) << label;
+      for (std::size_t i = 0; i < headers.size(); ++i) {
+        const Section& section = found[i];
+        EXPECT_EQ(section.header, headers[i]) << label;
+        const std::size_t grown =
+            section.header == "[IntTimes]" ? 3 * static_cast<std::size_t>(lapCount)
+            : section.header == "[HRData]" ? static_cast<std::size_t>(sampleCount)
+                                           : 0;
+        EXPECT_EQ(section.body.size(), bare[i].body.size() + grown)
+            << label << ", " << section.header;
+        const bool endsEmpty = section.header != "[ExtraData]" && section.header != "[HRData]";
+        EXPECT_EQ(std::count(section.body.begin(), section.body.end(), ""), endsEmpty ? 1 : 0)
+            << label << ", " << section.header;
+        if (endsEmpty && !section.body.empty()) {
+          EXPECT_EQ(section.body.back(), "") << label << ", " << section.header;
+        }
       }
       for (const std::string& line : lines) {
         EXPECT_FALSE(line.starts_with("\t") || line.ends_with("\t")) << label << ": " << line;

@@ -1,9 +1,10 @@
 # Golden cases of trellin-export: each directory under tests/export holds
-# one exercise file and the TCX and CSV files the program must write for it,
-# byte for byte, each checked by hand line by line. One table lists the
-# cases with the options they run with. To change a case, run the program
-# in its directory with those options and check every line of the new file
-# by hand before committing it.
+# one exercise file, written by make_export_inputs with the converter's own
+# renderer, and the TCX and CSV files the program must write for it, byte
+# for byte. export_cases.cmake lists the cases with the options they run
+# with; the build target regenerate-expected writes the inputs and the
+# expected files from it and from make_export_inputs (see README, "Expected
+# outputs"), and export.inputs checks that the inputs are what it writes.
 #
 # Then the schema check: the golden TCX files and the TCX of the bundled
 # sample's exercise files validated with xmllint against the published
@@ -12,49 +13,45 @@
 # A list-valued emulator travels as one argument.
 string(REPLACE ";" "|" _trellin_export_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
 
-# Four fields a case: NAME, the expected file (case/file), the options ("|"
-# between them), and the TZ to run under ("-" for none). The local rules are tested only on
-# POSIX systems: under Wine the zone cannot be set from TZ. The zone is given as a POSIX rule
-# (central Europe's since 1996), so no zone database need be installed.
-set(TRELLIN_EXPORT_CASES
-  "morning_tcx;morning_laps/05030401.tcx;--sport|running|--utc-offset|-05:00;-"
-  "morning_csv;morning_laps/05030401.csv;--format|csv|--utc-offset|-05:00;-"
-  "after_midnight_tcx;after_midnight/05030101.tcx;--utc-offset|+01:00;-"
-  "after_midnight_csv;after_midnight/05030101.csv;--format|csv|--utc-offset|+01:00;-"
-)
-if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
-  list(APPEND TRELLIN_EXPORT_CASES
-    "summer_local_rules_tcx;summer_local_rules/05070401.tcx;--sport|biking;CET-1CEST,M3.5.0,M10.5.0/3")
-endif()
+add_executable(make_export_inputs ${CMAKE_CURRENT_LIST_DIR}/make_export_inputs.cc)
+target_link_libraries(make_export_inputs PRIVATE trellin_dump_builder)
 
-set(_trellin_export_index 0)
-list(LENGTH TRELLIN_EXPORT_CASES _trellin_export_count)
-while(_trellin_export_index LESS _trellin_export_count)
-  list(SUBLIST TRELLIN_EXPORT_CASES ${_trellin_export_index} 4 _trellin_fields)
-  math(EXPR _trellin_export_index "${_trellin_export_index} + 4")
-  list(GET _trellin_fields 0 _trellin_name)
-  list(GET _trellin_fields 1 _trellin_expected)
-  list(GET _trellin_fields 2 _trellin_args)
-  list(GET _trellin_fields 3 _trellin_tz)
-  get_filename_component(_trellin_case_dir "${_trellin_expected}" DIRECTORY)
-  get_filename_component(_trellin_stem "${_trellin_expected}" NAME_WE)
-  add_test(NAME export.${_trellin_name}
+add_test(NAME export.inputs
+  COMMAND ${CMAKE_COMMAND}
+    -DNAME=export.inputs
+    "-DGENERATOR=$<TARGET_FILE:make_export_inputs>|@OUT@"
+    -DEXPECTED_DIR=${CMAKE_CURRENT_LIST_DIR}
+    "-DPATTERNS=*/*.hrm"
+    -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/export/inputs
+    -DEMULATOR=${_trellin_export_emulator}
+    -P ${PROJECT_SOURCE_DIR}/tests/same_as_generated.cmake)
+
+include(${CMAKE_CURRENT_LIST_DIR}/export_cases.cmake)
+
+math(EXPR _trellin_export_last "${TRELLIN_EXPORT_CASE_COUNT} - 1")
+foreach(_trellin_export_index RANGE ${_trellin_export_last})
+  trellin_export_case(${_trellin_export_index} _trellin_case)
+  if(NOT _trellin_case_TZ STREQUAL "-" AND (CMAKE_CROSSCOMPILING OR WIN32))
+    continue()
+  endif()
+  string(REPLACE ";" "|" _trellin_args "${_trellin_case_ARGS}")
+  add_test(NAME export.${_trellin_case_NAME}
     COMMAND ${CMAKE_COMMAND}
-      -DNAME=export.${_trellin_name}
-      -DINPUT=${CMAKE_CURRENT_LIST_DIR}/${_trellin_case_dir}/${_trellin_stem}.hrm
-      -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/${_trellin_expected}
-      -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/export/${_trellin_name}
+      -DNAME=export.${_trellin_case_NAME}
+      -DINPUT=${CMAKE_CURRENT_LIST_DIR}/${_trellin_case_INPUT}
+      -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/${_trellin_case_EXPECTED}
+      -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/export/${_trellin_case_NAME}
       -DEXPORTER=$<TARGET_FILE:trellin-export>
       "-DARGS=${_trellin_args}"
       -DEMULATOR=${_trellin_export_emulator}
       -P ${CMAKE_CURRENT_LIST_DIR}/run_export.cmake)
-  if(NOT _trellin_tz STREQUAL "-")
-    set_tests_properties(export.${_trellin_name} PROPERTIES ENVIRONMENT "TZ=${_trellin_tz}")
+  if(NOT _trellin_case_TZ STREQUAL "-")
+    set_tests_properties(export.${_trellin_case_NAME} PROPERTIES ENVIRONMENT "TZ=${_trellin_case_TZ}")
   endif()
-endwhile()
+endforeach()
 
-file(GLOB _trellin_golden_tcx ${CMAKE_CURRENT_LIST_DIR}/*/*.tcx)
-file(GLOB _trellin_sample_hrm ${PROJECT_SOURCE_DIR}/tests/sample/*.hrm)
+file(GLOB _trellin_golden_tcx CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*/*.tcx)
+file(GLOB _trellin_sample_hrm CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/sample/*.hrm)
 string(REPLACE ";" " " _trellin_export_command
   "${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:trellin-export>")
 add_test(NAME export.schema

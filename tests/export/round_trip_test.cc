@@ -18,9 +18,6 @@
 namespace trellin {
 namespace {
 
-// Seconds of each interval code; other codes name no interval.
-constexpr int kIntervalSeconds[] = {30, 60, 120, 240, 480};
-
 struct Rendered {
   ExerciseRecord record;  // as the writer left it: samples reversed, hour flag applied
   std::int64_t year = 0;
@@ -33,7 +30,7 @@ Rendered render(const RecordBuilder& builder, int startYear) {
   decodeRecordBytes(builder.bytes(), rendered.record);
   ExerciseDating dating(startYear);
   renderNextExerciseFile(rendered.record, dating, 52, rendered.text);
-  rendered.year = (dating.currentYear() >= 80 ? 1900 : 2000) + dating.currentYear();
+  rendered.year = 100 * centuryOf(dating.currentYear()) + dating.currentYear();
   return rendered;
 }
 
@@ -62,8 +59,7 @@ void expectSameExercise(const Rendered& rendered, const Exercise& exercise,
   EXPECT_EQ(exercise.localStart, daysFromCivil(date) * 86400 + record.startHour * 3600 +
                                      record.startMinute * 60 + record.startSecond)
       << label;
-  const int code = record.intervalCode;
-  EXPECT_EQ(exercise.interval, code >= 0 && code < 5 ? kIntervalSeconds[code] : 0) << label;
+  EXPECT_EQ(exercise.interval, intervalSeconds(record.intervalCode)) << label;
   const std::vector<int> samples(record.samples.begin(),
                                  record.samples.begin() + record.sampleCount);
   EXPECT_EQ(exercise.samples, samples) << label;

@@ -1,9 +1,10 @@
 // Writes the inputs of the golden cases:
 //   make_golden_dumps DIRECTORY
 // writes DIRECTORY/<case>/config.ini and DIRECTORY/<case>/dump.bin for every
-// case below. The expected exercise files beside them were checked line by
-// line by hand, so a case changed here needs its expected files checked
-// again, not just regenerated.
+// case of goldenCases(), the one list of the golden cases: the tests and the
+// regeneration of the expected files take the cases from what it writes.
+// A case added or changed here needs its new expected files read line by
+// line in the diff, not just regenerated.
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -206,6 +207,11 @@ GoldenCase yearRollAndSameDate() {
   return {"year_roll_and_same_date", config(99, 50), records};
 }
 
+std::vector<GoldenCase> goldenCases() {
+  return {lapsAndSamples(), noLapsNoSamples(), hourFlagAndOddInterval(), fortyFourLaps(),
+          yearRollAndSameDate()};
+}
+
 bool writeBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -223,8 +229,7 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path root = argv[1];
   bool ok = true;
-  for (const GoldenCase& c : {lapsAndSamples(), noLapsNoSamples(), hourFlagAndOddInterval(),
-                              fortyFourLaps(), yearRollAndSameDate()}) {
+  for (const GoldenCase& c : goldenCases()) {
     std::error_code ec;
     std::filesystem::create_directories(root / c.name, ec);
     ok = writeBytes(root / c.name / "config.ini", c.config) && ok;

@@ -3,12 +3,13 @@
 # for byte, on every system the converter is built for. Under a cross
 # build the programs run through CMAKE_CROSSCOMPILING_EMULATOR.
 #
-# The expected files are a run of the native build over the sample. After a
-# deliberate change to the dump or the output, regenerate them from the
-# source directory with a native build in build/:
-#   build/make_sample_dump sample/sample.dmp 6   (writes sample/config.ini too)
-#   (cd sample && ../build/trellin-convert > ../tests/sample/stdout.txt && mv ./*.hrm ../tests/sample/)
-# and review the difference before committing it.
+# The sample and its expected files are written by the build target
+# regenerate-expected (see README, "Expected outputs"), the sample as
+# tools/bundled_sample.cmake says.
+
+include(${PROJECT_SOURCE_DIR}/tools/bundled_sample.cmake)
+string(REPLACE "@DIR@" "@OUT@" _trellin_sample_generator "${TRELLIN_BUNDLED_SAMPLE_ARGS}")
+string(REPLACE ";" "|" _trellin_sample_generator "$<TARGET_FILE:make_sample_dump>;${_trellin_sample_generator}")
 
 # A list-valued emulator ("wine64;--some-option") travels as one argument.
 string(REPLACE ";" "|" _trellin_sample_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
@@ -17,7 +18,7 @@ string(REPLACE ";" "|" _trellin_sample_emulator "${CMAKE_CROSSCOMPILING_EMULATOR
 # holds a longer, different file and one has a stale temporary file beside
 # it, as an earlier or interrupted run would leave them. Both also check
 # that sample/sample.dmp and its config.ini are still what make_sample_dump
-# writes for six exercises, so the README's description of them stays true.
+# writes, so the README's description of them stays true.
 foreach(_trellin_sample_mode fresh replacing)
   if(_trellin_sample_mode STREQUAL "replacing")
     set(_trellin_sample_stale ON)
@@ -33,7 +34,7 @@ foreach(_trellin_sample_mode fresh replacing)
       -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/sample/${_trellin_sample_mode}
       -DCONVERTER=$<TARGET_FILE:trellin-convert>
       -DEMULATOR=${_trellin_sample_emulator}
-      "-DREGENERATE=$<TARGET_FILE:make_sample_dump>|@OUT@/sample.dmp|6"
+      "-DREGENERATE=${_trellin_sample_generator}"
       -DREGENERATED_DIR=@OUT@
       -DSTALE=${_trellin_sample_stale}
       -P ${PROJECT_SOURCE_DIR}/tests/run_conversion.cmake)

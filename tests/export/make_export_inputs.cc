@@ -1,0 +1,123 @@
+// Writes the exercise files the export cases read:
+//   make_export_inputs DIRECTORY
+// writes DIRECTORY/<case>/<name>.hrm for every case below, rendered by the
+// converter's own renderer, so that the inputs are what the converter
+// writes and cannot drift from it.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "dump/record_decoder.h"
+#include "dump_builder.h"
+#include "output/exercise_dating.h"
+#include "output/hrm_render.h"
+
+namespace {
+
+using trellin::LapValues;
+using trellin::RecordBuilder;
+namespace offset = trellin::offset;
+
+constexpr int kStartYear = 5;
+constexpr int kRestingHeartRate = 52;
+
+struct ExportInput {
+  std::string name;
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int intervalCode = 0;
+  std::vector<LapValues> laps;  // entry 0 first
+  std::vector<int> samples;     // in "[HRData]" order
+};
+
+// The first sample record with the fields the export reads set from `input`.
+RecordBuilder recordOf(const ExportInput& input) {
+  RecordBuilder record = trellin::sampleRecord(0, 0, 0);
+  record.date(input.month, input.day)
+      .set(offset::kHourFlag, 0)
+      .startTime(input.hour, input.minute, input.second)
+      .set(offset::kIntervalCode, input.intervalCode)
+      .set(offset::kSampleCount, static_cast<int>(input.samples.size()));
+  // The file's k-th sample is the k-th slot from the end of the area.
+  for (std::size_t k = 0; k < input.samples.size(); ++k) {
+    record.sample(trellin::kSampleSlots - 1 - static_cast<int>(k), input.samples[k]);
+  }
+  record.laps(input.laps);
+  return record;
+}
+
+// The list of export inputs: one entry a case directory.
+std::vector<ExportInput> exportInputs() {
+  return {
+      // Starts at 0:30 local time, so in UTC east of Greenwich it is the
+      // day before; no laps; a sample of 0 (no reading).
+      {.name = "after_midnight",
+       .month = 3,
+       .day = 1,
+       .hour = 0,
+       .minute = 30,
+       .second = 0,
+       .intervalCode = 0,
+       .laps = {},
+       .samples = {101, 104, 0, 110}},
+      // Three laps, the first without an average heart rate; tenths of 12.
+      {.name = "morning_laps",
+       .month = 3,
+       .day = 4,
+       .hour = 8,
+       .minute = 5,
+       .second = 9,
+       .intervalCode = 1,
+       .laps = {{.lapFieldA = 142, .lapFieldB = 0, .minutes = 3, .seconds = 20, .tenths = 5},
+                {.lapFieldA = 141, .lapFieldB = 148, .minutes = 7},
+                {.lapFieldA = 140, .lapFieldB = 155, .minutes = 10, .seconds = 30, .tenths = 12}},
+       .samples = {128, 135, 0, 142, 150, 152, 149, 151, 156, 160, 158, 154}},
+      // A summer date, for the local time-zone rules.
+      {.name = "summer_local_rules",
+       .month = 7,
+       .day = 4,
+       .hour = 18,
+       .minute = 0,
+       .second = 0,
+       .intervalCode = 3,
+       .laps = {{.lapFieldA = 151, .lapFieldB = 150, .minutes = 8},
+                {.lapFieldA = 150, .lapFieldB = 162, .minutes = 20}},
+       .samples = {120, 148, 155, 160, 166, 170}},
+  };
+}
+
+bool writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) std::cerr << "make_export_inputs: cannot write " << path.string() << "\n";
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_export_inputs DIRECTORY\n";
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  bool ok = true;
+  for (const ExportInput& input : exportInputs()) {
+    trellin::ExerciseRecord record;
+    trellin::decodeRecordBytes(recordOf(input).bytes(), record);
+    trellin::ExerciseDating dating(kStartYear);
+    std::string text;
+    const std::string name =
+        trellin::renderNextExerciseFile(record, dating, kRestingHeartRate, text);
+    std::error_code ec;
+    std::filesystem::create_directories(root / input.name, ec);
+    ok = writeBytes(root / input.name / name, text) && ok;
+  }
+  return ok ? 0 : 1;
+}
