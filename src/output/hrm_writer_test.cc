@@ -154,6 +154,33 @@ TEST_F(HrmWriterTest, TheDumpIsNeverReplaced) {
   }
 }
 
+#ifndef _WIN32
+// The output folder is held open from the first record: when its name is
+// moved and a link to another folder planted there, the later files still
+// go into the folder that was opened, never through the link. POSIX only:
+// Wine follows Unix links, and Windows keeps an open folder's name.
+TEST_F(HrmWriterTest, FilesGoIntoTheFolderOpenedWhateverItsNameComesToMean) {
+  fs::create_directory("out");
+  fs::create_directory("elsewhere");
+  ConverterConfig config;
+  config.dumpFileName = "dump.bin";
+  config.startYear = 1;
+  WriterSettings settings;
+  settings.folder = "out";
+  HrmWriter writer(config, problems_, settings);
+  decodeRecordBytes(RecordBuilder().date(3, 14).bytes(), record_);
+  writer.consume(record_);
+  fs::rename("out", "moved");
+  fs::create_directory_symlink("elsewhere", "out");
+  decodeRecordBytes(RecordBuilder().date(3, 15).bytes(), record_);
+  writer.consume(record_);
+
+  EXPECT_EQ(fileNamesIn("moved"), (std::vector<std::string>{"01031401.hrm", "01031501.hrm"}));
+  EXPECT_EQ(fileNamesIn("elsewhere"), std::vector<std::string>{});
+  EXPECT_EQ(errors_.str(), "");
+}
+#endif
+
 // The writer in memory: what the system is asked, and faults no real
 // directory can be made to show without root.
 class HrmWriterMemoryTest : public ::testing::Test {
