@@ -42,21 +42,27 @@ struct Outcome {
   std::vector<std::string> errors;
 };
 
+// The program over `files` with `arguments` after its name.
+Outcome exportWith(FileSystem& files, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "trellin-export");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::ostringstream out;
+  std::ostringstream err;
+  Outcome outcome;
+  outcome.status =
+      runExport(static_cast<int>(arguments.size()), argv.data(), "9.8.7", out, err, files);
+  outcome.out = out.str();
+  outcome.errors = linesOf(err.str());
+  return outcome;
+}
+
 // The program in a fresh working directory.
 class ExportRunTest : public ::testing::Test {
  protected:
   Outcome run(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "trellin-export");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::ostringstream out;
-    std::ostringstream err;
-    Outcome outcome;
-    outcome.status = runExport(static_cast<int>(arguments.size()), argv.data(), "9.8.7", out, err);
-    outcome.out = out.str();
-    outcome.errors = linesOf(err.str());
-    return outcome;
+    return exportWith(systemFileSystem(), std::move(arguments));
   }
   const fs::path& dir() const { return directory_.path(); }
 
@@ -168,34 +174,17 @@ TEST_F(ExportRunTest, NeverWritesOneOutputTwiceNorOverAnInput) {
   EXPECT_TRUE(fs::exists(dir() / "c.tcx.tcx"));
 }
 
-// The program over `files`: its exit status, with its problem lines in
-// `errors`.
-int exportIn(MemoryFileSystem& files, std::vector<std::string> arguments,
-             std::vector<std::string>& errors) {
-  arguments.insert(arguments.begin(), "trellin-export");
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status =
-      runExport(static_cast<int>(arguments.size()), argv.data(), "9.8.7", out, err, files);
-  errors = linesOf(err.str());
-  return status;
-}
-
 // In memory: a failed read, a refused rename and a full disk each cost
 // their own file, with the system's reason, and leave no temporary file;
 // the other files go on.
 TEST(ExportRunMemoryTest, EachFailedStepCostsOnlyItsFile) {
   const std::vector<std::string> options = {"--utc-offset", "+00:00", "--output-dir", "out"};
-  std::vector<std::string> errors;
   MemoryFileSystem clean;
   clean.addDirectory("out");
   clean.addFile("a.hrm", exerciseFile(0));
   std::vector<std::string> arguments = options;
   arguments.push_back("a.hrm");
-  ASSERT_EQ(exportIn(clean, arguments, errors), 0);
+  ASSERT_EQ(exportWith(clean, arguments).status, 0);
   const std::size_t oneOutput = clean.contentOf("out/a.tcx").size();
 
   MemoryFileSystem files;
@@ -213,12 +202,14 @@ TEST(ExportRunMemoryTest, EachFailedStepCostsOnlyItsFile) {
   files.diskSpace = 2 * oneOutput;
   arguments = options;
   arguments.insert(arguments.end(), {"a.hrm", "b.hrm", "c.hrm", "d.hrm"});
-  EXPECT_EQ(exportIn(files, arguments, errors), 1);
-  EXPECT_EQ(errors, (std::vector<std::string>{
-                        "trellin-export: \"b.hrm\" cannot be read (Input/output error)",
-                        "trellin-export: \"out/c.tcx\" cannot be put in place (Permission denied)",
-                        "trellin-export: \"out/d.tcx\" cannot be written (No space left on device)",
-                    }));
+  const Outcome outcome = exportWith(files, arguments);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.errors,
+            (std::vector<std::string>{
+                "trellin-export: \"b.hrm\" cannot be read (Input/output error)",
+                "trellin-export: \"out/c.tcx\" cannot be put in place (Permission denied)",
+                "trellin-export: \"out/d.tcx\" cannot be written (No space left on device)",
+            }));
   EXPECT_EQ(files.names(),
             (std::vector<std::string>{"a.hrm", "b.hrm", "c.hrm", "d.hrm", "out", "out/a.tcx"}));
   EXPECT_EQ(files.contentOf("out/a.tcx"), clean.contentOf("out/a.tcx"));
