@@ -60,6 +60,15 @@ bool overridesPermissions() {
   return superuser;
 }
 
+// A folder is held only to work in it: on Linux O_PATH asks for no right
+// to list it, so a folder that may be written but not read is used as
+// before; elsewhere it is opened for reading.
+#ifdef O_PATH
+constexpr int kDirectoryOpenFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kDirectoryOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
 class PosixDirectory : public Directory {
  public:
   explicit PosixDirectory(int handle) : handle_(handle) {}
@@ -154,7 +163,7 @@ class PosixFileSystem : public FileSystem {
 
   Result<std::unique_ptr<Directory>> openDirectory(const std::string& path) override {
     if (hasNul(path)) return failure("opened", path, EINVAL);
-    const int handle = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int handle = ::open(path.c_str(), kDirectoryOpenFlags);
     if (handle < 0) return lastFailure("opened", path);
     return std::unique_ptr<Directory>(std::make_unique<PosixDirectory>(handle));
   }

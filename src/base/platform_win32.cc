@@ -186,8 +186,10 @@ DWORD openRelative(HANDLE root, const std::string& name, ACCESS_MASK access, ULO
 constexpr ULONG kOwnFileOptions = FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT;
 constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// Held only to work in it and to identify it: no right to list it is
+// asked for, so a folder that may be written but not read is used as any.
 HANDLE openDirectoryHandle(const std::string& path) {
-  return CreateFileA(path.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE, kShareAll,
+  return CreateFileA(path.c_str(), FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll,
                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
