@@ -32,25 +32,17 @@ void write(std::ostream& stream, std::string_view text) {
   stream.flush();
 }
 
-// The whole file, or why it cannot be had.
-struct InputBytes {
-  std::string bytes;
-  std::optional<std::string> problem;
-};
-
-InputBytes readInput(FileSystem& files, const std::string& name) {
-  InputBytes input;
+// The whole file, at most one byte more than an exercise file may hold, so
+// the reader sees that it is too large without the whole of a large file
+// being read.
+Result<std::string> readInput(FileSystem& files, const std::string& name) {
   Result<std::unique_ptr<ReadableFile>> file = files.openForReading(files.workingDirectory(), name);
-  if (!file) {
-    input.problem = describeFailure(file.error());
-    return input;
+  if (!file) return file.error();
+  std::string bytes;
+  if (const Result<> read = readAtMost(**file, kMaxExerciseFileSize + 1, bytes); !read) {
+    return read.error();
   }
-  // One byte more than an exercise file may hold, so the reader sees that
-  // it is too large without the whole of a large file being read.
-  if (const Result<> read = readAtMost(**file, kMaxExerciseFileSize + 1, input.bytes); !read) {
-    input.problem = describeFailure(read.error());
-  }
-  return input;
+  return bytes;
 }
 
 class Exporter {
@@ -122,12 +114,12 @@ bool Exporter::exportFile(const std::string& input) {
   const std::string name = quoteName(input);
   const std::string output = outputPathFor(
       input, options_.format == ExportFormat::kCsv ? ".csv" : ".tcx", options_.outputDirectory);
-  const InputBytes bytes = readInput(fileSystem_, input);
-  if (bytes.problem) {
-    problems_.report(name + " " + *bytes.problem);
+  const Result<std::string> bytes = readInput(fileSystem_, input);
+  if (!bytes) {
+    problems_.report(name + " " + describeFailure(bytes.error()));
     return false;
   }
-  const ReadResult read = readExercise(bytes.bytes);
+  const ReadResult read = readExercise(*bytes);
   const auto where = [&](const ReadNote& note) {
     return note.line == 0 ? name + ": " : name + ", line " + std::to_string(note.line) + ": ";
   };
