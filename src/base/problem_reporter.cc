@@ -1,5 +1,7 @@
 #include "base/problem_reporter.h"
 
+#include "base/text_forms.h"
+
 namespace trellin {
 
 void ProblemReporter::report(std::string_view message) {
@@ -8,8 +10,28 @@ void ProblemReporter::report(std::string_view message) {
   out_.flush();
 }
 
+std::string describeFailure(const FileError& error) {
+  switch (error.kind) {
+    case FileErrorKind::kIsDirectory:
+      return "is a directory";
+    case FileErrorKind::kNotRegularFile:
+      return "is not a regular file";
+    case FileErrorKind::kMarkedReadOnly:
+      return "is marked read-only; left unchanged";
+    case FileErrorKind::kNotWritable:
+      return "cannot be replaced (" + error.reason + "); left unchanged";
+    case FileErrorKind::kChanged:
+      return "was replaced while it was being opened";
+    case FileErrorKind::kOther:
+    case FileErrorKind::kExists:
+    case FileErrorKind::kNotFound:
+    case FileErrorKind::kNameTooLong:
+      break;
+  }
+  return "cannot be " + error.operation + " (" + error.reason + ")";
+}
+
 std::string quoteName(std::string_view name) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string text = "\"";
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
@@ -18,8 +40,7 @@ std::string quoteName(std::string_view name) {
       text += c;
     } else if (byte < 0x20 || byte >= 0x7f) {
       text += "\\x";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 15];
+      appendHexByte(text, byte);
     } else {
       text += c;
     }

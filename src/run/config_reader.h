@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/file_system.h"
 #include "base/problem_reporter.h"
 #include "run/converter_config.h"
 
@@ -38,6 +39,8 @@ void parseConfiguration(std::string_view text, ConverterConfig& config);
 // UTF-16 byte-order mark one saying to save it as plain text; both are still
 // read as above.
 bool readConfiguration(ConverterConfig& config, ProblemReporter& problems);
+// The same through `files` (tests).
+bool readConfiguration(ConverterConfig& config, ProblemReporter& problems, FileSystem& files);
 
 }  // namespace trellin
 

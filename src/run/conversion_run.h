@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "base/file_system.h"
 #include "run/record_sink.h"
 
 namespace trellin {
@@ -17,6 +18,10 @@ namespace trellin {
 // read shows a count of 0, and a dump that ends early shows its stored count
 // but converts only its whole records. Always returns 0.
 int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors);
+// The same with config.ini and the dump read through `files` (tests); the
+// sink writes wherever its creator points it.
+int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
+                  FileSystem& files);
 
 }  // namespace trellin
 
