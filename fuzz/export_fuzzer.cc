@@ -1,10 +1,11 @@
 // Arbitrary bytes as an exercise file for trellin-export: the reader never
 // fails other than by refusing the file, what it accepts holds laps that
 // follow each other from 0 and heart rates of one byte, and every accepted
-// file whose times fit XML dates gives a well-formed TCX file with one
-// Trackpoint per placed sample, and a CSV file of one CR LF row per placed
-// sample.
-#include <algorithm>
+// file whose times fit XML dates gives a well-formed TCX file of the shape
+// readers rely on (laps covering the recording, each Track from its lap's
+// start to its end, every sample once, every other point a boundary point
+// with the reading of its moment; tcx_shape_check.h), and a CSV file of one
+// CR LF row per placed sample.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "export/csv_writer.h"
 #include "export/exercise_reader.h"
+#include "export/tcx_shape_check.h"
 #include "export/tcx_writer.h"
 #include "fuzz_check.h"
 #include "xml_check.h"
@@ -39,13 +41,14 @@ void checkExercise(const Exercise& exercise) {
   TRELLIN_FUZZ_CHECK(exercise.interval >= 0);
 }
 
-// ASCII with LF line ends only, well-formed, a Trackpoint per placed sample.
-void checkTcx(const std::string& tcx, const Exercise& exercise) {
+// ASCII with LF line ends only, well-formed, of the shape readers rely on,
+// one Creator and one Author.
+void checkTcx(const std::string& tcx, const Exercise& exercise, std::int64_t utcStart) {
   for (const char c : tcx) TRELLIN_FUZZ_CHECK(c == '\n' || (c >= ' ' && c <= '~'));
   TRELLIN_FUZZ_CHECK(XmlCheck(tcx).wellFormed());
-  const std::size_t placed = exercise.interval == 0 ? 0 : exercise.samples.size();
-  TRELLIN_FUZZ_CHECK(count(tcx, "<Trackpoint>") == placed);
-  TRELLIN_FUZZ_CHECK(count(tcx, "<Lap ") == std::max<std::size_t>(exercise.laps.size(), 1));
+  TRELLIN_FUZZ_CHECK(tcxShapeFaults(tcx, exercise, utcStart).empty());
+  TRELLIN_FUZZ_CHECK(count(tcx, "<Lap ") == count(tcx, "<Track>"));
+  TRELLIN_FUZZ_CHECK(count(tcx, "<Creator ") == 1 && count(tcx, "<Author ") == 1);
   TRELLIN_FUZZ_CHECK(count(tcx, "<Value>0<") == 0);
 }
 
@@ -75,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t offset = (static_cast<std::int64_t>(size % 47) - 23) * 3600;
   const std::int64_t utcStart = exercise.localStart - offset;
   if (!timesFitDates(exercise, utcStart)) return 0;
-  checkTcx(renderTcx(exercise, static_cast<Sport>(size % 3), utcStart), exercise);
+  checkTcx(renderTcx(exercise, static_cast<Sport>(size % 3), utcStart, "1.0.0"), exercise,
+           utcStart);
   checkCsv(renderCsv(exercise, utcStart), exercise);
   return 0;
 }

@@ -10,6 +10,7 @@
 #   tests/sample/          the exercise files and stdout.txt of converting it
 #   tests/export/<case>/   the exercise file make_export_inputs writes, and the
 #                          TCX or CSV of every case in export_cases.cmake
+#                          (a TCX file's Author version as placeholders)
 # and removes the case directories and expected files no list names any
 # more. Nothing is compared: `git diff` shows what changed, for review. A
 # run that writes to standard error or exits with another status than the
@@ -117,6 +118,9 @@ foreach(_index RANGE ${_last})
   get_filename_component(_input_name "${_input}" NAME)
   get_filename_component(_output "${_export_case_EXPECTED}" NAME)
   _run("${_run_dir}" "${_null}" ${_environment} "${EXPORTER}" ${_export_case_ARGS} "${_input_name}")
+  if(_output MATCHES "\\.tcx$")
+    trellin_export_version_out("${_run_dir}/${_output}")
+  endif()
   file(COPY "${_run_dir}/${_output}" DESTINATION "${_export_inputs}/${_export_case_CASE_DIR}")
   list(APPEND _export_outputs "${_export_case_EXPECTED}")
 endforeach()

@@ -10,6 +10,7 @@ namespace {
 // 2005-02-28T23:30:00Z.
 const std::int64_t kStart = daysFromCivil({2005, 2, 28}) * 86400 + 23 * 3600 + 30 * 60;
 
+// The last sample stands after the last split, so it is in the tail lap.
 TEST(CsvWriterTest, OneRowPerSampleWithItsLap) {
   Exercise exercise;
   exercise.interval = 240;
@@ -20,7 +21,7 @@ TEST(CsvWriterTest, OneRowPerSampleWithItsLap) {
             "2005-02-28T23:30:00Z,0,141,1\r\n"
             "2005-02-28T23:34:00Z,240,,1\r\n"
             "2005-02-28T23:38:00Z,480,153,2\r\n"
-            "2005-02-28T23:42:00Z,720,160,2\r\n");
+            "2005-02-28T23:42:00Z,720,160,3\r\n");
 }
 
 TEST(CsvWriterTest, HeaderOnlyWhenNoSampleHasATime) {

@@ -29,18 +29,46 @@ struct Exercise {
   std::vector<Lap> laps;
 };
 
-// The laps an export shows: the exercise's own, or for a file without laps
-// one lap over all samples (samples.size() * interval seconds).
+// Tenths of a second from the start to the end of the recording: the last
+// split, or samples.size() * interval when a sample stands at or after it
+// or the file has no laps. The laps of lapsForExport end there.
+std::int64_t recordingEndTenths(const Exercise& exercise);
+
+// The laps an export shows, which together cover the recording: the
+// exercise's own, then, when the last sample stands at or after the last
+// split, a tail lap from there to samples.size() * interval with no average
+// heart rate. A file without laps has one lap over all samples (0 s long
+// when the interval is 0). Never empty.
 std::vector<Lap> lapsForExport(const Exercise& exercise);
 
 // For each sample, the index in `laps` (as lapsForExport gives them) of the
-// lap whose span holds the sample's time; samples at or after the end of the
-// last lap belong to the last lap. Empty when interval is 0, since the
-// samples then have no times.
+// lap whose span holds the sample's time, so a sample on a split belongs to
+// the lap starting there. Empty when interval is 0, since the samples then
+// have no times.
 std::vector<std::size_t> lapOfEachSample(const Exercise& exercise, const std::vector<Lap>& laps);
 
+// The heart rate an export shows for a moment between samples: that of the
+// latest sample at or before `tenths` when it is at most one interval older;
+// 0 (no reading) otherwise, for a sample of 0, or when the interval is 0.
+int readingAt(const Exercise& exercise, std::int64_t tenths);
+
+// One Trackpoint: its time since the start in tenths and its heart rate (0
+// for none).
+struct TrackPoint {
+  std::int64_t tenths = 0;
+  int heartRate = 0;
+};
+
+// The Track of `lap`, whose samples are those from `firstSample` to
+// `endSample` (as lapOfEachSample places them): a point at the lap's start
+// (its own sample when one stands there, else a boundary point), one point
+// per sample, and a boundary point at its end, each boundary point with
+// readingAt its time. A lap of 0 s has only its start point.
+std::vector<TrackPoint> trackOfLap(const Exercise& exercise, const Lap& lap,
+                                   std::size_t firstSample, std::size_t endSample);
+
 // Seconds from the start to the last time an export writes: the end of the
-// last lap (rounded up) or the last sample, whichever is later.
+// recording, rounded up.
 std::int64_t lastElapsedSeconds(const Exercise& exercise);
 
 // Whether every time of the export, from `utcStart` (seconds from

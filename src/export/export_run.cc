@@ -78,10 +78,11 @@ Result<InputBytes> readInput(FileSystem& files, const std::string& name) {
 
 class Exporter {
  public:
-  Exporter(const ExportOptions& options, const ZoneRules& zone, Output& out,
-           ProblemReporter& problems, FileSystem& files)
+  Exporter(const ExportOptions& options, const ZoneRules& zone, std::string_view version,
+           Output& out, ProblemReporter& problems, FileSystem& files)
       : options_(options),
         zone_(zone),
+        version_(version),
         out_(out),
         problems_(problems),
         fileSystem_(files),
@@ -108,6 +109,7 @@ class Exporter {
 
   const ExportOptions& options_;
   const ZoneRules& zone_;
+  std::string_view version_;
   Output& out_;
   ProblemReporter& problems_;
   FileSystem& fileSystem_;
@@ -169,7 +171,7 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
                      std::to_string(exercise.samples.size()) + " samples are left out");
   }
   if (options_.format == ExportFormat::kCsv) return renderCsv(exercise, utcStart);
-  return renderTcx(exercise, options_.sport, utcStart);
+  return renderTcx(exercise, options_.sport, utcStart, version_);
 }
 
 bool Exporter::exportFile(const std::string& input, const std::string& output) {
@@ -253,7 +255,7 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
     write(err, kUsageText);
     return kExitUsage;
   }
-  Exporter exporter(options, *zone.rules, output, problems, files);
+  Exporter exporter(options, *zone.rules, version, output, problems, files);
   const bool all = exporter.exportAll();
   return output.arrived(problems) && all ? kExitSuccess : kExitSomeNotExported;
 }

@@ -35,7 +35,7 @@ std::string outputPathFor(const std::string& input, std::string_view suffix,
 // output would replace one of the inputs, or whose output cannot be written,
 // is reported and makes the result kExitSomeNotExported; warnings (laps out of order, samples
 // without an interval) are reported and change nothing. With --verbose, one line on `out` per file
-// written.
+// written. The TCX files name `version` as their Author's.
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
               std::ostream& err);
 // The same with every file read and written through `files` (tests).

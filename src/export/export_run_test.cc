@@ -110,7 +110,11 @@ TEST_F(ExportRunTest, ACleanRunWritesEachOutputAndSaysNothing) {
   EXPECT_EQ(fileNamesIn(dir()),
             (std::vector<std::string>{"a.hrm", "a.tcx", "b.HRM", "b.tcx", "out"}));
   EXPECT_EQ(fileNamesIn(dir() / "out"), (std::vector<std::string>{"a.csv", "b.csv"}));
-  EXPECT_EQ(readFile(dir() / "a.tcx").rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
+  const std::string tcxText = readFile(dir() / "a.tcx");
+  EXPECT_EQ(tcxText.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
+  // The Author's version is the one --version prints.
+  EXPECT_NE(tcxText.find("<VersionMajor>9</VersionMajor><VersionMinor>8</VersionMinor>"),
+            std::string::npos);
   EXPECT_EQ(readFile(dir() / "out" / "a.csv").rfind("time_utc,elapsed_s,heart_rate,lap\r\n", 0),
             0u);
 }

@@ -1,5 +1,7 @@
 #include "export/tcx_writer.h"
 
+#include <algorithm>
+
 #include "base/text_forms.h"
 #include "export/utc_time.h"
 
@@ -49,7 +51,7 @@ void appendTrackpoint(std::string& out, std::int64_t timeTenths, int heartRate) 
   out += "          </Trackpoint>\n";
 }
 
-// One Lap element with the samples from `first` to `end` as its Track.
+// One Lap element with the samples from `first` to `end` in its Track.
 void appendLap(std::string& out, const Exercise& exercise, const Lap& lap, std::int64_t startTenths,
                std::size_t first, std::size_t end) {
   out += "      <Lap StartTime=\"";
@@ -65,31 +67,82 @@ void appendLap(std::string& out, const Exercise& exercise, const Lap& lap, std::
   }
   out +=
       "        <Intensity>Active</Intensity>\n"
-      "        <TriggerMethod>Manual</TriggerMethod>\n";
-  // An empty Track is invalid: a lap without samples has none.
-  if (first < end) {
-    out += "        <Track>\n";
-    for (std::size_t k = first; k < end; ++k) {
-      appendTrackpoint(out, startTenths + static_cast<std::int64_t>(k) * exercise.interval * 10,
-                       exercise.samples[k]);
-    }
-    out += "        </Track>\n";
+      "        <TriggerMethod>Manual</TriggerMethod>\n"
+      "        <Track>\n";
+  for (const TrackPoint& point : trackOfLap(exercise, lap, first, end)) {
+    appendTrackpoint(out, startTenths + point.tenths, point.heartRate);
   }
-  out += "      </Lap>\n";
+  out +=
+      "        </Track>\n"
+      "      </Lap>\n";
+}
+
+// The leading number of `text` when it is at most 65535 (the schema's
+// unsignedShort), else 0; `text` moves past it and the '.' after it.
+int takeVersionPart(std::string_view& text) {
+  const std::size_t dot = std::min(text.find('.'), text.size());
+  const std::string_view digits = text.substr(0, dot);
+  text.remove_prefix(std::min(text.size(), dot + 1));
+  if (digits.empty() || digits.size() > 5) return 0;
+  int value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value <= 65535 ? value : 0;
+}
+
+void appendVersion(std::string& out, const char* indent, int major, int minor) {
+  out += indent;
+  out += "<Version><VersionMajor>";
+  appendDecimal(out, major);
+  out += "</VersionMajor><VersionMinor>";
+  appendDecimal(out, minor);
+  out += "</VersionMinor></Version>";
+}
+
+// Readers take the recording device's name from Creator, and some fail
+// without it; the monitor kept no unit, product or version number: 0.
+void appendCreator(std::string& out) {
+  out +=
+      "      <Creator xsi:type=\"Device_t\">\n"
+      "        <Name>Ambrix Coach</Name>\n"
+      "        <UnitId>0</UnitId>\n"
+      "        <ProductID>0</ProductID>\n";
+  appendVersion(out, "        ", 0, 0);
+  out += "\n      </Creator>\n";
+}
+
+// No build time: two builds of one version write the same bytes.
+void appendAuthor(std::string& out, std::string_view programVersion) {
+  const int major = takeVersionPart(programVersion);
+  const int minor = takeVersionPart(programVersion);
+  out +=
+      "  <Author xsi:type=\"Application_t\">\n"
+      "    <Name>trellin-export</Name>\n"
+      "    <Build>\n";
+  appendVersion(out, "      ", major, minor);
+  out +=
+      "\n    </Build>\n"
+      "    <LangID>en</LangID>\n"
+      "    <PartNumber>000-00000-00</PartNumber>\n"
+      "  </Author>\n";
 }
 
 }  // namespace
 
-std::string renderTcx(const Exercise& exercise, Sport sport, std::int64_t utcStart) {
+std::string renderTcx(const Exercise& exercise, Sport sport, std::int64_t utcStart,
+                      std::string_view programVersion) {
   const std::vector<Lap> laps = lapsForExport(exercise);
   const std::vector<std::size_t> lapOf = lapOfEachSample(exercise, laps);
   const std::int64_t startTenths = utcStart * 10;
   std::string out;
-  out.reserve(1024 + 160 * lapOf.size() + 300 * laps.size());
+  out.reserve(2048 + 160 * lapOf.size() + 600 * laps.size());
   out +=
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<TrainingCenterDatabase"
-      " xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">\n"
+      " xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\""
+      " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
       "  <Activities>\n"
       "    <Activity Sport=\"";
   out += sportName(sport);
@@ -104,10 +157,12 @@ std::string renderTcx(const Exercise& exercise, Sport sport, std::int64_t utcSta
     appendLap(out, exercise, laps[i], startTenths, first, end);
     first = end;
   }
+  appendCreator(out);
   out +=
       "    </Activity>\n"
-      "  </Activities>\n"
-      "</TrainingCenterDatabase>\n";
+      "  </Activities>\n";
+  appendAuthor(out, programVersion);
+  out += "</TrainingCenterDatabase>\n";
   return out;
 }
 

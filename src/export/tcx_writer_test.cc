@@ -20,17 +20,18 @@ std::size_t count(const std::string& text, const std::string& piece) {
   return n;
 }
 
-TEST(TcxWriterTest, WritesLapsAndTrackpointsInTheSchemasOrder) {
+TEST(TcxWriterTest, WritesLapsTracksCreatorAndAuthorInTheSchemasOrder) {
   Exercise exercise;
   exercise.interval = 30;
   exercise.samples = {141, 0, 153};
-  // The second lap starts at 45.5 s and holds the samples at 60 s and after;
-  // the third, of 0 s, holds none.
-  exercise.laps = {{0, 455, 150}, {455, 900, 0}, {900, 900, 0}};
+  // A lap to 45.5 s, then a tail lap from there to 90 s, which holds the
+  // sample at 60 s.
+  exercise.laps = {{0, 455, 150}};
   const std::string expected =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<TrainingCenterDatabase"
-      " xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">\n"
+      " xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\""
+      " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
       "  <Activities>\n"
       "    <Activity Sport=\"Biking\">\n"
       "      <Id>2005-03-01T17:00:00Z</Id>\n"
@@ -53,6 +54,9 @@ TEST(TcxWriterTest, WritesLapsAndTrackpointsInTheSchemasOrder) {
       "          <Trackpoint>\n"
       "            <Time>2005-03-01T17:00:30Z</Time>\n"
       "          </Trackpoint>\n"
+      "          <Trackpoint>\n"
+      "            <Time>2005-03-01T17:00:45.5Z</Time>\n"
+      "          </Trackpoint>\n"
       "        </Track>\n"
       "      </Lap>\n"
       "      <Lap StartTime=\"2005-03-01T17:00:45.5Z\">\n"
@@ -63,47 +67,65 @@ TEST(TcxWriterTest, WritesLapsAndTrackpointsInTheSchemasOrder) {
       "        <TriggerMethod>Manual</TriggerMethod>\n"
       "        <Track>\n"
       "          <Trackpoint>\n"
+      "            <Time>2005-03-01T17:00:45.5Z</Time>\n"
+      "          </Trackpoint>\n"
+      "          <Trackpoint>\n"
       "            <Time>2005-03-01T17:01:00Z</Time>\n"
+      "            <HeartRateBpm>\n"
+      "              <Value>153</Value>\n"
+      "            </HeartRateBpm>\n"
+      "          </Trackpoint>\n"
+      "          <Trackpoint>\n"
+      "            <Time>2005-03-01T17:01:30Z</Time>\n"
       "            <HeartRateBpm>\n"
       "              <Value>153</Value>\n"
       "            </HeartRateBpm>\n"
       "          </Trackpoint>\n"
       "        </Track>\n"
       "      </Lap>\n"
-      "      <Lap StartTime=\"2005-03-01T17:01:30Z\">\n"
-      "        <TotalTimeSeconds>0.0</TotalTimeSeconds>\n"
-      "        <DistanceMeters>0</DistanceMeters>\n"
-      "        <Calories>0</Calories>\n"
-      "        <Intensity>Active</Intensity>\n"
-      "        <TriggerMethod>Manual</TriggerMethod>\n"
-      "      </Lap>\n"
+      "      <Creator xsi:type=\"Device_t\">\n"
+      "        <Name>Ambrix Coach</Name>\n"
+      "        <UnitId>0</UnitId>\n"
+      "        <ProductID>0</ProductID>\n"
+      "        <Version><VersionMajor>0</VersionMajor><VersionMinor>0</VersionMinor></Version>\n"
+      "      </Creator>\n"
       "    </Activity>\n"
       "  </Activities>\n"
+      "  <Author xsi:type=\"Application_t\">\n"
+      "    <Name>trellin-export</Name>\n"
+      "    <Build>\n"
+      "      <Version><VersionMajor>2</VersionMajor><VersionMinor>13</VersionMinor></Version>\n"
+      "    </Build>\n"
+      "    <LangID>en</LangID>\n"
+      "    <PartNumber>000-00000-00</PartNumber>\n"
+      "  </Author>\n"
       "</TrainingCenterDatabase>\n";
-  EXPECT_EQ(renderTcx(exercise, Sport::kBiking, kStart), expected);
+  EXPECT_EQ(renderTcx(exercise, Sport::kBiking, kStart, "2.13.4"), expected);
 }
 
 TEST(TcxWriterTest, NamesTheSport) {
   const Exercise exercise;
-  EXPECT_EQ(count(renderTcx(exercise, Sport::kRunning, kStart), "Sport=\"Running\""), 1u);
-  EXPECT_EQ(count(renderTcx(exercise, Sport::kOther, kStart), "Sport=\"Other\""), 1u);
+  EXPECT_EQ(count(renderTcx(exercise, Sport::kRunning, kStart, "1.0.0"), "Sport=\"Running\""), 1u);
+  EXPECT_EQ(count(renderTcx(exercise, Sport::kOther, kStart, "1.0.0"), "Sport=\"Other\""), 1u);
 }
 
-TEST(TcxWriterTest, UnplaceableSamplesAndEmptyFilesGiveLapsWithoutTracks) {
-  Exercise exercise;
-  exercise.samples = {120, 130};
-  exercise.laps = {{0, 600, 140}};
-  for (const std::int64_t interval : {0, 30}) {
-    exercise.interval = interval;
-    const std::string text = renderTcx(exercise, Sport::kOther, kStart);
-    EXPECT_EQ(count(text, "<Track>"), interval == 0 ? 0u : 1u) << interval;
-    EXPECT_EQ(count(text, "<Trackpoint>"), interval == 0 ? 0u : 2u) << interval;
+TEST(TcxWriterTest, TheAuthorsVersionIsTheProgramsMajorAndMinor) {
+  const struct {
+    const char* version;
+    const char* written;
+  } cases[] = {
+      {"1.0.0", "<VersionMajor>1</VersionMajor><VersionMinor>0</VersionMinor>"},
+      {"65535.7", "<VersionMajor>65535</VersionMajor><VersionMinor>7</VersionMinor>"},
+      // Not numbers the schema holds: 0.
+      {"65536.x.1", "<VersionMajor>0</VersionMajor><VersionMinor>0</VersionMinor>"},
+      {"", "<VersionMajor>0</VersionMajor><VersionMinor>0</VersionMinor>"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = renderTcx(Exercise{}, Sport::kOther, kStart, c.version);
+    const std::size_t author = text.find("<Author");
+    ASSERT_NE(author, std::string::npos);
+    EXPECT_NE(text.find(c.written, author), std::string::npos) << c.version;
   }
-  // No laps and no samples: one lap of 0 s, no Track.
-  const std::string empty = renderTcx(Exercise{}, Sport::kOther, kStart);
-  EXPECT_EQ(count(empty, "<Lap "), 1u);
-  EXPECT_EQ(count(empty, "<TotalTimeSeconds>0.0<"), 1u);
-  EXPECT_EQ(count(empty, "<Track>"), 0u);
 }
 
 }  // namespace

@@ -25,7 +25,11 @@ rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
 status=0
 for file in "$@"; do
   case $file in
-    *.tcx) tcx=$file ;;
+    *.tcx)
+      # A golden file's version placeholders (export_cases.cmake) as numbers.
+      tcx="$scratch/golden-$(basename "$file")"
+      sed -e 's/@PROJECT_VERSION_MAJOR@/1/' -e 's/@PROJECT_VERSION_MINOR@/0/' "$file" >"$tcx" || exit 1
+      ;;
     *)
       cp "$file" "$scratch/" || exit 1
       name=$(basename "$file")

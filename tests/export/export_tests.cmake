@@ -5,6 +5,9 @@
 # with; the build target regenerate-expected writes the inputs and the
 # expected files from it and from make_export_inputs (see README, "Expected
 # outputs"), and export.inputs checks that the inputs are what it writes.
+# A TCX file's Author version stands there as @PROJECT_VERSION_MAJOR@ and
+# @PROJECT_VERSION_MINOR@ (see export_cases.cmake), so a release changes no
+# expected file.
 #
 # Then the schema check: the golden TCX files and the TCX of the bundled
 # sample's exercise files validated with xmllint against the published
@@ -45,6 +48,7 @@ foreach(_trellin_export_index RANGE ${_trellin_export_last})
       -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/${_trellin_case_EXPECTED}
       -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/export/${_trellin_case_NAME}
       -DEXPORTER=$<TARGET_FILE:trellin-export>
+      -DVERSION=${PROJECT_VERSION}
       "-DARGS=${_trellin_args}"
       -DEMULATOR=${_trellin_export_emulator}
       -P ${CMAKE_CURRENT_LIST_DIR}/run_export.cmake)

@@ -88,6 +88,32 @@ std::vector<ExportInput> exportInputs() {
        .laps = {{.lapFieldA = 151, .lapFieldB = 150, .minutes = 8},
                 {.lapFieldA = 150, .lapFieldB = 162, .minutes = 20}},
        .samples = {120, 148, 155, 160, 166, 170}},
+      // Interval 30 s, samples past the last split: laps 0-60 s and 60-75 s,
+      // then a tail lap to 150 s; a sample of 0 and a sample on a split.
+      {.name = "tail_lap",
+       .month = 3,
+       .day = 5,
+       .hour = 9,
+       .minute = 0,
+       .second = 0,
+       .intervalCode = 0,
+       .laps = {{.lapFieldA = 110, .lapFieldB = 104, .minutes = 1},
+                {.lapFieldA = 120, .lapFieldB = 110, .minutes = 1, .seconds = 15}},
+       .samples = {100, 0, 110, 120, 130}},
+      // Interval 60 s, splits 1:00.0, 1:00.0 and 3:00.0, listed latest first
+      // as the converter writes them: a lap of 0 s, no tail lap, a first
+      // sample of 0.
+      {.name = "laps_latest_first",
+       .month = 3,
+       .day = 6,
+       .hour = 9,
+       .minute = 0,
+       .second = 0,
+       .intervalCode = 1,
+       .laps = {{.lapFieldA = 90, .lapFieldB = 90, .minutes = 1},
+                {.lapFieldA = 90, .lapFieldB = 0, .minutes = 1},
+                {.lapFieldA = 95, .lapFieldB = 93, .minutes = 3}},
+       .samples = {0, 90, 95}},
   };
 }
 
