@@ -81,9 +81,14 @@ function(trellin_ship_program target description)
     if(NOT EXISTS ${page})
       message(FATAL_ERROR "${target} is shipped but has no manual page ${page}")
     endif()
-    # The page's @PROJECT_VERSION@ becomes the version.
-    configure_file(${page} ${PROJECT_BINARY_DIR}/man/${target}.1 @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/man/${target}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # The page names the version itself, so that `man -l` shows it from the
+    # source tree too; a release must not ship a page of another version.
+    file(STRINGS ${page} title REGEX "^\\.TH " LIMIT_COUNT 1)
+    if(NOT title MATCHES "\"trellin ${PROJECT_VERSION}\"")
+      message(FATAL_ERROR "${page}: its .TH line must name \"trellin ${PROJECT_VERSION}\"")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endfunction()
 

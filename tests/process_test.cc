@@ -3,6 +3,10 @@
 #ifndef _WIN32
 
 #include <gtest/gtest.h>
+#include <termios.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include "dump_builder.h"
 #include "output/hrm_render.h"
@@ -44,16 +48,42 @@ TEST_F(ProcessTest, PrintsTheConsoleTextForAnyCount) {
   }
 }
 
-TEST_F(ProcessTest, ArgumentsChangeNothing) {
-  writeConfig(configText("dump.bin"));
-  writeDump(makeDump(sampleRecords(2)));
-  const ProcessOutcome plain = runConverterIn(dir());
-  ProcessOptions options;
-  options.arguments = {"--help", "x.dmp", "-v"};
-  const ProcessOutcome withArguments = runConverterIn(dir(), options);
-  EXPECT_EQ(withArguments.exitStatus, 0);
-  EXPECT_EQ(withArguments.standardOutput, plain.standardOutput);
-  EXPECT_EQ(withArguments.standardOutput, consoleText(2, 2));
+// Arguments never change the run; they only earn one note, first on
+// standard error.
+TEST_F(ProcessTest, ArgumentsChangeNothingButAddANote) {
+  const std::string dump = makeDump(sampleRecords(2));
+  const auto runWith = [&](const std::vector<std::string>& arguments, ScopedTempDir& directory) {
+    writeFile(directory.path() / kConfigFileName, configText("dump.bin"));
+    writeFile(directory.path() / "dump.bin", dump);
+    ProcessOptions options;
+    options.arguments = arguments;
+    return runConverterIn(directory.path(), options);
+  };
+  ScopedTempDir plainDirectory;
+  const ProcessOutcome plain = runWith({}, plainDirectory);
+  ASSERT_EQ(plain.standardOutput, consoleText(2, 2));
+  ASSERT_EQ(plain.standardError, "");
+
+  const std::vector<std::string> argumentLists[] = {
+      {"--help"}, {"-h"}, {"--version"}, {"x.dmp", "-v"}, {""}};
+  for (const auto& arguments : argumentLists) {
+    const std::string label = arguments.front().empty() ? "an empty argument" : arguments.front();
+    ScopedTempDir directory;
+    const ProcessOutcome outcome = runWith(arguments, directory);
+    EXPECT_EQ(outcome.exitStatus, 0) << label;
+    EXPECT_EQ(outcome.standardOutput, plain.standardOutput) << label;
+    EXPECT_EQ(outcome.standardError,
+              "trellin-convert: takes no arguments and ignores them; it converts the dump that "
+              "config.ini in this folder names (manual: man trellin-convert, or README.txt on "
+              "Windows; exporting: trellin-export --help)\r\n")
+        << label;
+    const std::vector<std::string> names = fileNamesIn(directory.path());
+    EXPECT_EQ(names, fileNamesIn(plainDirectory.path())) << label;
+    for (const std::string& name : names) {
+      EXPECT_EQ(readFile(directory.path() / name), readFile(plainDirectory.path() / name))
+          << label << ": " << name;
+    }
+  }
 }
 
 // Whatever is wrong, standard output is what the Parts of a run print and
@@ -153,6 +183,96 @@ TEST_F(ProcessTest, AFileThatCannotBeWrittenCostsOnlyItsRecord) {
       }
     }
   }
+}
+
+// What a run shows on a pseudo-terminal, and what it wrote to the streams
+// that were not on it.
+struct TerminalRun {
+  bool hadTerminal = false;
+  std::string terminal;
+  std::string standardOutput;  // when not on the terminal
+  std::string standardError;   // when not on the terminal
+};
+
+TerminalRun runConverterOnTerminal(const fs::path& directory, bool outputOnTerminal,
+                                   bool errorsOnTerminal) {
+  TerminalRun run;
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    if (master >= 0) close(master);
+    return run;
+  }
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  termios raw{};
+  if (slave < 0 || tcgetattr(slave, &raw) != 0) {
+    close(master);
+    return run;
+  }
+  // Bytes as written: no LF to CR LF on the way.
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  run.hadTerminal = true;
+
+  ScopedTempDir captures;
+  const std::string outPath = (captures.path() / "stdout").string();
+  const std::string errPath = (captures.path() / "stderr").string();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(master);
+    const int out = outputOnTerminal ? slave : open(outPath.c_str(), O_WRONLY | O_CREAT, 0644);
+    const int err = errorsOnTerminal ? slave : open(errPath.c_str(), O_WRONLY | O_CREAT, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(121);
+    if (chdir(directory.c_str()) != 0) _exit(120);
+    std::string program = TRELLIN_CONVERT_PATH;
+    char* argv[] = {program.data(), nullptr};
+    execv(program.c_str(), argv);
+    _exit(123);
+  }
+  close(slave);
+  // Read until the last holder of the terminal's other end has gone (EIO).
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got > 0) {
+      run.terminal.append(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  close(master);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!outputOnTerminal) run.standardOutput = readFile(outPath);
+  if (!errorsOnTerminal) run.standardError = readFile(errPath);
+  return run;
+}
+
+// A problem line that comes while the progress marks stand unended starts
+// on a line of its own when both streams are one terminal; the line break
+// goes to standard error, and nothing changes when either is redirected.
+TEST_F(ProcessTest, AProblemAmongTheMarksStartsOnANewLineOnASharedTerminal) {
+  writeConfig(configText("dump.bin"));
+  RecordBuilder tooManyLaps;
+  tooManyLaps.set(offset::kLapCount, 50);
+  writeDump(makeDump({RecordBuilder(), tooManyLaps, RecordBuilder().date(2, 2)}));
+  const std::string problem =
+      "trellin-convert: dump file \"dump.bin\", record 2: lap count 50 is more than 44; "
+      "converted with 44 laps\r\n";
+  const std::string marksBefore = consoleText(3, 1);
+
+  const TerminalRun shared = runConverterOnTerminal(dir(), true, true);
+  if (!shared.hadTerminal) GTEST_SKIP() << "no pseudo-terminal here";
+  EXPECT_EQ(shared.terminal, marksBefore + "\r\n" + problem + "--");
+
+  const TerminalRun errorsRedirected = runConverterOnTerminal(dir(), true, false);
+  EXPECT_EQ(errorsRedirected.terminal, consoleText(3, 3));
+  EXPECT_EQ(errorsRedirected.standardError, problem);
+
+  const TerminalRun outputRedirected = runConverterOnTerminal(dir(), false, true);
+  EXPECT_EQ(outputRedirected.standardOutput, consoleText(3, 3));
+  EXPECT_EQ(outputRedirected.terminal, problem);
 }
 
 }  // namespace

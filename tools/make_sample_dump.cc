@@ -3,6 +3,8 @@
 //   make_sample_dump OUTPUT [RECORDS [LAPS [SAMPLES]]]
 // RECORDS 0..255 (default 4); LAPS 0..44 and SAMPLES 0..60 fix every
 // record's counts, which otherwise vary from record to record.
+//   make_sample_dump --bundled OUTPUT
+// writes the bundled sample (bundled_sample.h) instead.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bundled_sample.h"
 #include "dump_builder.h"
 
 namespace {
@@ -33,13 +36,23 @@ bool writeBytes(const std::filesystem::path& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--bundled") {
+    const std::filesystem::path output = argv[2];
+    const bool written =
+        writeBytes(output, trellin::makeDump(trellin::bundledSampleRecords())) &&
+        writeBytes(output.parent_path() / "config.ini",
+                   trellin::configText(output.filename().string(), trellin::kBundledSampleStartYear,
+                                       trellin::kBundledSampleRestingHeartRate));
+    return written ? 0 : 1;
+  }
   int records = 4;
   int laps = -1;
   int samples = -1;
   if (argc < 2 || argc > 5 || (argc > 2 && !parseArgument(argv[2], 0, 255, records)) ||
       (argc > 3 && !parseArgument(argv[3], 0, trellin::kLapRows, laps)) ||
       (argc > 4 && !parseArgument(argv[4], 0, trellin::kSampleSlots, samples))) {
-    std::cerr << "usage: make_sample_dump OUTPUT [RECORDS 0..255 [LAPS 0..44 [SAMPLES 0..60]]]\n";
+    std::cerr << "usage: make_sample_dump OUTPUT [RECORDS 0..255 [LAPS 0..44 [SAMPLES 0..60]]]\n"
+                 "       make_sample_dump --bundled OUTPUT\n";
     return 2;
   }
   std::vector<trellin::RecordBuilder> dump;

@@ -13,6 +13,11 @@ namespace trellin {
 // file-size limit a failed write instead of a fatal signal.
 void prepareStandardStreams();
 
+// Whether standard output and standard error are one terminal (the same
+// terminal device on POSIX; both console handles on Windows), so that what
+// one leaves unended, the other continues on the same line.
+bool standardOutputAndErrorShareTerminal();
+
 // The system's words for why the C library's last call failed, such as a
 // write of a standard stream ("No space left on device"); "Input/output
 // error" when it did not say.

@@ -297,6 +297,14 @@ void prepareStandardStreams() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+bool standardOutputAndErrorShareTerminal() {
+  struct stat output {};
+  struct stat error {};
+  return isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1 &&
+         fstat(STDOUT_FILENO, &output) == 0 && fstat(STDERR_FILENO, &error) == 0 &&
+         output.st_rdev == error.st_rdev;
+}
+
 std::string lastSystemErrorText() { return errorText(errno != 0 ? errno : EIO); }
 
 void forgetSystemError() { errno = 0; }

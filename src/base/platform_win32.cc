@@ -489,6 +489,12 @@ void prepareStandardStreams() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
+bool standardOutputAndErrorShareTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0 &&
+         GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
 std::string lastSystemErrorText() { return errorText(errno != 0 ? errno : EIO); }
 
 void forgetSystemError() { errno = 0; }

@@ -5,7 +5,8 @@
 namespace trellin {
 
 void ProblemReporter::report(std::string_view message) {
-  line_.assign(prefix_).append(message).append(lineEnd_);
+  line_.assign(startOnNewLine_ ? lineEnd_ : "").append(prefix_).append(message).append(lineEnd_);
+  startOnNewLine_ = false;
   out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
   out_.flush();
 }

@@ -22,11 +22,16 @@ class ProblemReporter {
   // Writes one line and flushes it, so it shows at once beside the progress.
   void report(std::string_view message);
 
+  // Makes the next report begin with `lineEnd`: another stream on the same
+  // terminal has left a line unended, which the report must not continue.
+  void startNextOnNewLine() { startOnNewLine_ = true; }
+
  private:
   std::ostream& out_;
   std::string prefix_;
   std::string lineEnd_;
   std::string line_;
+  bool startOnNewLine_ = false;
 };
 
 // A file name as problem lines show it: in double quotes, with '"', '\',

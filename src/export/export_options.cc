@@ -14,24 +14,26 @@ const char kUsageText[] =
     "usage: trellin-export [--format tcx|csv] [--output-dir DIR]\n"
     "                      [--sport running|biking|other]\n"
     "                      [--utc-offset +HH:MM | --time-zone NAME] [--verbose] FILE...\n"
-    "       trellin-export --help | --version\n";
+    "       trellin-export -h|--help | -V|--version\n";
 
 const char kHelpText[] =
     "usage: trellin-export [OPTIONS] FILE...\n"
-    "Writes each exercise file (.hrm) as a TCX or CSV file, beside it or in DIR.\n"
+    "Writes each exercise file (.hrm) as a TCX or CSV file, beside it or in DIR;\n"
+    "a directory as FILE stands for every .hrm file in it.\n"
     "\n"
     "  --format tcx|csv      what to write (default tcx)\n"
     "  --output-dir DIR      write the outputs into DIR, which must exist\n"
     "  --sport running|biking|other\n"
     "                        the TCX Activity's sport (default other)\n"
     "  --utc-offset +HH:MM   the offset from UTC of the monitor's clock (also\n"
-    "                        -HH:MM); default: this computer's time-zone rules\n"
-    "                        for each exercise's date, summer time included\n"
+    "                        -HH:MM, +HHMM, +HH, Z), -12:00 to +14:00; default:\n"
+    "                        this computer's time-zone rules for each\n"
+    "                        exercise's date, summer time included\n"
     "  --time-zone NAME      the zone of the monitor's clock, such as\n"
     "                        Europe/Berlin, under its rules for each date\n"
     "  --verbose             one line on standard output per file written\n"
-    "  --help                show this help\n"
-    "  --version             show the version\n"
+    "  -h, --help            show this help\n"
+    "  -V, --version         show the version\n"
     "\n"
     "Long options may be shortened to any beginning no other option has.\n"
     "Exit status: 0 when every file was exported, 1 when any was not (or standard\n"
@@ -68,6 +70,26 @@ std::string optionText(int argc, char** argv) {
   if (at <= 0 || at >= argc) return "?";
   const std::string word = argv[at];
   return word.substr(0, word.find('='));
+}
+
+bool applyUtcOffset(const std::string& value, Command& command) {
+  const UtcOffsetReading reading = readUtcOffset(value);
+  command.options.utcOffset = reading.seconds;
+  const std::string start = "--utc-offset " + quoteName(value) + ": ";
+  switch (reading.problem) {
+    case UtcOffsetReading::Problem::kNone:
+      return true;
+    case UtcOffsetReading::Problem::kBadForm:
+      command.error = start + "not +HH:MM, +HHMM, +HH (or with -) or Z";
+      return false;
+    case UtcOffsetReading::Problem::kMinutesOver59:
+      command.error = start + "its minutes are over 59";
+      return false;
+    case UtcOffsetReading::Problem::kOutOfRange:
+      command.error = start + "out of range; offsets go from -12:00 to +14:00";
+      return false;
+  }
+  return false;
 }
 
 // The long options that `word` ("--ver", "--ver=x") abbreviates, by name.
@@ -120,10 +142,7 @@ bool apply(int code, const std::string& value, Command& command) {
       command.error = "--sport " + quoteName(value) + ": not running, biking or other";
       return false;
     case kUtcOffset:
-      options.utcOffset = parseUtcOffset(value);
-      if (options.utcOffset) return true;
-      command.error = "--utc-offset " + quoteName(value) + ": not +HH:MM or -HH:MM";
-      return false;
+      return applyUtcOffset(value, command);
     case kTimeZone:
       options.timeZone = value;
       if (!value.empty()) return true;
@@ -146,16 +165,16 @@ Command parseCommandLine(int argc, char** argv) {
   // are off, so that every usage line has this program's form.
   optind = 0;
   opterr = 0;
-  for (int code; (code = getopt_long(argc, argv, ":", kLongOptions, nullptr)) != -1;) {
+  for (int code; (code = getopt_long(argc, argv, ":hV", kLongOptions, nullptr)) != -1;) {
     if (code == '?') {
       const std::string text =
           optopt != 0 ? std::string{'-', static_cast<char>(optopt)} : optionText(argc, argv);
       command.error = unknownOptionError(text);
     } else if (code == ':') {
       command.error = optionText(argc, argv) + " needs a value";
-    } else if (code == kHelp) {
+    } else if (code == kHelp || code == 'h') {
       help = true;
-    } else if (code == kVersion) {
+    } else if (code == kVersion || code == 'V') {
       version = true;
     } else if (apply(code, optarg ? optarg : "", command)) {
       continue;

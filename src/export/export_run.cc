@@ -1,5 +1,9 @@
 #include "export/export_run.h"
 
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -76,6 +80,73 @@ Result<InputBytes> readInput(FileSystem& files, const std::string& name) {
   return input;
 }
 
+std::string joinPath(const std::string& directory, const std::string& name) {
+  return isPathSeparator(directory.back()) ? directory + name : directory + "/" + name;
+}
+
+// One FILE as the run takes it: a file to export, or why a directory
+// among the FILEs gave none.
+struct Input {
+  std::string file;
+  std::optional<std::string> problem;
+};
+
+// The FILEs as the run takes them, in their order: a directory stands for
+// the files named *.hrm (any case) directly in it, in name order, or for its
+// problem when it holds none or cannot be listed; any other FILE for itself.
+std::vector<Input> expandDirectories(const std::vector<std::string>& files) {
+  std::vector<Input> inputs;
+  for (const std::string& file : files) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(file, error)) {
+      inputs.push_back({file, std::nullopt});
+      continue;
+    }
+    std::vector<std::string> names;
+    for (std::filesystem::directory_iterator entry(file, error), end; !error && entry != end;
+         entry.increment(error)) {
+      std::string name;
+      try {
+        name = entry->path().filename().string();
+      } catch (const std::exception&) {
+        continue;  // a name the narrow character set cannot spell cannot be opened either
+      }
+      std::error_code typeError;
+      if (endsWithHrm(name) && !entry->is_directory(typeError)) names.push_back(name);
+    }
+    if (error) {
+      inputs.push_back({file, quoteName(file) + " cannot be listed (" + error.message() + ")"});
+    } else if (names.empty()) {
+      inputs.push_back({file, quoteName(file) + " is a directory without .hrm files"});
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) inputs.push_back({joinPath(file, name), std::nullopt});
+  }
+  return inputs;
+}
+
+// "YYYY-MM-DD" of a clock time in seconds from 1970-01-01 00:00:00 of that
+// clock, from the year 1 on.
+std::string localDateText(std::int64_t local) {
+  constexpr std::int64_t kSecondsPerDay = 86400;
+  const std::int64_t days = local / kSecondsPerDay - (local % kSecondsPerDay < 0 ? 1 : 0);
+  const CivilDate date = civilFromDays(days);
+  std::string text = std::to_string(date.year);
+  text.insert(0, text.size() < 4 ? 4 - text.size() : 0, '0');
+  for (const int part : {date.month, date.day}) {
+    text += part < 10 ? "-0" : "-";
+    text += std::to_string(part);
+  }
+  return text;
+}
+
+// Seconds from 1970-01-01T00:00:00Z to now, by the system's clock.
+std::int64_t secondsNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 class Exporter {
  public:
   Exporter(const ExportOptions& options, const ZoneRules& zone, std::string_view version,
@@ -86,10 +157,13 @@ class Exporter {
         out_(out),
         problems_(problems),
         fileSystem_(files),
-        files_(files) {}
+        files_(files),
+        now_(secondsNow()) {}
 
-  // Exports every FILE as planned; false when any could not be exported.
-  bool exportAll();
+  // Exports every FILE as planned, and reports the problem of each input
+  // that has one, in the order of `inputs`, whose files are options.files;
+  // false when any could not be exported.
+  bool exportAll(const std::vector<Input>& inputs);
 
  private:
   std::string outputPath(const std::string& input) const {
@@ -114,6 +188,7 @@ class Exporter {
   ProblemReporter& problems_;
   FileSystem& fileSystem_;
   SafeFileWriter files_;
+  std::int64_t now_;  // when the run began, for telling a start in the future
 };
 
 std::vector<PlanStep> Exporter::plan() const {
@@ -126,19 +201,26 @@ std::vector<PlanStep> Exporter::plan() const {
   return planExports(inputs);
 }
 
-bool Exporter::exportAll() {
+bool Exporter::exportAll(const std::vector<Input>& inputs) {
   const std::vector<PlanStep> steps = plan();
   std::vector<bool> slotWritten(steps.size(), false);
   bool all = true;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    const std::string& input = options_.files[i];
+  std::size_t i = 0;
+  for (const Input& item : inputs) {
+    if (item.problem) {
+      problems_.report(*item.problem);
+      all = false;
+      continue;
+    }
+    const std::string& input = item.file;
+    const PlanStep& step = steps[i++];
     const std::string output = outputPath(input);
     const auto refuse = [&](std::string_view why) {
       problems_.report(quoteName(output) + " not written for " + quoteName(input) + ": " +
                        std::string(why));
       all = false;
     };
-    switch (steps[i].action) {
+    switch (step.action) {
       case PlanAction::kRepeat:
         continue;
       case PlanAction::kLandsOnInput:
@@ -147,10 +229,10 @@ bool Exporter::exportAll() {
       case PlanAction::kExport:
         break;
     }
-    if (slotWritten[steps[i].outputSlot]) {
+    if (slotWritten[step.outputSlot]) {
       refuse("an earlier file of this run was exported under that name");
     } else if (exportFile(input, output)) {
-      slotWritten[steps[i].outputSlot] = true;
+      slotWritten[step.outputSlot] = true;
     } else {
       all = false;
     }
@@ -165,6 +247,12 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
   if (!timesFitDates(exercise, utcStart)) {
     problems_.report(name + ": its times fall outside the years 1 to 9999");
     return std::nullopt;
+  }
+  if (utcStart > now_) {
+    // No monitor recorded the future: the year its converter was given was
+    // wrong, and every file of that dump is off by the same years.
+    problems_.report(name + ": it starts on " + localDateText(exercise.localStart) +
+                     ", after today; was the start year in the converter's config.ini right?");
   }
   if (exercise.interval == 0 && !exercise.samples.empty()) {
     problems_.report(name + ": Interval=0 names no interval, so its " +
@@ -251,12 +339,19 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
     return kExitUsage;
   }
   if (!options.outputDirectory.empty() && !files.openDirectory(options.outputDirectory)) {
-    problems.report("--output-dir " + quoteName(options.outputDirectory) + ": no such directory");
+    const bool exists = files.identify(files.workingDirectory(), options.outputDirectory).ok();
+    problems.report("--output-dir " + quoteName(options.outputDirectory) +
+                    (exists ? ": is not a directory" : ": no such directory"));
     write(err, kUsageText);
     return kExitUsage;
   }
+  const std::vector<Input> inputs = expandDirectories(options.files);
+  command.options.files.clear();
+  for (const Input& input : inputs) {
+    if (!input.problem) command.options.files.push_back(input.file);
+  }
   Exporter exporter(options, *zone.rules, version, output, problems, files);
-  const bool all = exporter.exportAll();
+  const bool all = exporter.exportAll(inputs);
   return output.arrived(problems) && all ? kExitSuccess : kExitSomeNotExported;
 }
 

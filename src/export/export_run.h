@@ -27,15 +27,18 @@ std::string outputPathFor(const std::string& input, std::string_view suffix,
 // and --version ("trellin-export VERSION") print to `out`; a usage error prints one line and the
 // usage to `err` and returns kExitUsage, as does an --output-dir that is no
 // directory; a time zone that cannot be found (--time-zone, TZ, the Windows
-// zone) prints one line and returns kExitUsage before any file. Otherwise every FILE is exported: written under its output
+// zone) prints one line and returns kExitUsage before any file. Otherwise
+// every FILE is exported, a directory standing for the *.hrm files (any
+// case) directly in it, in name order (one without any is reported):
+// written under its output
 // name through a temporary file renamed into place, an existing output
 // replaced. A FILE named again (by another spelling of its name, or another
 // name of the same file) is exported once, silently. A FILE that cannot be
 // read, whose output name an earlier FILE of the run has written, whose
 // output would replace one of the inputs, or whose output cannot be written,
 // is reported and makes the result kExitSomeNotExported; warnings (laps out of order, samples
-// without an interval) are reported and change nothing. With --verbose, one line on `out` per file
-// written. The TCX files name `version` as their Author's.
+// without an interval, a start after the run began) are reported and change nothing. With
+// --verbose, one line on `out` per file written. The TCX files name `version` as their Author's.
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
               std::ostream& err);
 // The same with every file read and written through `files` (tests).

@@ -142,7 +142,7 @@ TEST_F(ExportRunTest, FilesThatCannotBeExportedAreReportedAndTheOthersGoOn) {
                 "trellin-export: \"missing.hrm\" cannot be opened (No such file or directory)",
                 "trellin-export: \"bad.hrm\", line 5: impossible date 20051301",
                 "trellin-export: \"big.hrm\": larger than 1 MiB: not an exercise file",
-                "trellin-export: \"folder.hrm\" is a directory",
+                "trellin-export: \"folder.hrm\" is a directory without .hrm files",
             }));
   EXPECT_TRUE(fs::exists(dir() / "good.tcx"));
   EXPECT_FALSE(fs::exists(dir() / "bad.tcx"));
@@ -288,6 +288,40 @@ TEST_F(ExportRunTest, WarningsKeepTheExitStatus) {
   EXPECT_EQ(readFile(dir() / "a.csv"), "time_utc,elapsed_s,heart_rate,lap\r\n");
 }
 
+// A directory stands for the .hrm files directly in it, in name order,
+// whatever the case of their suffix; one without any is reported.
+TEST_F(ExportRunTest, ADirectoryStandsForTheExerciseFilesInIt) {
+  fs::create_directories(dir() / "days" / "sub");
+  fs::create_directories(dir() / "days" / "d.hrm");
+  fs::create_directories(dir() / "empty");
+  writeFile(dir() / "days" / "b.hrm", exerciseFile(1));
+  writeFile(dir() / "days" / "A.HRM", exerciseFile(0));
+  writeFile(dir() / "days" / "c.txt", "not an exercise file");
+  writeFile(dir() / "days" / "sub" / "e.hrm", exerciseFile(2));
+
+  const Outcome outcome = run({"--utc-offset", "Z", "--verbose", "days", "empty"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "\"days/A.HRM\" -> \"days/A.tcx\"\n\"days/b.hrm\" -> \"days/b.tcx\"\n");
+  EXPECT_EQ(outcome.errors, std::vector<std::string>{
+                                "trellin-export: \"empty\" is a directory without .hrm files"});
+  EXPECT_EQ(
+      fileNamesIn(dir() / "days"),
+      (std::vector<std::string>{"A.HRM", "A.tcx", "b.hrm", "b.tcx", "c.txt", "d.hrm", "sub"}));
+  EXPECT_EQ(fileNamesIn(dir() / "days" / "sub"), std::vector<std::string>{"e.hrm"});
+}
+
+// No monitor recorded the future; the file is still exported.
+TEST_F(ExportRunTest, AStartAfterTodayIsWarnedAbout) {
+  writeFile(dir() / "a.hrm", withLine(exerciseFile(0), "Date=", "Date=20990503"));
+  const Outcome outcome = run({"--utc-offset", "+01:00", "a.hrm"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.errors,
+            std::vector<std::string>{
+                "trellin-export: \"a.hrm\": it starts on 2099-05-03, after today; was the start "
+                "year in the converter's config.ini right?"});
+  EXPECT_TRUE(fs::exists(dir() / "a.tcx"));
+}
+
 TEST_F(ExportRunTest, UsageErrorsExitWithTwoAndWriteNothing) {
   writeFile(dir() / "a.hrm", exerciseFile(0));
   const struct {
@@ -305,11 +339,15 @@ TEST_F(ExportRunTest, UsageErrorsExitWithTwoAndWriteNothing) {
       {{"--sport", "Running", "a.hrm"},
        "trellin-export: --sport \"Running\": not running, biking or other"},
       {{"--utc-offset", "+1:00", "a.hrm"},
-       "trellin-export: --utc-offset \"+1:00\": not +HH:MM or -HH:MM"},
+       "trellin-export: --utc-offset \"+1:00\": not +HH:MM, +HHMM, +HH (or with -) or Z"},
+      {{"--utc-offset", "+24:00", "a.hrm"},
+       "trellin-export: --utc-offset \"+24:00\": out of range; offsets go from -12:00 to +14:00"},
+      {{"--utc-offset=-01:75", "a.hrm"},
+       "trellin-export: --utc-offset \"-01:75\": its minutes are over 59"},
       {{"--output-dir", "nowhere", "a.hrm"},
        "trellin-export: --output-dir \"nowhere\": no such directory"},
       {{"--output-dir", "a.hrm", "a.hrm"},
-       "trellin-export: --output-dir \"a.hrm\": no such directory"},
+       "trellin-export: --output-dir \"a.hrm\": is not a directory"},
       {{"--time-zone", "Europe/Berlin", "--utc-offset", "+01:00", "a.hrm"},
        "trellin-export: --utc-offset and --time-zone cannot be given together"},
       {{"--time-zone=", "a.hrm"}, "trellin-export: --time-zone needs a zone name"},
@@ -326,18 +364,24 @@ TEST_F(ExportRunTest, UsageErrorsExitWithTwoAndWriteNothing) {
 }
 
 TEST_F(ExportRunTest, HelpAndVersionGoToStandardOutput) {
-  const Outcome help = run({"--help", "--format", "csv"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: trellin-export [OPTIONS] FILE...\n", 0), 0u);
-  EXPECT_TRUE(help.errors.empty());
-  const Outcome version = run({"--version"});
-  EXPECT_EQ(version.status, 0);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--help", "--format", "csv"}, {"-h"}, {"a.hrm", "-h"}}) {
+    const Outcome help = run(arguments);
+    EXPECT_EQ(help.status, 0) << arguments[0];
+    EXPECT_EQ(help.out.rfind("usage: trellin-export [OPTIONS] FILE...\n", 0), 0u) << arguments[0];
+    EXPECT_TRUE(help.errors.empty()) << arguments[0];
+  }
   const std::string_view zones = carriedZoneDataVersion();
   const std::string versionText =
       "trellin-export 9.8.7\n" +
       (zones.empty() ? std::string()
                      : "time-zone data " + std::string(zones) + " (IANA), built in\n");
-  EXPECT_EQ(version.out, versionText);
+  for (const char* option : {"--version", "-V"}) {
+    const Outcome version = run({option});
+    EXPECT_EQ(version.status, 0) << option;
+    EXPECT_EQ(version.out, versionText) << option;
+  }
+  EXPECT_TRUE(fileNamesIn(dir()).empty());
   // Unique abbreviations are the options they begin.
   EXPECT_EQ(run({"--vers"}).out, versionText);
 }

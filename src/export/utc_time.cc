@@ -72,17 +72,28 @@ void appendUtcTime(std::string& out, std::int64_t tenths) {
   out += 'Z';
 }
 
-std::optional<std::int64_t> parseUtcOffset(std::string_view text) {
+UtcOffsetReading readUtcOffset(std::string_view text) {
+  using Problem = UtcOffsetReading::Problem;
+  if (text == "Z" || text == "z") return {0, Problem::kNone};
   const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
-  if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || !digit(1) || !digit(2) ||
-      text[3] != ':' || !digit(4) || !digit(5)) {
-    return std::nullopt;
+  const auto number = [&](std::size_t i) { return (text[i] - '0') * 10 + (text[i + 1] - '0'); };
+  const bool hasSign = !text.empty() && (text[0] == '+' || text[0] == '-');
+  const bool hoursOnly = text.size() == 3;
+  const bool compact = text.size() == 5;
+  const bool colon = text.size() == 6 && text[3] == ':';
+  if (!hasSign || !(hoursOnly || compact || colon) || !digit(1) || !digit(2) ||
+      (!hoursOnly && (!digit(text.size() - 2) || !digit(text.size() - 1)))) {
+    return {std::nullopt, Problem::kBadForm};
   }
-  const int hours = (text[1] - '0') * 10 + (text[2] - '0');
-  const int minutes = (text[4] - '0') * 10 + (text[5] - '0');
-  if (hours > 23 || minutes > 59) return std::nullopt;
-  const std::int64_t seconds = hours * 3600 + minutes * 60;
-  return text[0] == '-' ? -seconds : seconds;
+  const int hours = number(1);
+  const int minutes = hoursOnly ? 0 : number(text.size() - 2);
+  if (minutes > 59) return {std::nullopt, Problem::kMinutesOver59};
+  const std::int64_t magnitude = hours * 3600 + minutes * 60;
+  const std::int64_t seconds = text[0] == '-' ? -magnitude : magnitude;
+  if (seconds < kWestmostOffset || seconds > kEastmostOffset) {
+    return {std::nullopt, Problem::kOutOfRange};
+  }
+  return {seconds, Problem::kNone};
 }
 
 }  // namespace trellin

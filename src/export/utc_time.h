@@ -44,9 +44,21 @@ CivilDate civilFromDays(std::int64_t days);
 // The time must lie within kEarliestTime..kLatestTime (as seconds).
 void appendUtcTime(std::string& out, std::int64_t tenths);
 
-// The seconds east of UTC for "+HH:MM" or "-HH:MM" (HH 00..23, MM 00..59,
-// sign required); nullopt for any other text.
-std::optional<std::int64_t> parseUtcOffset(std::string_view text);
+// The offsets any zone uses: -12:00 to +14:00, in seconds east of UTC.
+inline constexpr std::int64_t kWestmostOffset = -12 * 3600;
+inline constexpr std::int64_t kEastmostOffset = 14 * 3600;
+
+// An offset from UTC as written, or why it is none.
+struct UtcOffsetReading {
+  enum class Problem { kNone, kBadForm, kMinutesOver59, kOutOfRange };
+  std::optional<std::int64_t> seconds;  // east of UTC; nullopt unless kNone
+  Problem problem = Problem::kNone;
+};
+
+// Reads "Z", or a sign and "HH:MM", "HHMM" or "HH" (two digits each), as
+// ISO 8601 writes offsets. Minutes over 59 and offsets outside
+// kWestmostOffset..kEastmostOffset have the right form but are refused.
+UtcOffsetReading readUtcOffset(std::string_view text);
 
 }  // namespace trellin
 

@@ -50,16 +50,30 @@ TEST(UtcTimeTest, WritesUtcTimesWithTenthsOnlyWhenThereAreSome) {
   EXPECT_EQ(utcText(kLatestTime * 10), "9999-12-31T23:59:59Z");
 }
 
-TEST(UtcTimeTest, ReadsOffsetsOfTheFormPlusOrMinusHhMm) {
+TEST(UtcTimeTest, ReadsOffsetsAsIso8601WritesThem) {
+  using Problem = UtcOffsetReading::Problem;
   const struct {
     const char* text;
     std::optional<std::int64_t> seconds;
+    Problem problem;
   } cases[] = {
-      {"+01:00", 3600}, {"-05:30", -19800}, {"+00:00", 0}, {"-00:00", 0},  {"+23:59", 86340},
-      {"+24:00", {}},   {"+01:60", {}},     {"01:00", {}}, {"+1:00", {}},  {"+0100", {}},
-      {"+01:00 ", {}},  {"", {}},           {"Z", {}},     {"+01:0a", {}},
+      {"+01:00", 3600, Problem::kNone},       {"-05:30", -19800, Problem::kNone},
+      {"+0545", 20700, Problem::kNone},       {"+01", 3600, Problem::kNone},
+      {"-00:00", 0, Problem::kNone},          {"Z", 0, Problem::kNone},
+      {"+14:00", 50400, Problem::kNone},      {"-12:00", -43200, Problem::kNone},
+      {"+14:01", {}, Problem::kOutOfRange},   {"-1201", {}, Problem::kOutOfRange},
+      {"+24:00", {}, Problem::kOutOfRange},   {"+01:60", {}, Problem::kMinutesOver59},
+      {"+0199", {}, Problem::kMinutesOver59}, {"01:00", {}, Problem::kBadForm},
+      {"+1:00", {}, Problem::kBadForm},       {"+1", {}, Problem::kBadForm},
+      {"+01:00 ", {}, Problem::kBadForm},     {"+01-00", {}, Problem::kBadForm},
+      {"+01:0a", {}, Problem::kBadForm},      {"", {}, Problem::kBadForm},
+      {"UTC", {}, Problem::kBadForm},
   };
-  for (const auto& c : cases) EXPECT_EQ(parseUtcOffset(c.text), c.seconds) << c.text;
+  for (const auto& c : cases) {
+    const UtcOffsetReading reading = readUtcOffset(c.text);
+    EXPECT_EQ(reading.seconds, c.seconds) << c.text;
+    EXPECT_EQ(reading.problem, c.problem) << c.text;
+  }
 }
 
 }  // namespace

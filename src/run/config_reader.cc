@@ -1,5 +1,6 @@
 #include "run/config_reader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -66,9 +67,20 @@ class Cursor {
 
   // A signed number in decimal, octal (leading "0") or hexadecimal ("0x").
   // The first character that is not a digit of its base stays unread.
-  std::optional<std::int32_t> readNumber() {
+  // `reading` gets where it stood and what was written there.
+  std::optional<std::int32_t> readNumber(NumberReading& reading) {
     while (!atEnd() && isNumberSpace(peek())) ++pos_;
+    const std::size_t start = pos_;
+    const std::optional<std::int32_t> value = readSignedNumber();
+    reading.attempted = true;
+    reading.line = lineAt(start);
+    reading.written = value ? writtenNumber(start) : restOfLine(start);
+    reading.value = value;
+    return value;
+  }
 
+ private:
+  std::optional<std::int32_t> readSignedNumber() {
     bool negative = false;
     if (peek() == '+' || peek() == '-') negative = take() == '-';
     // A digit must follow at once, after a sign or without one; the end of the
@@ -80,8 +92,30 @@ class Cursor {
     return applySign(*magnitude, negative);
   }
 
- private:
   bool atEnd() const { return pos_ >= text_.size(); }
+
+  int lineAt(std::size_t position) const {
+    const std::string_view before = text_.substr(0, position);
+    return 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+  }
+
+  // From `start` to past both what was read and every decimal digit
+  // written after the sign, so "08" shows whole though only "0" was read.
+  std::string writtenNumber(std::size_t start) const {
+    std::size_t end = start;
+    if (end < text_.size() && (text_[end] == '+' || text_[end] == '-')) ++end;
+    while (end < text_.size() && isDecimalDigit(text_[end])) ++end;
+    return std::string(text_.substr(start, std::max(end, pos_) - start));
+  }
+
+  // What stood where a number could not be read, to its line's end; at most
+  // a few characters, since it only has to be recognised.
+  std::string restOfLine(std::size_t start) const {
+    constexpr std::size_t kShownCharacters = 20;
+    std::size_t end = start;
+    while (end < text_.size() && text_[end] != '\n' && end - start < kShownCharacters) ++end;
+    return std::string(text_.substr(start, end - start));
+  }
 
   // The character `ahead` places past the cursor, or NUL past the end, which
   // no caller accepts as a digit.
@@ -133,6 +167,55 @@ class Cursor {
   std::size_t pos_ = 0;
 };
 
+constexpr std::int32_t kMaxStartYear = 99;
+constexpr std::int32_t kMaxRestingHeartRate = 250;
+
+std::string lineLabel(const NumberReading& reading) {
+  return "line " + std::to_string(reading.line) + ": ";
+}
+
+// The written digits as a decimal number would print: no "+", no leading
+// zeros.
+std::string asDecimal(std::string_view written) {
+  std::string sign;
+  if (!written.empty() && (written[0] == '+' || written[0] == '-')) {
+    if (written[0] == '-') sign = "-";
+    written.remove_prefix(1);
+  }
+  while (written.size() > 1 && written[0] == '0') written.remove_prefix(1);
+  return written == "0" ? std::string(written) : sign + std::string(written);
+}
+
+// Why a number read otherwise than its digits say, or could not be read;
+// nullopt when it reads as written.
+std::optional<std::string> numberWarning(const NumberReading& reading, std::string_view field,
+                                         std::string_view whatStays) {
+  if (!reading.attempted) return std::nullopt;
+  const std::string label = lineLabel(reading) + std::string(field);
+  if (!reading.value) {
+    if (reading.written.empty()) return label + " is missing, so " + std::string(whatStays);
+    // A "=" still ahead means the skip ended inside a long label.
+    const bool labelTooLong = reading.written.find('=') != std::string::npos;
+    return label + " cannot be read from " + quoteName(reading.written) + ", so " +
+           std::string(whatStays) +
+           (labelTooLong ? " (its label is too long: keep it to 13 characters)" : "");
+  }
+  const std::string value = std::to_string(*reading.value);
+  if (asDecimal(reading.written) == value) return std::nullopt;
+  const std::string_view digits =
+      std::string_view(reading.written)
+          .substr(reading.written[0] == '+' || reading.written[0] == '-' ? 1 : 0);
+  std::string why;
+  if (digits.size() > 1 && (digits[1] == 'x' || digits[1] == 'X')) {
+    why = ": a leading 0x makes a number hexadecimal";
+  } else if (digits.size() > 1 && digits[0] == '0') {
+    why = ": a leading 0 makes a number octal; write " + asDecimal(reading.written);
+  } else {
+    why = ", the largest number that can be read";
+  }
+  return label + " " + quoteName(reading.written) + " reads as " + value + why;
+}
+
 std::string withoutCarriageReturns(std::string_view text) {
   std::string result;
   result.reserve(text.size());
@@ -145,6 +228,11 @@ std::string withoutCarriageReturns(std::string_view text) {
 }  // namespace
 
 void parseConfiguration(std::string_view text, ConverterConfig& config) {
+  ConfigReadings unused;
+  parseConfiguration(text, config, unused);
+}
+
+void parseConfiguration(std::string_view text, ConverterConfig& config, ConfigReadings& readings) {
   // Dropped everywhere, not only before line feeds, so CR LF and LF files
   // read alike and a lone CR joins its lines.
   const std::string clean = withoutCarriageReturns(text);
@@ -157,14 +245,41 @@ void parseConfiguration(std::string_view text, ConverterConfig& config) {
   config.dumpFileName = std::move(*name);
 
   cursor.skipToEquals();
-  const std::optional<std::int32_t> startYear = cursor.readNumber();
+  const std::optional<std::int32_t> startYear = cursor.readNumber(readings.startYear);
   if (!startYear) return;
   config.startYear = *startYear;
 
   cursor.skipToEquals();
-  const std::optional<std::int32_t> restingHeartRate = cursor.readNumber();
+  const std::optional<std::int32_t> restingHeartRate = cursor.readNumber(readings.restingHeartRate);
   if (!restingHeartRate) return;
   config.restingHeartRate = *restingHeartRate;
+}
+
+std::vector<std::string> configurationWarnings(const ConfigReadings& readings) {
+  std::vector<std::string> warnings;
+  if (const std::optional<std::string> warning =
+          numberWarning(readings.startYear, "StartYear", "it and RestHR stay 0")) {
+    warnings.push_back(*warning);
+  } else if (readings.startYear.value &&
+             (*readings.startYear.value < 0 || *readings.startYear.value > kMaxStartYear)) {
+    warnings.push_back(
+        lineLabel(readings.startYear) + "StartYear reads as " +
+        std::to_string(*readings.startYear.value) + "; write " +
+        (*readings.startYear.value > kMaxStartYear
+             ? "its last two digits (" + std::to_string(*readings.startYear.value % 100) + ")"
+             : "the last two digits of the first exercise's year"));
+  }
+  if (const std::optional<std::string> warning =
+          numberWarning(readings.restingHeartRate, "RestHR", "it stays 0")) {
+    warnings.push_back(*warning);
+  } else if (readings.restingHeartRate.value &&
+             (*readings.restingHeartRate.value < 0 ||
+              *readings.restingHeartRate.value > kMaxRestingHeartRate)) {
+    warnings.push_back(lineLabel(readings.restingHeartRate) + "RestHR reads as " +
+                       std::to_string(*readings.restingHeartRate.value) +
+                       ", which is no resting heart rate");
+  }
+  return warnings;
 }
 
 bool readConfiguration(ConverterConfig& config, ProblemReporter& problems) {
@@ -195,11 +310,18 @@ bool readConfiguration(ConverterConfig& config, ProblemReporter& problems, FileS
     problems.report("config file " + name + " is longer than " + std::to_string(kMaxConfigBytes) +
                     " bytes; only those were read");
   }
-  if (text.starts_with("\xff\xfe") || text.starts_with("\xfe\xff")) {
+  const bool utf16 = text.starts_with("\xff\xfe") || text.starts_with("\xfe\xff");
+  if (utf16) {
     problems.report("config file " + name +
                     " is saved as UTF-16 (\"Unicode\"); save it as plain text (ANSI or UTF-8)");
   }
-  parseConfiguration(text, config);
+  ConfigReadings readings;
+  parseConfiguration(text, config, readings);
+  // In UTF-16 no value reads as written, and the line above says why.
+  if (utf16) return true;
+  for (const std::string& warning : configurationWarnings(readings)) {
+    problems.report("config file " + name + ", " + warning);
+  }
   return true;
 }
 

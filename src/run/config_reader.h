@@ -5,7 +5,11 @@
 #define TRELLIN_RUN_CONFIG_READER_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/file_system.h"
 #include "base/problem_reporter.h"
@@ -31,13 +35,41 @@ inline constexpr std::size_t kMaxConfigBytes = 1024 * 1024;
 // character. Never fails.
 void parseConfiguration(std::string_view text, ConverterConfig& config);
 
+// How one number of config.ini was read, for telling the user about values
+// that are surely mistakes.
+struct NumberReading {
+  bool attempted = false;  // false: an earlier value failed, so it was not tried
+  int line = 0;            // where the number (or what stood in its place) starts
+  // The sign and digits as written, including decimal digits past the ones
+  // read (the "8" of "08") and a hexadecimal prefix; when nothing could be
+  // read, the rest of the line there.
+  std::string written;
+  std::optional<std::int32_t> value;  // nullopt: could not be read
+};
+
+struct ConfigReadings {
+  NumberReading startYear;
+  NumberReading restingHeartRate;
+};
+
+// As above, and says in `readings` how each number was read.
+void parseConfiguration(std::string_view text, ConverterConfig& config, ConfigReadings& readings);
+
+// One line ("line 2: StartYear reads as 2005; ...") for each value that is
+// surely a mistake: digits that mean another number than they do in
+// decimal (a leading 0 makes them octal, "0x" hexadecimal, a huge number is
+// clamped), a value that could not be read, a start year outside 0 to 99,
+// a resting heart rate outside 0 to 250. Reading is not changed by them.
+std::vector<std::string> configurationWarnings(const ConfigReadings& readings);
+
 // Opens config.ini in the working directory and parses its first
 // kMaxConfigBytes into `config`. Returns whether the file was opened; only a
 // regular file is (not a directory, FIFO or device). When it was not,
 // `config` is left unchanged and `problems` gets the reason. A longer file
 // gets a line saying what was not read, and a file that starts with a
-// UTF-16 byte-order mark one saying to save it as plain text; both are still
-// read as above.
+// UTF-16 byte-order mark one saying to save it as plain text (and no
+// other), and each of configurationWarnings a line; the file is still read
+// as above.
 bool readConfiguration(ConverterConfig& config, ProblemReporter& problems);
 // The same through `files` (tests).
 bool readConfiguration(ConverterConfig& config, ProblemReporter& problems, FileSystem& files);

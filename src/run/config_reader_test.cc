@@ -265,13 +265,18 @@ TEST_F(ReadConfiguration, ReadsOnlyTheFirstMebibyteAndSaysSo) {
   EXPECT_EQ(config.dumpFileName, "x");
   EXPECT_EQ(config.startYear, kUnsetYear);  // its digits lie beyond the first MiB
   EXPECT_EQ(problemLines(),
-            std::vector<std::string>{"trellin-convert: config file \"config.ini\" is longer than "
-                                     "1048576 bytes; only those were read"});
+            (std::vector<std::string>{
+                "trellin-convert: config file \"config.ini\" is longer than 1048576 bytes; only "
+                "those were read",
+                "trellin-convert: config file \"config.ini\", line 2: StartYear is missing, so it "
+                "and RestHR stay 0"}));
 
   errors_.str("");
-  writeConfig(head + std::string(kMaxConfigBytes - head.size() - 2, ' ') + "42");
+  const std::string tail = "42\nC=7";
+  writeConfig(head + std::string(kMaxConfigBytes - head.size() - tail.size(), ' ') + tail);
   EXPECT_TRUE(read(config));
   EXPECT_EQ(config.startYear, 42);
+  EXPECT_EQ(config.restingHeartRate, 7);
   EXPECT_EQ(errors_.str(), "");
 }
 

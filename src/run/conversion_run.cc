@@ -39,6 +39,11 @@ class Console {
   std::string failure_;
 };
 
+constexpr const char* kIgnoredArgumentsNote =
+    "takes no arguments and ignores them; it converts the dump that config.ini in this folder "
+    "names (manual: man trellin-convert, or README.txt on Windows; exporting: trellin-export "
+    "--help)";
+
 void printBanner(Console& console) {
   console.line("Trellin Data Converter");
   console.line("Converts Ambrix Coach HR data to '.hrm' files.");
@@ -103,9 +108,10 @@ void reportBoundedCounts(const DecodeNotes& notes, const std::string& fileName, 
 
 // Decodes and hands on the counted records, one "-" each. Stops at the
 // first record the dump does not hold whole, since its missing bytes would
-// have to be invented.
+// have to be invented. On a shared terminal the marks leave their line
+// open, so the next problem must break it.
 void convertRecords(DumpReader& reader, int count, const std::string& fileName, RecordSink& sink,
-                    Console& console, ProblemReporter& problems) {
+                    Console& console, ProblemReporter& problems, bool sharedTerminal) {
   ExerciseRecord record;
   for (int number = 1; number <= count; ++number) {
     const DecodeResult decoded = decodeRecord(reader, record);
@@ -118,19 +124,24 @@ void convertRecords(DumpReader& reader, int count, const std::string& fileName, 
     reportBoundedCounts(decoded.notes, fileName, number, problems);
     sink.consume(record);
     console.put("-");
+    if (sharedTerminal) problems.startNextOnNewLine();
   }
 }
 
 }  // namespace
 
-int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors) {
-  return runConversion(sinkCreator, console, errors, systemFileSystem());
+int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
+                  const RunSettings& settings) {
+  return runConversion(sinkCreator, console, errors, systemFileSystem(), settings);
 }
 
 int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
-                  FileSystem& files) {
+                  FileSystem& files, const RunSettings& settings) {
   ProblemReporter problems(errors, "trellin-convert");
   Console out(console);
+  // Callers may pass anything and get the same run; a person who typed
+  // --help learns why nothing else happened.
+  if (settings.argumentsGiven) problems.report(kIgnoredArgumentsNote);
 
   ConverterConfig config;
   const bool configOpened = readConfiguration(config, problems, files);
@@ -141,9 +152,9 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::os
   DumpReader reader(files);
   const DumpOpenStatus openStatus = reader.open(config.dumpFileName);
   reportOpenProblem(reader, openStatus, configOpened, config.dumpFileName, problems);
-  WriterSettings settings;
-  settings.newFileMode = newFileModeFrom(reader.mode());
-  sink->useWriterSettings(settings);
+  WriterSettings writerSettings;
+  writerSettings.newFileMode = newFileModeFrom(reader.mode());
+  sink->useWriterSettings(writerSettings);
 
   printBanner(out);
 
@@ -159,7 +170,8 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::os
   appendDecimal(countLine, count);
   out.line(countLine);
 
-  convertRecords(reader, count, config.dumpFileName, *sink, out, problems);
+  convertRecords(reader, count, config.dumpFileName, *sink, out, problems,
+                 settings.consoleSharesTerminalWithErrors);
 
   if (!out.failure().empty()) {
     problems.report("standard output cannot be written (" + out.failure() + ")");

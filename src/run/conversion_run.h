@@ -10,6 +10,17 @@
 
 namespace trellin {
 
+// How the run was started, beyond its streams.
+struct RunSettings {
+  // The first line on `errors` says that arguments are ignored and where
+  // help is; nothing else changes.
+  bool argumentsGiven = false;
+  // `console` and `errors` are one terminal: a problem line that comes
+  // while progress marks stand unended starts with a line end of its own,
+  // on `errors`, so `console` gets not a byte more.
+  bool consoleSharesTerminalWithErrors = false;
+};
+
 // Reads config.ini from the working directory, makes the sink with
 // `sinkCreator`, opens the configured dump and hands each of its counted
 // records to the sink. Writes the console text to `console` (one write and
@@ -17,11 +28,12 @@ namespace trellin {
 // `errors`. Problems never change the console text: a dump that cannot be
 // read shows a count of 0, and a dump that ends early shows its stored count
 // but converts only its whole records. Always returns 0.
-int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors);
+int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
+                  const RunSettings& settings = {});
 // The same with config.ini and the dump read through `files` (tests); the
 // sink writes wherever its creator points it.
 int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
-                  FileSystem& files);
+                  FileSystem& files, const RunSettings& settings = {});
 
 }  // namespace trellin
 

@@ -101,6 +101,54 @@ TEST_F(ConversionRunTest, ACountOfZeroEndsWithTheCountLine) {
   EXPECT_EQ(result.errors, "");
 }
 
+// Values that are surely mistakes get one line each, and are read exactly
+// as they always were.
+TEST_F(ConversionRunTest, ConfigValuesThatAreSurelyMistakesGetAWarningAndReadAsBefore) {
+  const std::string warningStart = "trellin-convert: config file \"config.ini\", ";
+  const struct {
+    const char* lines;  // the second and third line of config.ini
+    int startYear;
+    int restingHeartRate;
+    const char* warning;  // after "config file "config.ini", "; empty: none
+  } cases[] = {
+      {"StartYear=5\r\nRestHR=52", 5, 52, ""},
+      {"StartYear=05\r\nRestHR=0", 5, 0, ""},
+      {"StartYear=2005\r\nRestHR=52", 2005, 52,
+       "line 2: StartYear reads as 2005; write its last two digits (5)"},
+      {"StartYear=08\r\nRestHR=52", 0, 52,
+       "line 2: StartYear \"08\" reads as 0: a leading 0 makes a number octal; write 8"},
+      {"StartYear=010\r\nRestHR=52", 8, 52,
+       "line 2: StartYear \"010\" reads as 8: a leading 0 makes a number octal; write 10"},
+      {"StartYear=0x10\r\nRestHR=52", 16, 52,
+       "line 2: StartYear \"0x10\" reads as 16: a leading 0x makes a number hexadecimal"},
+      {"StartYear=4294967295\r\nRestHR=52", 2147483647, 52,
+       "line 2: StartYear \"4294967295\" reads as 2147483647, the largest number that can be "
+       "read"},
+      {"StartYear=5\r\nRestingHeartRate=52", 5, 0,
+       "line 3: RestHR cannot be read from \"te=52\", so it stays 0 (its label is too long: "
+       "keep it to 13 characters)"},
+      {"StartYear=five\r\nRestHR=52", 0, 0,
+       "line 2: StartYear cannot be read from \"five\", so it and RestHR stay 0"},
+      {"StartYear=5", 5, 0, "line 3: RestHR is missing, so it stays 0"},
+      {"StartYear=5\r\nRestHR=300", 5, 300,
+       "line 3: RestHR reads as 300, which is no resting heart rate"},
+  };
+  for (const auto& c : cases) {
+    ScopedTempDir directory;
+    writeFile(directory.path() / "config.ini",
+              std::string("DumpFile=dump.bin\r\n") + c.lines + "\r\n");
+    writeFile(directory.path() / "dump.bin", makeDump({RecordBuilder()}));
+
+    const RunResult result = runIn(directory.path());
+    EXPECT_EQ(result.console, consoleText(1, 1)) << c.lines;
+    EXPECT_EQ(result.records.size(), 1u) << c.lines;
+    EXPECT_EQ(result.config.startYear, c.startYear) << c.lines;
+    EXPECT_EQ(result.config.restingHeartRate, c.restingHeartRate) << c.lines;
+    EXPECT_EQ(result.errors, *c.warning == '\0' ? "" : warningStart + c.warning + "\r\n")
+        << c.lines;
+  }
+}
+
 // Whatever is wrong with the dump, the console shows the same text a run
 // over the stored count (or none) would show, and stderr says why.
 TEST_F(ConversionRunTest, ADumpThatCannotBeReadConvertsNothingAndSaysWhy) {

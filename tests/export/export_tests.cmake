@@ -3,7 +3,7 @@
 # renderer, and the TCX and CSV files the program must write for it, byte
 # for byte. export_cases.cmake lists the cases with the options they run
 # with; the build target regenerate-expected writes the inputs and the
-# expected files from it and from make_export_inputs (see README, "Expected
+# expected files from it and from make_export_inputs (see HACKING.md, "Expected
 # outputs"), and export.inputs checks that the inputs are what it writes.
 # A TCX file's Author version stands there as @PROJECT_VERSION_MAJOR@ and
 # @PROJECT_VERSION_MINOR@ (see export_cases.cmake), so a release changes no

@@ -4,7 +4,7 @@
 #
 # The cases are the ones make_golden_dumps writes, its table being their one
 # list: the build target regenerate-expected writes every case's inputs and
-# expected files from it (see README, "Expected outputs"), and golden.inputs
+# expected files from it (see HACKING.md, "Expected outputs"), and golden.inputs
 # checks that the checked-in cases are exactly what it writes now.
 
 add_executable(make_golden_dumps ${CMAKE_CURRENT_LIST_DIR}/make_golden_dumps.cc)

@@ -4,7 +4,7 @@
 # build the programs run through CMAKE_CROSSCOMPILING_EMULATOR.
 #
 # The sample and its expected files are written by the build target
-# regenerate-expected (see README, "Expected outputs"), the sample as
+# regenerate-expected (see HACKING.md, "Expected outputs"), the sample as
 # tools/bundled_sample.cmake says.
 
 include(${PROJECT_SOURCE_DIR}/tools/bundled_sample.cmake)
