@@ -210,6 +210,27 @@ Result<FileIdentity> MemoryFileSystem::identity(const Directory& directory) {
   return FileIdentity{1, node->id};
 }
 
+Result<std::vector<DirectoryEntry>> MemoryFileSystem::listDirectory(const std::string& path) {
+  if (auto reason = refusal("list", path)) {
+    return refused(FileErrorKind::kOther, "listed", path, *reason);
+  }
+  const std::string key = keyOf(*working_, path);
+  const Node* node = follow(key);
+  if (node == nullptr) return refused(FileErrorKind::kNotFound, "listed", path, kNoSuchFile);
+  if (node->type != Type::kDirectory) {
+    return refused(FileErrorKind::kOther, "listed", path, "Not a directory");
+  }
+  const std::string prefix = key == "." || key.empty() ? "" : key + "/";
+  std::vector<DirectoryEntry> entries;
+  for (const auto& [name, entry] : nodes_) {
+    if (!name.starts_with(prefix) || name.find('/', prefix.size()) != std::string::npos) continue;
+    const Node* target = follow(name);
+    entries.push_back(
+        {name.substr(prefix.size()), target != nullptr && target->type == Type::kDirectory});
+  }
+  return entries;
+}
+
 Result<std::size_t> MemoryFileSystem::nameLimit(const Directory& directory) {
   if (auto reason = refusal("namelimit", keyOf(directory, "."))) {
     return refused(FileErrorKind::kOther, "opened", ".", *reason);

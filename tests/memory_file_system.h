@@ -51,7 +51,7 @@ class MemoryFileSystem : public FileSystem {
 
   // Faults. `refuse` is asked before every call with the call's operation
   // ("open", "identify", "access", "create", "write", "close", "rename",
-  // "remove", "opendir", "namelimit") and name; a reason makes the call fail with it.
+  // "remove", "opendir", "namelimit", "list") and name; a reason makes the call fail with it.
   std::function<std::optional<std::string>(const std::string& operation, const std::string& name)>
       refuse;
   // Called after each open for reading succeeded (a file replaced between
@@ -84,6 +84,7 @@ class MemoryFileSystem : public FileSystem {
   Result<std::unique_ptr<Directory>> openDirectory(const std::string& path) override;
   Result<FileIdentity> identity(const Directory& directory) override;
   Result<std::size_t> nameLimit(const Directory& directory) override;
+  Result<std::vector<DirectoryEntry>> listDirectory(const std::string& path) override;
   // The name with "." and ".." parts and doubled separators taken out; no
   // link is resolved.
   std::string comparableName(const std::string& path) override;

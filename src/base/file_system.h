@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 
@@ -114,6 +115,13 @@ bool writeLinesWith(WriteSome& writeSome, std::string_view text) {
   return true;
 }
 
+// One name in a directory, and whether it leads to a directory (links
+// followed; false when that cannot be told).
+struct DirectoryEntry {
+  std::string name;
+  bool isDirectory = false;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -125,6 +133,10 @@ class FileSystem {
   virtual Result<std::unique_ptr<Directory>> openDirectory(const std::string& path) = 0;
   // The identity of an open directory.
   virtual Result<FileIdentity> identity(const Directory& directory) = 0;
+  // The names in the directory at `path`, in no set order, without "." and
+  // "..". On Windows a name the narrow character set cannot spell is left
+  // out, since it could not be opened either.
+  virtual Result<std::vector<DirectoryEntry>> listDirectory(const std::string& path) = 0;
   // The longest name, in bytes, that a file in `directory` may have, as the
   // system says for it; a failure when it names none. On Windows 255, the
   // limit of a name's UTF-16 units, which no name of as many bytes exceeds.

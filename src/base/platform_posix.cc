@@ -1,5 +1,6 @@
 // The POSIX side of the platform boundary: the file system through the
 // *at calls on open directories, and the standard streams.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -181,6 +182,31 @@ class PosixFileSystem : public FileSystem {
     const int looked = handle == AT_FDCWD ? ::stat(".", &status) : ::fstat(handle, &status);
     if (looked != 0) return lastFailure("opened", ".");
     return identityOfStat(status);
+  }
+
+  Result<std::vector<DirectoryEntry>> listDirectory(const std::string& path) override {
+    if (hasNul(path)) return failure("listed", path, EINVAL);
+    DIR* directory = ::opendir(path.c_str());
+    if (directory == nullptr) return lastFailure("listed", path);
+    std::vector<DirectoryEntry> entries;
+    errno = 0;
+    while (const dirent* entry = ::readdir(directory)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") {
+        bool isDirectory = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+          struct stat status;
+          isDirectory = ::fstatat(::dirfd(directory), entry->d_name, &status, 0) == 0 &&
+                        S_ISDIR(status.st_mode);
+        }
+        entries.push_back({name, isDirectory});
+      }
+      errno = 0;
+    }
+    const int error = errno;
+    ::closedir(directory);
+    if (error != 0) return failure("listed", path, error);
+    return entries;
   }
 
   Result<std::size_t> nameLimit(const Directory& directory) override {

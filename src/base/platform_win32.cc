@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -357,6 +358,24 @@ class WindowsFileSystem : public FileSystem {
   }
 
   Result<std::size_t> nameLimit(const Directory&) override { return std::size_t{255}; }
+
+  Result<std::vector<DirectoryEntry>> listDirectory(const std::string& path) override {
+    std::vector<DirectoryEntry> entries;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(path, error), end; !error && entry != end;
+         entry.increment(error)) {
+      std::string name;
+      try {
+        name = entry->path().filename().string();
+      } catch (const std::exception&) {
+        continue;  // a name the narrow character set cannot spell
+      }
+      std::error_code typeError;
+      entries.push_back({name, entry->is_directory(typeError)});
+    }
+    if (error) return FileError{FileErrorKind::kOther, "listed", path, error.message()};
+    return entries;
+  }
 
   std::string comparableName(const std::string& path) override {
     namespace fs = std::filesystem;

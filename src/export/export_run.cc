@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <exception>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -94,28 +92,24 @@ struct Input {
 // The FILEs as the run takes them, in their order: a directory stands for
 // the files named *.hrm (any case) directly in it, in name order, or for its
 // problem when it holds none or cannot be listed; any other FILE for itself.
-std::vector<Input> expandDirectories(const std::vector<std::string>& files) {
+std::vector<Input> expandDirectories(FileSystem& fileSystem,
+                                     const std::vector<std::string>& files) {
   std::vector<Input> inputs;
   for (const std::string& file : files) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(file, error)) {
+    if (!fileSystem.openDirectory(file)) {
       inputs.push_back({file, std::nullopt});
       continue;
     }
     std::vector<std::string> names;
-    for (std::filesystem::directory_iterator entry(file, error), end; !error && entry != end;
-         entry.increment(error)) {
-      std::string name;
-      try {
-        name = entry->path().filename().string();
-      } catch (const std::exception&) {
-        continue;  // a name the narrow character set cannot spell cannot be opened either
+    const Result<std::vector<DirectoryEntry>> entries = fileSystem.listDirectory(file);
+    if (entries) {
+      for (const DirectoryEntry& entry : *entries) {
+        if (endsWithHrm(entry.name) && !entry.isDirectory) names.push_back(entry.name);
       }
-      std::error_code typeError;
-      if (endsWithHrm(name) && !entry->is_directory(typeError)) names.push_back(name);
     }
-    if (error) {
-      inputs.push_back({file, quoteName(file) + " cannot be listed (" + error.message() + ")"});
+    if (!entries) {
+      inputs.push_back(
+          {file, quoteName(file) + " cannot be listed (" + entries.error().reason + ")"});
     } else if (names.empty()) {
       inputs.push_back({file, quoteName(file) + " is a directory without .hrm files"});
     }
@@ -345,7 +339,7 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
     write(err, kUsageText);
     return kExitUsage;
   }
-  const std::vector<Input> inputs = expandDirectories(options.files);
+  const std::vector<Input> inputs = expandDirectories(files, options.files);
   command.options.files.clear();
   for (const Input& input : inputs) {
     if (!input.problem) command.options.files.push_back(input.file);

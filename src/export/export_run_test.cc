@@ -310,6 +310,26 @@ TEST_F(ExportRunTest, ADirectoryStandsForTheExerciseFilesInIt) {
   EXPECT_EQ(fileNamesIn(dir() / "days" / "sub"), std::vector<std::string>{"e.hrm"});
 }
 
+// In memory: a directory that cannot be listed is reported with the
+// system's reason, and the directories beside it are still exported.
+TEST(ExportRunMemoryTest, ADirectoryThatCannotBeListedIsReported) {
+  MemoryFileSystem files;
+  files.addDirectory("days");
+  files.addFile("days/a.hrm", exerciseFile(0));
+  files.addDirectory("locked");
+  files.addFile("locked/b.hrm", exerciseFile(1));
+  files.refuse = [](const std::string& operation, const std::string& name) {
+    return operation == "list" && name == "locked" ? std::optional<std::string>("Permission denied")
+                                                   : std::nullopt;
+  };
+  const Outcome outcome = exportWith(files, {"--utc-offset", "Z", "locked", "days"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.errors, std::vector<std::string>{"trellin-export: \"locked\" cannot be "
+                                                     "listed (Permission denied)"});
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"days", "days/a.hrm", "days/a.tcx", "locked",
+                                                     "locked/b.hrm"}));
+}
+
 // No monitor recorded the future; the file is still exported.
 TEST_F(ExportRunTest, AStartAfterTodayIsWarnedAbout) {
   writeFile(dir() / "a.hrm", withLine(exerciseFile(0), "Date=", "Date=20990503"));
