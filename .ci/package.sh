@@ -89,28 +89,20 @@ echo "${lintian_output:-(nothing)}"
 dpkg-deb --field "$deb" Package Version Architecture Section Depends
 
 # Converts the bundled sample, copied from SAMPLE, in a scratch directory
-# with the command given and compares all it leaves with tests/sample/:
-# check_sample LABEL SAMPLE COMMAND...
+# with the command given (a program, after any emulator) and compares all it
+# leaves with tests/sample/, by the rule the sample tests use
+# (tests/run_conversion.cmake): check_sample LABEL SAMPLE COMMAND...
 check_sample() {
   local label=$1 sample=$2
   shift 2
-  local work=$out/runs/$label
-  rm -rf "$work"
-  mkdir -p "$work"
   { cmp sample/config.ini "$sample/config.ini" && cmp sample/sample.dmp "$sample/sample.dmp"; } ||
     fail "$label: the packaged sample differs from sample/"
-  cp -r "$sample" "$work/run"
-  (cd "$work/run" && "$@" >../stdout.txt 2>../stderr.txt) || fail "$label: exit status $?"
-  [ ! -s "$work/stderr.txt" ] || { cat "$work/stderr.txt" >&2; fail "$label: standard error not empty"; }
-  cmp tests/sample/stdout.txt "$work/stdout.txt" || fail "$label: standard output differs"
-  local expected
-  for expected in tests/sample/*.hrm; do
-    cmp "$expected" "$work/run/${expected##*/}" || fail "$label: ${expected##*/} differs"
-  done
-  local left wanted
-  left=$(find "$work/run" -mindepth 1 -printf '%P\n' | sort)
-  wanted=$( (echo config.ini; echo sample.dmp; find tests/sample -name '*.hrm' -printf '%P\n') | sort)
-  [ "$left" = "$wanted" ] || fail "$label: left $(echo "$left" | tr '\n' ' ')"
+  local converter=${!#} emulator
+  emulator=$(IFS='|'; echo "${*:1:$#-1}")
+  cmake -DNAME="$label" -DINPUT_DIR="$sample" "-DINPUTS=config.ini|sample.dmp" \
+    -DEXPECTED_DIR="$PWD/tests/sample" -DSCRATCH_DIR="$PWD/$out/runs/$label" \
+    -DCONVERTER="$converter" "-DEMULATOR=$emulator" -P tests/run_conversion.cmake ||
+    fail "$label: the sample does not convert as tests/sample/ says"
   echo "$label: the sample converts as tests/sample/ says"
 }
 

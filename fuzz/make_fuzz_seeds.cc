@@ -33,12 +33,17 @@ bool writeSeeds(const std::string& directory, const std::vector<std::string>& se
 }
 
 // The standard text with every CR LF line end replaced by `lineEnd`.
-std::string withLineEnds(std::string text, std::string_view lineEnd) {
-  for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;
-       at += lineEnd.size()) {
-    text.replace(at, 2, lineEnd);
+// Built anew rather than replaced in place, which g++ 12 misreads as an
+// overlapping copy under -O2.
+std::string withLineEnds(std::string_view text, std::string_view lineEnd) {
+  std::string out;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = text.find("\r\n", at);
+    out.append(text.substr(at, end - at));
+    if (end == std::string_view::npos) return out;
+    out.append(lineEnd);
+    at = end + 2;
   }
-  return text;
 }
 
 std::vector<std::string> configSeeds() {

@@ -267,6 +267,29 @@ TEST(FaultTest, AFileThisUserMayNotWriteKeepsItsContent) {
       << outcome.standardError;
 }
 
+// A folder this user may write in but not list (a drop box) is written
+// as any other: the folder is held open only to work in it.
+TEST(FaultTest, AFolderThatMayNotBeListedIsWrittenAllTheSame) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the converter as another user";
+  const std::string dump = makeDump(records(2));
+  Workspace reference(dump);
+  reference.run();
+  Workspace workspace(dump);
+  for (const char* input : {"config.ini", "dump.bin"}) {
+    fs::permissions(workspace.path() / input, fs::perms::owner_read | fs::perms::owner_write |
+                                                  fs::perms::group_read | fs::perms::others_read);
+  }
+  fs::permissions(workspace.path(), fs::perms::owner_all | fs::perms::group_write |
+                                        fs::perms::group_exec | fs::perms::others_write |
+                                        fs::perms::others_exec);
+  ProcessOptions options;
+  options.userId = 65534;  // nobody
+  const ProcessOutcome outcome = workspace.run(options);
+  fs::permissions(workspace.path(), fs::perms::all);
+  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(entriesIn(workspace.path()), entriesIn(reference.path()));
+}
+
 // When no file can be written at all, the run still goes to its end: every
 // record is reported, no file is left, and an older file keeps its content.
 TEST(FaultTest, ARunWhereNoFileFitsGoesToItsEnd) {

@@ -60,7 +60,7 @@ TEST(FileModesTest, ANewFileIsNoMoreReadableThanItsSource) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.source) + " under umask " + std::to_string(c.umask));
-    EXPECT_EQ(createModeFrom(c.source) & ~c.umask, c.expected);
+    EXPECT_EQ(newFileModeFrom(c.source) & ~c.umask, c.expected);
     ScopedTempDir directory;
     ScopedWorkingDirectory inside(directory.path());
     writeFile("config.ini", configText("dump.bin", 5));
@@ -79,7 +79,7 @@ TEST(FileModesTest, ANewFileIsNoMoreReadableThanItsSource) {
     }
     ::umask(previous);
   }
-  EXPECT_EQ(createModeFrom(std::nullopt), 0666u);
+  EXPECT_EQ(newFileModeFrom(std::nullopt), 0666u);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "base/problem_reporter.h"
 
+#include "base/text_forms.h"
 #include "base/unicode.h"
 
 namespace trellin {
 
 namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
 
 // Characters that are valid and yet must not reach a terminal as they are:
 // C1 controls, the line and paragraph separators, and the marks that
@@ -19,13 +18,12 @@ bool isMisleading(char32_t c) {
 
 void appendByteEscape(unsigned char byte, std::string& text) {
   text += "\\x";
-  text += kHex[byte >> 4];
-  text += kHex[byte & 15];
+  appendHexByte(text, byte);
 }
 
 void appendCharacterEscape(char32_t c, std::string& text) {
   text += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) text += kHex[(c >> shift) & 15];
+  for (int shift = 12; shift >= 0; shift -= 4) text += kHexDigits[(c >> shift) & 15];
 }
 
 }  // namespace
@@ -35,6 +33,27 @@ void ProblemReporter::report(std::string_view message) {
   startOnNewLine_ = false;
   out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
   out_.flush();
+}
+
+std::string describeFailure(const FileError& error) {
+  switch (error.kind) {
+    case FileErrorKind::kIsDirectory:
+      return "is a directory";
+    case FileErrorKind::kNotRegularFile:
+      return "is not a regular file";
+    case FileErrorKind::kMarkedReadOnly:
+      return "is marked read-only; left unchanged";
+    case FileErrorKind::kNotWritable:
+      return "cannot be replaced (" + error.reason + "); left unchanged";
+    case FileErrorKind::kChanged:
+      return "was replaced while it was being opened";
+    case FileErrorKind::kOther:
+    case FileErrorKind::kExists:
+    case FileErrorKind::kNotFound:
+    case FileErrorKind::kNameTooLong:
+      break;
+  }
+  return "cannot be " + error.operation + " (" + error.reason + ")";
 }
 
 std::string quoteName(std::string_view name) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace trellin {
 
 class ProblemReporter {
@@ -41,6 +43,11 @@ class ProblemReporter {
 // crafted name cannot send terminal escape sequences or disguise itself, and
 // a name read from a UTF-16 file does not print a stream of NULs.
 std::string quoteName(std::string_view name);
+
+// What a failed file operation means for the file, as problem lines say it
+// after the file's name: "cannot be opened (Permission denied)", "is a
+// directory", "is marked read-only; left unchanged".
+std::string describeFailure(const FileError& error);
 
 }  // namespace trellin
 

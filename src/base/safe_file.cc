@@ -1,9 +1,7 @@
 #include "base/safe_file.h"
 
-#include <cerrno>
 #include <random>
 
-#include "base/platform.h"
 #include "base/text_forms.h"
 #include "base/unicode.h"
 
@@ -15,18 +13,13 @@ namespace {
 // this often means something else is wrong.
 constexpr int kMaxCreateAttempts = 16;
 
-std::string lastSystemError() { return systemErrorText(errno); }
-
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 // Where the last part of `path` begins.
 std::size_t lastPartStart(std::string_view path) {
-#ifdef _WIN32
-  const std::size_t separator = path.find_last_of("/\\:");
-#else
-  const std::size_t separator = path.rfind('/');
-#endif
-  return separator == std::string_view::npos ? 0 : separator + 1;
+  std::size_t start = path.size();
+  while (start > 0 && !isPathSeparator(path[start - 1])) --start;
+  return start;
 }
 
 }  // namespace
@@ -47,9 +40,9 @@ bool isTemporaryName(std::string_view name) {
   return true;
 }
 
-std::uint32_t createModeFrom(std::optional<std::uint32_t> sourcePermissions) {
-  if (!sourcePermissions) return 0666;
-  return 0600 | (*sourcePermissions & 066);
+FileMode newFileModeFrom(std::optional<FileMode> sourceMode) {
+  if (!sourceMode) return kNewFileMode;
+  return 0600 | (*sourceMode & 066);
 }
 
 std::string temporaryNameFor(std::string_view path, std::string_view uniqueTail,
@@ -65,84 +58,100 @@ std::string temporaryNameFor(std::string_view path, std::string_view uniqueTail,
   return name;
 }
 
-SafeFileWriter::SafeFileWriter(WriterSettings settings) : settings_(settings) { drawRandomPart(); }
+SafeFileWriter::SafeFileWriter(FileSystem& files) : files_(files) {}
 
 void SafeFileWriter::drawRandomPart() {
   std::random_device device;
   const std::uint64_t bits = (std::uint64_t{device()} << 32) ^ device();
-  static constexpr char kHex[] = "0123456789abcdef";
   randomPart_.assign(16, '0');
   for (int i = 0; i < 16; ++i)
-    randomPart_[static_cast<std::size_t>(i)] = kHex[(bits >> (4 * i)) & 15];
+    randomPart_[static_cast<std::size_t>(i)] = kHexDigits[(bits >> (4 * i)) & 15];
 }
 
-std::string SafeFileWriter::nextTemporaryName(const std::string& path) const {
+std::string SafeFileWriter::nextTemporaryName(const std::string& name) {
+  if (randomPart_.empty()) drawRandomPart();
   std::string tail(kTemporaryMarker);
   tail.append(randomPart_).append("-");
   appendDecimal(tail, static_cast<std::int64_t>(counter_));
   tail.append(kTemporarySuffix);
-  return temporaryNameFor(path, tail, nameLimit_);
+  return temporaryNameFor(name, tail, nameLimit_);
 }
 
-std::size_t SafeFileWriter::nameLimitFor(const std::string& path) {
-  const std::string folder = path.substr(0, lastPartStart(path));
-  if (!nameLimitKnown_ || folder != nameLimitFolder_) {
-    nameLimit_ = nameLimitIn(folder).value_or(kUsualNameLimit);
-    nameLimitFolder_ = folder;
-    nameLimitKnown_ = true;
+std::size_t SafeFileWriter::nameLimitOf(const Directory& folder) {
+  if (&folder != nameLimitFolder_) {
+    const Result<std::size_t> limit = files_.nameLimit(folder);
+    nameLimit_ = limit ? *limit : kUsualNameLimit;
+    nameLimitFolder_ = &folder;
   }
   return nameLimit_;
 }
 
-std::optional<std::string> SafeFileWriter::write(const std::string& path, std::string_view content,
-                                                 WriteUnit unit) {
-  switch (writeAccessTo(path)) {
-    case WriteAccess::kAbsent:
-    case WriteAccess::kWritable:
-      break;
-    case WriteAccess::kNotWritable:
-      return "cannot be replaced (" + lastSystemError() + "); left unchanged";
-    case WriteAccess::kMarkedReadOnly:
-      return "is marked read-only; left unchanged";
+Result<> SafeFileWriter::write(const Directory& folder, const std::string& name,
+                               std::string_view content, WriteUnit unit, FileMode newFileMode) {
+  if (Result<> replaceable = files_.checkReplaceable(folder, name); !replaceable) {
+    return replaceable;
   }
 
-  RawFile file;
+  std::unique_ptr<WritableFile> file;
   std::string temporary;
-  nameLimitFor(path);
+  nameLimitOf(folder);
   bool shortened = false;
   for (int attempt = 0;; ++attempt) {
-    temporary = nextTemporaryName(path);
+    temporary = nextTemporaryName(name);
     ++counter_;
-    if (file.createExclusive(temporary, settings_.createMode)) break;
+    Result<std::unique_ptr<WritableFile>> created =
+        files_.createExclusive(folder, temporary, newFileMode);
+    if (created) {
+      file = std::move(*created);
+      break;
+    }
     // A limit the system did not tell: no longer than the final name, the
     // temporary name fits wherever that does.
-    const std::size_t finalLength = path.size() - lastPartStart(path);
-    if (errno == ENAMETOOLONG && !shortened && finalLength < nameLimit_) {
+    const std::size_t finalLength = name.size() - lastPartStart(name);
+    if (created.error().kind == FileErrorKind::kNameTooLong && !shortened &&
+        finalLength < nameLimit_) {
       nameLimit_ = finalLength;
       shortened = true;
       continue;
     }
-    if (errno != EEXIST || attempt + 1 == kMaxCreateAttempts) {
-      return "cannot be created (" + lastSystemError() + ")";
+    if (created.error().kind != FileErrorKind::kExists || attempt + 1 == kMaxCreateAttempts) {
+      return created.error();
     }
     drawRandomPart();
   }
 
-  // The reason is taken before anything else can change errno.
-  const bool written = unit == WriteUnit::kLine ? file.writeLines(content) : file.write(content);
-  std::string error = written ? std::string() : lastSystemError();
-  const bool closed = file.close();
-  if (written && !closed) error = lastSystemError();
-  if (!written || !closed) {
-    removeFile(temporary);
-    return "cannot be written (" + error + ")";
+  Result<> written = unit == WriteUnit::kLine ? file->writeLines(content) : file->writeAll(content);
+  const Result<> closed = file->close();
+  if (written && !closed) written = closed;
+  if (!written) {
+    static_cast<void>(files_.removeFile(folder, temporary));
+    FileError error = written.error();
+    error.name = name;  // the file keeps no name of its own
+    return error;
   }
-  if (!renameReplacing(temporary, path)) {
-    error = lastSystemError();
-    removeFile(temporary);
-    return "cannot be put in place (" + error + ")";
+  if (Result<> renamed = files_.renameReplacing(folder, temporary, name); !renamed) {
+    static_cast<void>(files_.removeFile(folder, temporary));
+    return renamed;
   }
-  return std::nullopt;
+  return Done{};
+}
+
+Result<> SafeFileWriter::writeAtPath(const std::string& path, std::string_view content,
+                                     WriteUnit unit, FileMode newFileMode) {
+  const PathParts parts = splitPath(path);
+  Result<std::unique_ptr<Directory>> folder = files_.openDirectory(parts.folder);
+  if (!folder) {
+    FileError error = folder.error();
+    error.operation = "created";
+    error.kind = FileErrorKind::kOther;
+    error.name = path;
+    return error;
+  }
+  // A folder opened anew may stand where a freed one stood.
+  nameLimitFolder_ = nullptr;
+  Result<> written = write(**folder, parts.name, content, unit, newFileMode);
+  nameLimitFolder_ = nullptr;
+  return written;
 }
 
 }  // namespace trellin

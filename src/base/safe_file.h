@@ -4,10 +4,14 @@
 #ifndef TRELLIN_BASE_SAFE_FILE_H_
 #define TRELLIN_BASE_SAFE_FILE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/file_system.h"
+#include "base/result.h"
 
 namespace trellin {
 
@@ -32,54 +36,54 @@ bool isTemporaryName(std::string_view name);
 std::string temporaryNameFor(std::string_view path, std::string_view uniqueTail,
                              std::size_t nameLimit);
 
-// How the writer makes its files.
-struct WriterSettings {
-  // The permission bits a new file is created with, less the umask.
-  std::uint32_t createMode = 0666;
-};
-
-// The create mode for a file made from a source with `sourcePermissions`: no
-// more readable than the source, and always readable and writable by its
-// owner, so that the next run can replace it: 0600 plus the source's group
-// and others read and write bits. Without a source (nullopt), 0666.
-std::uint32_t createModeFrom(std::optional<std::uint32_t> sourcePermissions);
+// The mode for a file made from a source with `sourceMode`: no more
+// readable than the source, and always readable and writable by its owner,
+// so that the next run can replace it: 0600 plus the source's group and
+// others read and write bits. Without a source (nullopt), kNewFileMode.
+FileMode newFileModeFrom(std::optional<FileMode> sourceMode);
 
 class SafeFileWriter {
  public:
-  // Draws the random part of this writer's temporary names, once.
-  explicit SafeFileWriter(WriterSettings settings = {});
+  // Writes through `files`, which must outlive the writer. Makes no call
+  // yet: the random part of the temporary names is drawn by the first write.
+  explicit SafeFileWriter(FileSystem& files = systemFileSystem());
 
-  // The settings of the writes from now on.
-  void use(const WriterSettings& settings) { settings_ = settings; }
+  // Writes `content` to a temporary file of its own beside `name` in
+  // `folder`, created exclusively under a name no other run can predict or
+  // share, then renames it onto `name`, replacing an earlier file wholly (a
+  // link there is replaced, not written through). A file at `name` that
+  // this user may not write, or that its owner marked read-only, is left
+  // alone (kNotWritable, kMarkedReadOnly). Nothing that already stands at
+  // any name is opened for writing. On failure the temporary file is
+  // removed and the old file at `name`, if any, is unchanged; the error's
+  // operation is "created", "written" or "put in place". The new file asks
+  // for `newFileMode` (less the umask). The temporary name is kept within
+  // the folder's name limit (asked once per folder in a row, a folder being
+  // known by its address); if the system still finds it too long, it is
+  // tried once more no longer than `name`, which fits wherever `name` does.
+  Result<> write(const Directory& folder, const std::string& name, std::string_view content,
+                 WriteUnit unit, FileMode newFileMode = kNewFileMode);
 
-  // Writes `content` to a temporary file of its own beside `path`, created
-  // exclusively under a name no other run can predict or share, then
-  // renames it onto `path`, replacing an earlier file wholly (a link there
-  // is replaced, not written through). A file at `path` that this user may
-  // not write, or that its owner marked read-only, is left alone. Nothing
-  // that already stands at any name is opened for writing. Returns
-  // std::nullopt on success, otherwise why, in a few words with the
-  // system's reason, having removed its temporary file: the old file at
-  // `path`, if any, is unchanged.
-  std::optional<std::string> write(const std::string& path, std::string_view content,
-                                   WriteUnit unit);
+  // write() in the folder of `path`, opened for this one write; a folder
+  // that cannot be opened is a failure to create the file.
+  Result<> writeAtPath(const std::string& path, std::string_view content, WriteUnit unit,
+                       FileMode newFileMode = kNewFileMode);
 
-  // The temporary name the next write would try first (tests).
-  std::string nextTemporaryName(const std::string& path) const;
+  // The temporary name the next write of `name` would try first (tests).
+  std::string nextTemporaryName(const std::string& name);
 
  private:
   void drawRandomPart();
-  // The name limit of the folder `path` is in, asked once per folder in a row.
-  std::size_t nameLimitFor(const std::string& path);
+  // The name limit of `folder`, asked when it is not the last one asked.
+  std::size_t nameLimitOf(const Directory& folder);
 
-  WriterSettings settings_;
-  std::string randomPart_;  // 16 hexadecimal digits
+  FileSystem& files_;
+  std::string randomPart_;  // 16 hexadecimal digits, once drawn
   std::uint64_t counter_ = 0;
-  std::size_t nameLimit_ = kUsualNameLimit;
-  std::string nameLimitFolder_;
-  bool nameLimitKnown_ = false;
-  // Where the system names no limit, and for the retry after a refusal.
+  // Where the system names no limit, and the limit for the next name.
   static constexpr std::size_t kUsualNameLimit = 255;
+  std::size_t nameLimit_ = kUsualNameLimit;
+  const Directory* nameLimitFolder_ = nullptr;
 };
 
 }  // namespace trellin

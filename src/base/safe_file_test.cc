@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "base/platform.h"
+#include "memory_file_system.h"
 #include "test_support.h"
 
 #ifndef _WIN32
@@ -26,7 +27,7 @@ TEST_F(SafeFileTest, ReplacesAnEarlierFileWhollyAndLeavesNothingElse) {
   for (const WriteUnit unit : {WriteUnit::kLine, WriteUnit::kWhole}) {
     writeFile("a.hrm", std::string(5000, 'x') + "\r\n");
     const std::string content = "[Params]\r\n\r\nno line end at the end";
-    EXPECT_EQ(writer.write("a.hrm", content, unit), std::nullopt);
+    EXPECT_TRUE(writer.writeAtPath("a.hrm", content, unit).ok());
     EXPECT_EQ(readFile("a.hrm"), content);
     EXPECT_EQ(fileNamesIn(dir()), std::vector<std::string>{"a.hrm"});
   }
@@ -35,8 +36,8 @@ TEST_F(SafeFileTest, ReplacesAnEarlierFileWhollyAndLeavesNothingElse) {
 // Every name this writer tries is its own: exclusive, unpredictable, and
 // never one that the output's patterns match.
 TEST_F(SafeFileTest, TemporaryNamesAreRecognisableAndMatchNoOutputPattern) {
-  const SafeFileWriter writer;
-  const SafeFileWriter other;
+  SafeFileWriter writer;
+  SafeFileWriter other;
   const std::string name = writer.nextTemporaryName("05031401.hrm");
   EXPECT_TRUE(name.starts_with("05031401.hrm.trellin-")) << name;
   EXPECT_TRUE(isTemporaryName(name)) << name;
@@ -77,7 +78,9 @@ TEST(TemporaryNameTest, ShortensTheFinalPartAtACharacterBoundaryKeepingTheTail) 
 
 // The longest name a file may have gets a temporary name that fits too.
 TEST_F(SafeFileTest, AFinalNameOfTheLongestLengthCanBeWritten) {
-  const std::size_t limit = std::max<std::size_t>(nameLimitIn("").value_or(255), 16);
+  FileSystem& system = systemFileSystem();
+  const Result<std::size_t> told = system.nameLimit(system.workingDirectory());
+  const std::size_t limit = std::max<std::size_t>(told ? *told : 255, 16);
   std::string ascii(limit, 'n');
   ascii.replace(limit - 4, 4, ".hrm");
   std::vector<std::string> names = {ascii};
@@ -89,9 +92,9 @@ TEST_F(SafeFileTest, AFinalNameOfTheLongestLengthCanBeWritten) {
 #endif
   for (const std::string& name : names) {
     SafeFileWriter writer;
-    EXPECT_EQ(writer.write(name, "x\r\n", WriteUnit::kWhole), std::nullopt) << name.size();
+    EXPECT_TRUE(writer.writeAtPath(name, "x\r\n", WriteUnit::kWhole).ok()) << name.size();
     EXPECT_EQ(fileNamesIn(dir()).size(), 1u);
-    removeFile(name);
+    fs::remove(name);
   }
 }
 
@@ -106,7 +109,7 @@ TEST_F(SafeFileTest, ANameTakenBeforeTheCreateIsNeverOpened) {
 #else
   fs::create_symlink(fs::absolute("outside"), planted);
 #endif
-  EXPECT_EQ(writer.write("a.hrm", "new\r\n", WriteUnit::kLine), std::nullopt);
+  EXPECT_TRUE(writer.writeAtPath("a.hrm", "new\r\n", WriteUnit::kLine).ok());
   EXPECT_EQ(readFile("a.hrm"), "new\r\n");
   EXPECT_EQ(readFile("outside"), "outside content");
   EXPECT_TRUE(fs::exists(fs::symlink_status(planted)));
@@ -115,37 +118,162 @@ TEST_F(SafeFileTest, ANameTakenBeforeTheCreateIsNeverOpened) {
 
 #ifndef _WIN32
 // A link at the name is replaced by the new file, not written through, and
-// the new file has the permissions of any new file.
+// the new file has the permissions asked for, less the umask.
 TEST_F(SafeFileTest, ALinkAtTheNameIsReplacedNotFollowed) {
   writeFile("outside", "outside content");
   fs::create_symlink(fs::absolute("outside"), "a.hrm");
   const mode_t previous = ::umask(022);
   SafeFileWriter writer;
-  const auto error = writer.write("a.hrm", "new\r\n", WriteUnit::kLine);
+  const Result<> written = writer.writeAtPath("a.hrm", "new\r\n", WriteUnit::kLine);
+  const Result<> privately = writer.writeAtPath("b.hrm", "new\r\n", WriteUnit::kLine, 0600);
   ::umask(previous);
-  EXPECT_EQ(error, std::nullopt);
+  EXPECT_TRUE(written.ok());
+  EXPECT_TRUE(privately.ok());
   EXPECT_FALSE(fs::is_symlink("a.hrm"));
   EXPECT_EQ(readFile("a.hrm"), "new\r\n");
   EXPECT_EQ(readFile("outside"), "outside content");
   EXPECT_EQ(fs::status("a.hrm").permissions(), fs::perms::owner_read | fs::perms::owner_write |
                                                    fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(fs::status("b.hrm").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 #endif
 
-// A failure keeps the name's old state and leaves no temporary file.
+// The real system's reasons reach the caller: a directory at the name, a
+// folder that does not exist.
 TEST_F(SafeFileTest, AFailedWriteSaysWhyAndLeavesNoTemporaryFile) {
   SafeFileWriter writer;
   fs::create_directory("taken.hrm");
-  const auto error = writer.write("taken.hrm", "x\r\n", WriteUnit::kLine);
-  ASSERT_TRUE(error.has_value());
-  EXPECT_TRUE(error->starts_with("cannot")) << *error;
-  EXPECT_NE(error->find('('), std::string::npos) << *error;  // the system's reason
+  const Result<> taken = writer.writeAtPath("taken.hrm", "x\r\n", WriteUnit::kLine);
+  ASSERT_FALSE(taken.ok());
+  EXPECT_FALSE(taken.error().reason.empty());
   EXPECT_TRUE(fs::is_directory("taken.hrm"));
 
-  const auto missingFolder = writer.write("no-such-folder/a.hrm", "x\r\n", WriteUnit::kWhole);
-  ASSERT_TRUE(missingFolder.has_value());
-  EXPECT_NE(missingFolder->find("cannot be created ("), std::string::npos) << *missingFolder;
+  const Result<> missingFolder =
+      writer.writeAtPath("no-such-folder/a.hrm", "x\r\n", WriteUnit::kWhole);
+  ASSERT_FALSE(missingFolder.ok());
+  EXPECT_EQ(missingFolder.error().operation, "created");
+  EXPECT_FALSE(missingFolder.error().reason.empty());
   EXPECT_EQ(fileNamesIn(dir()), std::vector<std::string>{"taken.hrm"});
+}
+
+// Each failure a real system can give at each step, in memory: the name
+// keeps what it held, no temporary file is left, and the error says which
+// step failed and why.
+TEST(SafeFileFaultTest, EachFailedStepKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  const struct {
+    const char* label;
+    std::function<void(MemoryFileSystem&)> fault;
+    const char* operation;
+    const char* reason;
+  } cases[] = {
+      {"full disk after 10 bytes", [](MemoryFileSystem& m) { m.diskSpace = 10; }, "written",
+       MemoryFileSystem::kDiskFull},
+      {"refused create",
+       [](MemoryFileSystem& m) {
+         m.refuse = [](const std::string& op, const std::string&) {
+           return op == "create" ? std::optional<std::string>("Read-only file system")
+                                 : std::nullopt;
+         };
+       },
+       "created", "Read-only file system"},
+      {"refused rename",
+       [](MemoryFileSystem& m) {
+         m.refuse = [](const std::string& op, const std::string&) {
+           return op == "rename" ? std::optional<std::string>("Permission denied") : std::nullopt;
+         };
+       },
+       "put in place", "Permission denied"},
+      {"failed close",
+       [](MemoryFileSystem& m) {
+         m.refuse = [](const std::string& op, const std::string&) {
+           return op == "close" ? std::optional<std::string>("Disk quota exceeded") : std::nullopt;
+         };
+       },
+       "written", "Disk quota exceeded"},
+      {"a directory at the name",
+       [](MemoryFileSystem& m) {
+         m.removeFile(m.workingDirectory(), "a.hrm").value();
+         m.addDirectory("a.hrm");
+       },
+       "put in place", MemoryFileSystem::kIsADirectory},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("a.hrm", "old");
+    c.fault(files);
+    const std::vector<std::string> before = files.names();
+    SafeFileWriter writer(files);
+    const Result<> written = writer.write(files.workingDirectory(), "a.hrm",
+                                          "line one\r\nline two\r\n", WriteUnit::kLine);
+    ASSERT_FALSE(written.ok()) << c.label;
+    EXPECT_EQ(written.error().operation, c.operation) << c.label;
+    EXPECT_EQ(written.error().reason, c.reason) << c.label;
+    EXPECT_EQ(files.names(), before) << c.label;
+    if (files.find("a.hrm")->type == MemoryFileSystem::Type::kFile) {
+      EXPECT_EQ(files.contentOf("a.hrm"), "old") << c.label;
+    }
+  }
+}
+
+// Files this user may not replace are left alone before anything is made.
+TEST(SafeFileFaultTest, AFileThatMayNotBeReplacedIsNotTouched) {
+  for (const bool markedOnly : {false, true}) {
+    MemoryFileSystem files;
+    files.addFile("a.hrm", "old");
+    MemoryFileSystem::Node* old = files.find("a.hrm");
+    if (markedOnly) {
+      old->markedReadOnly = true;
+    } else {
+      old->writable = false;
+    }
+    SafeFileWriter writer(files);
+    const Result<> written =
+        writer.write(files.workingDirectory(), "a.hrm", "x", WriteUnit::kWhole);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().kind,
+              markedOnly ? FileErrorKind::kMarkedReadOnly : FileErrorKind::kNotWritable);
+    EXPECT_EQ(files.calls, std::vector<std::string>{"access a.hrm"});
+  }
+}
+
+// A folder whose limit the system tells wrongly, or not at all, still takes
+// a name of the longest length it allows: once the create says the name is
+// too long, the temporary name is made no longer than the final one.
+TEST(SafeFileFaultTest, ATemporaryNameTooLongForTheFolderIsShortenedOnce) {
+  const std::string name = std::string(96, 'n') + ".hrm";  // the folder takes 100
+  const struct {
+    std::optional<std::size_t> told;
+    std::size_t creates;
+  } cases[] = {{100, 1}, {std::nullopt, 2}, {200, 2}};
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    files.nameLimitInBytes = 100;
+    files.toldNameLimit = c.told;
+    SafeFileWriter writer(files);
+    ASSERT_TRUE(writer.write(files.workingDirectory(), name, "x", WriteUnit::kWhole).ok());
+    EXPECT_EQ(files.names(), std::vector<std::string>{name});
+    EXPECT_EQ(std::count_if(files.calls.begin(), files.calls.end(),
+                            [](const std::string& call) { return call.starts_with("create "); }),
+              static_cast<std::ptrdiff_t>(c.creates));
+  }
+}
+
+// Short writes are carried on to the end, one line handed over before the
+// next is begun; a link planted at the temporary name is left standing.
+TEST(SafeFileFaultTest, ShortWritesAndAPlantedLinkStillGiveTheWholeFile) {
+  for (const WriteUnit unit : {WriteUnit::kLine, WriteUnit::kWhole}) {
+    MemoryFileSystem files;
+    files.maxBytesPerWrite = 3;
+    files.addFile("outside", "outside content");
+    SafeFileWriter writer(files);
+    const std::string planted = writer.nextTemporaryName("a.hrm");
+    files.addLink(planted, "outside");
+    const std::string content = "first line\r\nsecond\r\nend";
+    ASSERT_TRUE(writer.write(files.workingDirectory(), "a.hrm", content, unit).ok());
+    EXPECT_EQ(files.contentOf("a.hrm"), content);
+    EXPECT_EQ(files.contentOf("outside"), "outside content");
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"a.hrm", planted, "outside"}));
+  }
 }
 
 }  // namespace

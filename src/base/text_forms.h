@@ -56,6 +56,15 @@ inline char* writeTwoDigit(char* at, std::int64_t value) {
   return writeDecimal(at, value);
 }
 
+// Lower-case hexadecimal digits, for escapes of bytes and for random names.
+inline constexpr char kHexDigits[] = "0123456789abcdef";
+
+// The two hexadecimal digits of `byte` ("1b").
+inline void appendHexByte(std::string& out, unsigned char byte) {
+  out += kHexDigits[byte >> 4];
+  out += kHexDigits[byte & 15];
+}
+
 inline void appendDecimal(std::string& out, std::int64_t value) {
   char digits[kMaxNumberLength];
   out.append(digits, writeDecimal(digits, value));

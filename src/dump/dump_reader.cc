@@ -1,11 +1,9 @@
 #include "dump/dump_reader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <streambuf>
 
-#include "base/platform.h"
 #include "dump/dump_format.h"
 
 namespace trellin {
@@ -15,46 +13,51 @@ namespace {
 // Large enough that a full dump of 255 records takes three reads.
 constexpr std::size_t kBlockSize = 64 * 1024;
 
-// A stream over a platform input file, with no buffer of its own:
-// DumpReader buffers itself, so each block is one read call.
+// A stream over a readable file, with no buffer of its own: DumpReader
+// buffers itself, so each block is one read call. A failed read or seek is
+// the end, as the stream's users expect.
 class InputFileBuffer : public std::streambuf {
  public:
-  explicit InputFileBuffer(std::unique_ptr<InputFile> file) : file_(std::move(file)) {}
+  explicit InputFileBuffer(std::unique_ptr<ReadableFile> file) : file_(std::move(file)) {}
 
  protected:
   std::streamsize xsgetn(char* to, std::streamsize count) override {
     std::streamsize got = 0;
     while (got < count) {
-      const std::int64_t n = file_->read(to + got, count - got);
-      if (n <= 0) break;
-      got += static_cast<std::streamsize>(n);
+      const Result<std::size_t> n =
+          file_->readSome(to + got, static_cast<std::size_t>(count - got));
+      if (!n || *n == 0) break;
+      got += static_cast<std::streamsize>(*n);
     }
     return got;
   }
   int_type underflow() override {
-    if (file_->read(&byte_, 1) != 1) return traits_type::eof();
+    const Result<std::size_t> n = file_->readSome(&byte_, 1);
+    if (!n || *n != 1) return traits_type::eof();
     setg(&byte_, &byte_, &byte_ + 1);
     return traits_type::to_int_type(byte_);
   }
   pos_type seekoff(off_type offset, std::ios::seekdir direction, std::ios::openmode) override {
     setg(nullptr, nullptr, nullptr);  // a byte peeked by underflow is given up
-    const int whence = direction == std::ios::beg   ? SEEK_SET
-                       : direction == std::ios::end ? SEEK_END
-                                                    : SEEK_CUR;
-    return pos_type(off_type(file_->seek(offset, whence)));
+    const ReadableFile::SeekFrom from = direction == std::ios::beg ? ReadableFile::SeekFrom::kStart
+                                        : direction == std::ios::end
+                                            ? ReadableFile::SeekFrom::kEnd
+                                            : ReadableFile::SeekFrom::kCurrent;
+    const Result<std::int64_t> at = file_->seek(offset, from);
+    return pos_type(off_type(at ? *at : -1));
   }
   pos_type seekpos(pos_type position, std::ios::openmode mode) override {
     return seekoff(off_type(position), std::ios::beg, mode);
   }
 
  private:
-  std::unique_ptr<InputFile> file_;
+  std::unique_ptr<ReadableFile> file_;
   char byte_ = 0;
 };
 
 class InputFileStream : public std::istream {
  public:
-  explicit InputFileStream(std::unique_ptr<InputFile> file)
+  explicit InputFileStream(std::unique_ptr<ReadableFile> file)
       : std::istream(nullptr), buffer_(std::move(file)) {
     rdbuf(&buffer_);
   }
@@ -63,49 +66,43 @@ class InputFileStream : public std::istream {
   InputFileBuffer buffer_;
 };
 
-DumpOpenStatus statusOf(InputFile::OpenStatus status) {
-  switch (status) {
-    case InputFile::OpenStatus::kOpened:
-      return DumpOpenStatus::kOpened;
-    case InputFile::OpenStatus::kIsDirectory:
+DumpOpenStatus statusOf(const FileError& error) {
+  switch (error.kind) {
+    case FileErrorKind::kIsDirectory:
       return DumpOpenStatus::kIsDirectory;
-    case InputFile::OpenStatus::kNotRegularFile:
+    case FileErrorKind::kNotRegularFile:
       return DumpOpenStatus::kNotRegularFile;
-    case InputFile::OpenStatus::kCannotOpen:
-      break;
+    default:
+      return DumpOpenStatus::kCannotOpen;
   }
-  return DumpOpenStatus::kCannotOpen;
 }
 
 }  // namespace
 
-DumpReader::DumpReader() = default;
+DumpReader::DumpReader(FileSystem& files) : files_(files) {}
 
 DumpOpenStatus DumpReader::open(const std::string& fileName) {
   if (fileName.empty()) return DumpOpenStatus::kNoName;
-  if (fileName.find('\0') != std::string::npos) {
-    openError_ = EINVAL;
-    return DumpOpenStatus::kCannotOpen;
-  }
-  auto records = std::make_unique<InputFile>();
-  const DumpOpenStatus recordStatus = statusOf(records->open(fileName));
-  if (recordStatus != DumpOpenStatus::kOpened) {
-    openError_ = errno;
-    return recordStatus;
+  Directory& here = files_.workingDirectory();
+  Result<std::unique_ptr<ReadableFile>> records = files_.openForReading(here, fileName);
+  if (!records) {
+    openError_ = records.error();
+    return statusOf(openError_);
   }
   if (betweenOpensForTesting) betweenOpensForTesting();
-  auto count = std::make_unique<InputFile>();
-  const DumpOpenStatus countStatus = statusOf(count->open(fileName));
-  if (countStatus != DumpOpenStatus::kOpened) {
+  Result<std::unique_ptr<ReadableFile>> count = files_.openForReading(here, fileName);
+  if (!count) {
     // Opened once as a regular file, so whatever stands there now is new.
-    openError_ = errno;
-    return countStatus == DumpOpenStatus::kCannotOpen ? countStatus : DumpOpenStatus::kChanged;
+    openError_ = count.error();
+    const DumpOpenStatus status = statusOf(openError_);
+    return status == DumpOpenStatus::kCannotOpen ? status : DumpOpenStatus::kChanged;
   }
-  const std::optional<FileIdentity> first = records->identity();
-  if (!first || first != count->identity()) return DumpOpenStatus::kChanged;
-  permissions_ = records->permissions();
-  openStreams(std::make_unique<InputFileStream>(std::move(records)),
-              std::make_unique<InputFileStream>(std::move(count)));
+  const Result<FileIdentity> first = (*records)->identity();
+  const Result<FileIdentity> second = (*count)->identity();
+  if (!first || !second || *first != *second) return DumpOpenStatus::kChanged;
+  if (const Result<FileMode> mode = (*records)->mode()) mode_ = *mode;
+  openStreams(std::make_unique<InputFileStream>(std::move(*records)),
+              std::make_unique<InputFileStream>(std::move(*count)));
   return DumpOpenStatus::kOpened;
 }
 

@@ -12,6 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "base/file_system.h"
+#include "base/result.h"
+
 namespace trellin {
 
 enum class DumpOpenStatus {
@@ -25,9 +28,11 @@ enum class DumpOpenStatus {
 
 class DumpReader {
  public:
-  DumpReader();
+  // Opens files through `files`, which must outlive the reader.
+  explicit DumpReader(FileSystem& files = systemFileSystem());
 
-  // Opens `fileName`, exactly as given, twice for reading raw bytes: first
+  // Opens `fileName`, exactly as given and relative to the working
+  // directory, twice for reading raw bytes: first
   // the record handle, then the count handle. Any status but kOpened leaves
   // the reader without records (a count of 0). A name with a NUL byte
   // cannot be opened: the system would cut it short and open another file.
@@ -39,12 +44,12 @@ class DumpReader {
   // another).
   DumpOpenStatus open(const std::string& fileName);
 
-  // The errno value of the open that failed with kCannotOpen.
-  int openError() const { return openError_; }
+  // Why the open that failed with kCannotOpen failed.
+  const FileError& openError() const { return openError_; }
 
   // The opened dump's permission bits, taken from its handle; nullopt when
   // not opened from a file, or where files have none (Windows).
-  std::optional<std::uint32_t> permissions() const { return permissions_; }
+  std::optional<FileMode> mode() const { return mode_; }
 
   // Tests only: called between the two opens of open().
   std::function<void()> betweenOpensForTesting;
@@ -120,9 +125,10 @@ class DumpReader {
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   std::int64_t bytesLeft_ = 0;  // counted bytes not yet taken into buffer_
-  std::optional<std::uint32_t> permissions_;
+  std::optional<FileMode> mode_;
   std::int64_t fileSize_ = -1;
-  int openError_ = 0;
+  FileSystem& files_;
+  FileError openError_;
   bool exhausted_ = false;
 };
 

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "dump_builder.h"
+#include "memory_file_system.h"
 #include "test_support.h"
 
 #ifndef _WIN32
@@ -96,7 +97,8 @@ TEST_F(DumpReaderFileTest, OpenTellsWhyADumpCannotBeRead) {
   }
   DumpReader missing;
   missing.open(path("missing.dmp"));
-  EXPECT_EQ(missing.openError(), ENOENT);
+  EXPECT_EQ(missing.openError().kind, FileErrorKind::kNotFound);
+  EXPECT_FALSE(missing.openError().reason.empty());
 #ifndef _WIN32
   // Refused without waiting for a writer.
   ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
@@ -136,6 +138,41 @@ TEST_F(DumpReaderFileTest, ADumpReplacedBetweenTheOpensIsRefused) {
   unchanged.betweenOpensForTesting = [] {};
   EXPECT_EQ(unchanged.open(path("dump.bin")), DumpOpenStatus::kOpened);
   EXPECT_EQ(unchanged.recordCount(), 1);
+}
+
+// The same in memory, where the replacement always happens, and with the
+// second open refused or finding a directory.
+TEST(DumpReaderFaultTest, TheTwoOpensMustFindOneFile) {
+  const struct {
+    const char* label;
+    std::function<void(MemoryFileSystem&)> betweenOpens;
+    DumpOpenStatus status;
+  } cases[] = {
+      {"untouched", [](MemoryFileSystem&) {}, DumpOpenStatus::kOpened},
+      {"replaced", [](MemoryFileSystem& m) { m.replaceFile("dump.bin", m.contentOf("dump.bin")); },
+       DumpOpenStatus::kChanged},
+      {"a directory now",
+       [](MemoryFileSystem& m) {
+         m.removeFile(m.workingDirectory(), "dump.bin").value();
+         m.addDirectory("dump.bin");
+       },
+       DumpOpenStatus::kChanged},
+      {"refused",
+       [](MemoryFileSystem& m) {
+         m.refuse = [](const std::string&, const std::string&) {
+           return std::optional<std::string>("Too many open files");
+         };
+       },
+       DumpOpenStatus::kCannotOpen},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("dump.bin", makeDump({RecordBuilder()}));
+    DumpReader reader(files);
+    reader.betweenOpensForTesting = [&] { c.betweenOpens(files); };
+    EXPECT_EQ(reader.open("dump.bin"), c.status) << c.label;
+    EXPECT_EQ(reader.recordCount(), c.status == DumpOpenStatus::kOpened ? 1 : 0) << c.label;
+  }
 }
 
 TEST_F(DumpReaderFileTest, ReadsAFileAsRawBytes) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/problem_reporter.h"
+#include "base/text_forms.h"
 #include "base/unicode.h"
 #include "export/utc_time.h"
 
@@ -101,8 +102,7 @@ std::vector<std::string_view> splitLines(std::string_view bytes) {
       }
     } else if ((c < ' ' && c != '\t') || c == 127) {
       std::string code = "0x";
-      code += "0123456789abcdef"[c >> 4];
-      code += "0123456789abcdef"[c & 15];
+      appendHexByte(code, c);
       throw Failure{line, "byte " + code + " is not text: not an exercise file"};
     }
   }

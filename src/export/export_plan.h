@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/platform.h"
+#include "base/file_system.h"
 
 namespace trellin {
 

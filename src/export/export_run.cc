@@ -1,12 +1,11 @@
 #include "export/export_run.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "base/file_system.h"
 #include "base/platform.h"
 #include "base/problem_reporter.h"
 #include "base/safe_file.h"
@@ -21,14 +20,6 @@
 namespace trellin {
 
 namespace {
-
-bool isSeparator(char c) {
-#ifdef _WIN32
-  return c == '/' || c == '\\' || c == ':';
-#else
-  return c == '/';
-#endif
-}
 
 bool endsWithHrm(std::string_view name) {
   if (name.size() < 4) return false;
@@ -50,58 +41,45 @@ class Output {
 
   void write(std::string_view text) {
     if (stream_.fail()) return;
-    errno = 0;
+    forgetSystemError();
     trellin::write(stream_, text);
-    if (stream_.fail()) error_ = errno;
+    if (stream_.fail()) reason_ = recordedSystemErrorText();
   }
   // Reports once when anything written did not arrive; false then.
   bool arrived(ProblemReporter& problems) {
     if (!stream_.fail()) stream_.flush();
     if (!stream_.fail()) return true;
     problems.report("standard output cannot be written" +
-                    (error_ != 0 ? " (" + systemErrorText(error_) + ")" : std::string()));
+                    (!reason_.empty() ? " (" + reason_ + ")" : std::string()));
     return false;
   }
 
  private:
   std::ostream& stream_;
-  int error_ = 0;
+  std::string reason_;  // the system's, for the write that failed
 };
 
-// The whole file, or why it cannot be had.
+// The whole file, at most one byte more than an exercise file may hold, so
+// the reader sees that it is too large without the whole of a large file
+// being read; and its permission bits, where it has them.
 struct InputBytes {
   std::string bytes;
-  std::optional<std::uint32_t> permissions;
-  std::optional<std::string> problem;
+  std::optional<FileMode> mode;
 };
 
-InputBytes readInput(const std::string& name) {
+Result<InputBytes> readInput(FileSystem& files, const std::string& name) {
+  Result<std::unique_ptr<ReadableFile>> file = files.openForReading(files.workingDirectory(), name);
+  if (!file) return file.error();
   InputBytes input;
-  InputFile file;
-  switch (file.open(name)) {
-    case InputFile::OpenStatus::kOpened:
-      break;
-    case InputFile::OpenStatus::kCannotOpen:
-      input.problem = "cannot be opened (" + systemErrorText(errno) + ")";
-      return input;
-    case InputFile::OpenStatus::kIsDirectory:
-      input.problem = "is a directory";
-      return input;
-    case InputFile::OpenStatus::kNotRegularFile:
-      input.problem = "is not a regular file";
-      return input;
-  }
-  input.permissions = file.permissions();
-  // One byte more than an exercise file may hold, so the reader sees that
-  // it is too large without the whole of a large file being read.
-  if (!file.readAtMost(kMaxExerciseFileSize + 1, input.bytes)) {
-    input.problem = "cannot be read (" + systemErrorText(errno) + ")";
+  if (const Result<FileMode> mode = (*file)->mode()) input.mode = *mode;
+  if (const Result<> read = readAtMost(**file, kMaxExerciseFileSize + 1, input.bytes); !read) {
+    return read.error();
   }
   return input;
 }
 
 std::string joinPath(const std::string& directory, const std::string& name) {
-  return isSeparator(directory.back()) ? directory + name : directory + "/" + name;
+  return isPathSeparator(directory.back()) ? directory + name : directory + "/" + name;
 }
 
 // One FILE as the run takes it: a file to export, or why a directory
@@ -114,24 +92,24 @@ struct Input {
 // The FILEs as the run takes them, in their order: a directory stands for
 // the files named *.hrm (any case) directly in it, in name order, or for its
 // problem when it holds none or cannot be listed; any other FILE for itself.
-std::vector<Input> expandDirectories(const std::vector<std::string>& files) {
+std::vector<Input> expandDirectories(FileSystem& fileSystem,
+                                     const std::vector<std::string>& files) {
   std::vector<Input> inputs;
   for (const std::string& file : files) {
-    std::error_code error;
-    const std::filesystem::path folder = pathFromUtf8(file);
-    if (!std::filesystem::is_directory(folder, error)) {
+    if (!fileSystem.openDirectory(file)) {
       inputs.push_back({file, std::nullopt});
       continue;
     }
     std::vector<std::string> names;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-      const std::string name = utf8FromPath(entry->path().filename());
-      std::error_code typeError;
-      if (endsWithHrm(name) && !entry->is_directory(typeError)) names.push_back(name);
+    const Result<std::vector<DirectoryEntry>> entries = fileSystem.listDirectory(file);
+    if (entries) {
+      for (const DirectoryEntry& entry : *entries) {
+        if (endsWithHrm(entry.name) && !entry.isDirectory) names.push_back(entry.name);
+      }
     }
-    if (error) {
-      inputs.push_back({file, quoteName(file) + " cannot be listed (" + error.message() + ")"});
+    if (!entries) {
+      inputs.push_back(
+          {file, quoteName(file) + " cannot be listed (" + entries.error().reason + ")"});
     } else if (names.empty()) {
       inputs.push_back({file, quoteName(file) + " is a directory without .hrm files"});
     }
@@ -163,28 +141,17 @@ std::int64_t secondsNow() {
       .count();
 }
 
-// The name as the file system compares it: absolute, its folder with links
-// and ".." resolved (a folder reached two ways is one folder), the last part
-// as written (a link there is replaced, not followed).
-std::string comparableName(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ignored;
-  const fs::path name = pathFromUtf8(path);
-  const fs::path folder = name.has_parent_path() ? name.parent_path() : fs::path(".");
-  fs::path resolved = fs::weakly_canonical(fs::absolute(folder, ignored), ignored);
-  if (resolved.empty()) resolved = folder;
-  return comparableFileName(utf8FromPath((resolved / name.filename()).lexically_normal()));
-}
-
 class Exporter {
  public:
   Exporter(const ExportOptions& options, const ZoneRules& zone, std::string_view version,
-           Output& out, ProblemReporter& problems)
+           Output& out, ProblemReporter& problems, FileSystem& files)
       : options_(options),
         zone_(zone),
         version_(version),
         out_(out),
         problems_(problems),
+        fileSystem_(files),
+        files_(files),
         now_(secondsNow()) {}
 
   // Exports every FILE as planned, and reports the problem of each input
@@ -202,12 +169,18 @@ class Exporter {
   // Exports one FILE to `output`; false when it could not be exported.
   bool exportFile(const std::string& input, const std::string& output);
   std::optional<std::string> render(const std::string& input, const Exercise& exercise);
+  std::optional<FileIdentity> identify(const std::string& path) const {
+    const Result<FileIdentity> identity =
+        fileSystem_.identify(fileSystem_.workingDirectory(), path);
+    return identity ? std::optional(*identity) : std::nullopt;
+  }
 
   const ExportOptions& options_;
   const ZoneRules& zone_;
   std::string_view version_;
   Output& out_;
   ProblemReporter& problems_;
+  FileSystem& fileSystem_;
   SafeFileWriter files_;
   std::int64_t now_;  // when the run began, for telling a start in the future
 };
@@ -216,8 +189,8 @@ std::vector<PlanStep> Exporter::plan() const {
   std::vector<PlanInput> inputs;
   for (const std::string& file : options_.files) {
     const std::string output = outputPath(file);
-    inputs.push_back(
-        {comparableName(file), comparableName(output), identifyFile(file), identifyFile(output)});
+    inputs.push_back({fileSystem_.comparableName(file), fileSystem_.comparableName(output),
+                      identify(file), identify(output)});
   }
   return planExports(inputs);
 }
@@ -285,12 +258,12 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
 
 bool Exporter::exportFile(const std::string& input, const std::string& output) {
   const std::string name = quoteName(input);
-  const InputBytes bytes = readInput(input);
-  if (bytes.problem) {
-    problems_.report(name + " " + *bytes.problem);
+  const Result<InputBytes> bytes = readInput(fileSystem_, input);
+  if (!bytes) {
+    problems_.report(name + " " + describeFailure(bytes.error()));
     return false;
   }
-  const ReadResult read = readExercise(bytes.bytes);
+  const ReadResult read = readExercise(bytes->bytes);
   const auto where = [&](const ReadNote& note) {
     return note.line == 0 ? name + ": " : name + ", line " + std::to_string(note.line) + ": ";
   };
@@ -301,9 +274,10 @@ bool Exporter::exportFile(const std::string& input, const std::string& output) {
   }
   const std::optional<std::string> text = render(input, *read.exercise);
   if (!text) return false;
-  files_.use(WriterSettings{createModeFrom(bytes.permissions)});
-  if (const auto error = files_.write(output, *text, WriteUnit::kWhole)) {
-    problems_.report(quoteName(output) + " " + *error);
+  if (const Result<> written =
+          files_.writeAtPath(output, *text, WriteUnit::kWhole, newFileModeFrom(bytes->mode));
+      !written) {
+    problems_.report(quoteName(output) + " " + describeFailure(written.error()));
     return false;
   }
   if (options_.verbose) out_.write(name + " -> " + quoteName(output) + "\n");
@@ -315,17 +289,22 @@ bool Exporter::exportFile(const std::string& input, const std::string& output) {
 std::string outputPathFor(const std::string& input, std::string_view suffix,
                           const std::string& outputDirectory) {
   std::size_t base = input.size();
-  while (base > 0 && !isSeparator(input[base - 1])) --base;
+  while (base > 0 && !isPathSeparator(input[base - 1])) --base;
   std::string name = input.substr(base);
   if (endsWithHrm(name)) name.resize(name.size() - 4);
   name += suffix;
   if (outputDirectory.empty()) return input.substr(0, base) + name;
-  if (isSeparator(outputDirectory.back())) return outputDirectory + name;
+  if (isPathSeparator(outputDirectory.back())) return outputDirectory + name;
   return outputDirectory + "/" + name;
 }
 
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
               std::ostream& err) {
+  return runExport(argc, argv, version, out, err, systemFileSystem());
+}
+
+int runExport(int argc, char** argv, std::string_view version, std::ostream& out, std::ostream& err,
+              FileSystem& files) {
   ProblemReporter problems(err, "trellin-export", "\n");
   Command command = parseCommandLine(argc, argv);
   if (command.kind == CommandKind::kUsageError) {
@@ -353,21 +332,19 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
     problems.report(zone.problem);
     return kExitUsage;
   }
-  std::error_code ignored;
-  if (!options.outputDirectory.empty() &&
-      !std::filesystem::is_directory(pathFromUtf8(options.outputDirectory), ignored)) {
-    const bool exists = std::filesystem::exists(pathFromUtf8(options.outputDirectory), ignored);
+  if (!options.outputDirectory.empty() && !files.openDirectory(options.outputDirectory)) {
+    const bool exists = files.identify(files.workingDirectory(), options.outputDirectory).ok();
     problems.report("--output-dir " + quoteName(options.outputDirectory) +
                     (exists ? ": is not a directory" : ": no such directory"));
     write(err, kUsageText);
     return kExitUsage;
   }
-  const std::vector<Input> inputs = expandDirectories(options.files);
+  const std::vector<Input> inputs = expandDirectories(files, options.files);
   command.options.files.clear();
   for (const Input& input : inputs) {
     if (!input.problem) command.options.files.push_back(input.file);
   }
-  Exporter exporter(options, *zone.rules, version, output, problems);
+  Exporter exporter(options, *zone.rules, version, output, problems, files);
   const bool all = exporter.exportAll(inputs);
   return output.arrived(problems) && all ? kExitSuccess : kExitSomeNotExported;
 }

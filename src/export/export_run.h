@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_system.h"
+
 namespace trellin {
 
 inline constexpr int kExitSuccess = 0;
@@ -39,6 +41,9 @@ std::string outputPathFor(const std::string& input, std::string_view suffix,
 // --verbose, one line on `out` per file written. The TCX files name `version` as their Author's.
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
               std::ostream& err);
+// The same with every file read and written through `files` (tests).
+int runExport(int argc, char** argv, std::string_view version, std::ostream& out, std::ostream& err,
+              FileSystem& files);
 
 }  // namespace trellin
 

@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/platform.h"
 #include "dump/record_decoder.h"
 #include "dump_builder.h"
 #include "export/local_time_rules.h"
+#include "memory_file_system.h"
 #include "output/hrm_render.h"
 #include "test_support.h"
 
@@ -44,21 +45,27 @@ struct Outcome {
   std::vector<std::string> errors;
 };
 
+// The program over `files` with `arguments` after its name.
+Outcome exportWith(FileSystem& files, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "trellin-export");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::ostringstream out;
+  std::ostringstream err;
+  Outcome outcome;
+  outcome.status =
+      runExport(static_cast<int>(arguments.size()), argv.data(), "9.8.7", out, err, files);
+  outcome.out = out.str();
+  outcome.errors = linesOf(err.str());
+  return outcome;
+}
+
 // The program in a fresh working directory.
 class ExportRunTest : public ::testing::Test {
  protected:
   Outcome run(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "trellin-export");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::ostringstream out;
-    std::ostringstream err;
-    Outcome outcome;
-    outcome.status = runExport(static_cast<int>(arguments.size()), argv.data(), "9.8.7", out, err);
-    outcome.out = out.str();
-    outcome.errors = linesOf(err.str());
-    return outcome;
+    return exportWith(systemFileSystem(), std::move(arguments));
   }
   const fs::path& dir() const { return directory_.path(); }
 
@@ -215,7 +222,9 @@ TEST_F(ExportRunTest, OutputNamesCompareAsTheFileSystemComparesThem) {
 
 // An input whose output name is as long as a name may be gets it.
 TEST_F(ExportRunTest, AnOutputNameOfTheLongestLengthIsWritten) {
-  const std::size_t limit = std::max<std::size_t>(nameLimitIn("").value_or(255), 8);
+  FileSystem& system = systemFileSystem();
+  const Result<std::size_t> told = system.nameLimit(system.workingDirectory());
+  const std::size_t limit = std::max<std::size_t>(told ? *told : 255, 8);
   std::string input(limit, 'n');
   input.replace(limit - 4, 4, ".hrm");
   writeFileNamed(input, exerciseFile(0));
@@ -226,6 +235,47 @@ TEST_F(ExportRunTest, AnOutputNameOfTheLongestLengthIsWritten) {
   output.replace(limit - 4, 4, ".tcx");
   EXPECT_EQ(fileNamesIn(dir()).size(), 2u);
   EXPECT_TRUE(fs::exists(output));
+}
+
+// In memory: a failed read, a refused rename and a full disk each cost
+// their own file, with the system's reason, and leave no temporary file;
+// the other files go on.
+TEST(ExportRunMemoryTest, EachFailedStepCostsOnlyItsFile) {
+  const std::vector<std::string> options = {"--utc-offset", "+00:00", "--output-dir", "out"};
+  MemoryFileSystem clean;
+  clean.addDirectory("out");
+  clean.addFile("a.hrm", exerciseFile(0));
+  std::vector<std::string> arguments = options;
+  arguments.push_back("a.hrm");
+  ASSERT_EQ(exportWith(clean, arguments).status, 0);
+  const std::size_t oneOutput = clean.contentOf("out/a.tcx").size();
+
+  MemoryFileSystem files;
+  files.addDirectory("out");
+  for (const char* name : {"a.hrm", "b.hrm", "c.hrm"}) files.addFile(name, exerciseFile(0));
+  files.addFile("d.hrm", exerciseFile(0, 3, 60));  // a larger output
+  files.refuse = [](const std::string& operation, const std::string& name) {
+    if (operation == "read" && name == "b.hrm")
+      return std::optional<std::string>("Input/output error");
+    if (operation == "rename" && name == "c.tcx")
+      return std::optional<std::string>("Permission denied");
+    return std::optional<std::string>();
+  };
+  // Room for a's output and c's, which is removed again: not for d's.
+  files.diskSpace = 2 * oneOutput;
+  arguments = options;
+  arguments.insert(arguments.end(), {"a.hrm", "b.hrm", "c.hrm", "d.hrm"});
+  const Outcome outcome = exportWith(files, arguments);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.errors,
+            (std::vector<std::string>{
+                "trellin-export: \"b.hrm\" cannot be read (Input/output error)",
+                "trellin-export: \"out/c.tcx\" cannot be put in place (Permission denied)",
+                "trellin-export: \"out/d.tcx\" cannot be written (No space left on device)",
+            }));
+  EXPECT_EQ(files.names(),
+            (std::vector<std::string>{"a.hrm", "b.hrm", "c.hrm", "d.hrm", "out", "out/a.tcx"}));
+  EXPECT_EQ(files.contentOf("out/a.tcx"), clean.contentOf("out/a.tcx"));
 }
 
 TEST_F(ExportRunTest, WarningsKeepTheExitStatus) {
@@ -258,6 +308,26 @@ TEST_F(ExportRunTest, ADirectoryStandsForTheExerciseFilesInIt) {
       fileNamesIn(dir() / "days"),
       (std::vector<std::string>{"A.HRM", "A.tcx", "b.hrm", "b.tcx", "c.txt", "d.hrm", "sub"}));
   EXPECT_EQ(fileNamesIn(dir() / "days" / "sub"), std::vector<std::string>{"e.hrm"});
+}
+
+// In memory: a directory that cannot be listed is reported with the
+// system's reason, and the directories beside it are still exported.
+TEST(ExportRunMemoryTest, ADirectoryThatCannotBeListedIsReported) {
+  MemoryFileSystem files;
+  files.addDirectory("days");
+  files.addFile("days/a.hrm", exerciseFile(0));
+  files.addDirectory("locked");
+  files.addFile("locked/b.hrm", exerciseFile(1));
+  files.refuse = [](const std::string& operation, const std::string& name) {
+    return operation == "list" && name == "locked" ? std::optional<std::string>("Permission denied")
+                                                   : std::nullopt;
+  };
+  const Outcome outcome = exportWith(files, {"--utc-offset", "Z", "locked", "days"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.errors, std::vector<std::string>{"trellin-export: \"locked\" cannot be "
+                                                     "listed (Permission denied)"});
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"days", "days/a.hrm", "days/a.tcx", "locked",
+                                                     "locked/b.hrm"}));
 }
 
 // No monitor recorded the future; the file is still exported.

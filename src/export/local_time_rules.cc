@@ -11,7 +11,7 @@
 #else
 #include <cstdlib>
 
-#include "base/platform.h"
+#include "base/file_system.h"
 #endif
 
 namespace trellin {
@@ -27,10 +27,11 @@ constexpr std::size_t kMaxZoneFileSize = 1 << 20;
 enum class ZoneFile { kAbsent, kRead, kNotAZoneFile };
 
 ZoneFile readZoneFile(const std::string& path, std::optional<ZoneRules>& rules) {
-  InputFile file;
-  if (file.open(path) != InputFile::OpenStatus::kOpened) return ZoneFile::kAbsent;
+  FileSystem& files = systemFileSystem();
+  Result<std::unique_ptr<ReadableFile>> file = files.openForReading(files.workingDirectory(), path);
+  if (!file) return ZoneFile::kAbsent;
   std::string bytes;
-  if (!file.readAtMost(kMaxZoneFileSize + 1, bytes)) return ZoneFile::kNotAZoneFile;
+  if (!readAtMost(**file, kMaxZoneFileSize + 1, bytes)) return ZoneFile::kNotAZoneFile;
   rules = readTzif(bytes);
   return rules ? ZoneFile::kRead : ZoneFile::kNotAZoneFile;
 }

@@ -6,14 +6,6 @@ namespace trellin {
 
 namespace {
 
-constexpr std::int64_t kSecondsPerDay = 86400;
-
-// Floor division, so that times before 1970 fall on the right day.
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 // Four digits at least, as the year of an XML date needs.
 void appendYear(std::string& out, std::int64_t year) {
   for (std::int64_t below = 1000; below > 1 && year < below; below /= 10) out += '0';

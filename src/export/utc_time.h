@@ -15,6 +15,15 @@ namespace trellin {
 inline constexpr std::int64_t kEarliestTime = -62135596800;
 inline constexpr std::int64_t kLatestTime = 253402300799;
 
+inline constexpr std::int64_t kSecondsPerDay = 86400;
+
+// Division rounded towards minus infinity (b != 0), so that times before
+// 1970 fall on the right day; the one definition for every date rule.
+constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 struct CivilDate {
   std::int64_t year = 1970;
   int month = 1;  // 1..12

@@ -11,6 +11,7 @@
 
 #include "dump/record_decoder.h"
 #include "dump_builder.h"
+#include "memory_file_system.h"
 #include "output/hrm_render.h"
 #include "test_support.h"
 
@@ -151,6 +152,126 @@ TEST_F(HrmWriterTest, TheDumpIsNeverReplaced) {
       EXPECT_TRUE(readFile("01031401.hrm").starts_with("[Params]")) << c.dumpName;
     }
   }
+}
+
+#ifndef _WIN32
+// The output folder is held open from the first record: when its name is
+// moved and a link to another folder planted there, the later files still
+// go into the folder that was opened, never through the link. POSIX only:
+// Wine follows Unix links, and Windows keeps an open folder's name.
+TEST_F(HrmWriterTest, FilesGoIntoTheFolderOpenedWhateverItsNameComesToMean) {
+  fs::create_directory("out");
+  fs::create_directory("elsewhere");
+  ConverterConfig config;
+  config.dumpFileName = "dump.bin";
+  config.startYear = 1;
+  WriterSettings settings;
+  settings.folder = "out";
+  HrmWriter writer(config, problems_);
+  writer.useWriterSettings(settings);
+  decodeRecordBytes(RecordBuilder().date(3, 14).bytes(), record_);
+  writer.consume(record_);
+  fs::rename("out", "moved");
+  fs::create_directory_symlink("elsewhere", "out");
+  decodeRecordBytes(RecordBuilder().date(3, 15).bytes(), record_);
+  writer.consume(record_);
+
+  EXPECT_EQ(fileNamesIn("moved"), (std::vector<std::string>{"01031401.hrm", "01031501.hrm"}));
+  EXPECT_EQ(fileNamesIn("elsewhere"), std::vector<std::string>{});
+  EXPECT_EQ(errors_.str(), "");
+}
+#endif
+
+// The writer in memory: what the system is asked, and faults no real
+// directory can be made to show without root.
+class HrmWriterMemoryTest : public ::testing::Test {
+ protected:
+  void convert(int records, const WriterSettings& settings = {},
+               const std::string& dumpFileName = "dump.bin") {
+    ConverterConfig config;
+    config.dumpFileName = dumpFileName;
+    config.startYear = 1;
+    config.restingHeartRate = 50;
+    HrmWriter writer(config, problems_, files_);
+    writer.useWriterSettings(settings);
+    callsBeforeTheFirstRecord_ = files_.calls;
+    for (int i = 0; i < records; ++i) {
+      decodeRecordBytes(RecordBuilder().date(3, 14).bytes(), record_);
+      writer.consume(record_);
+    }
+  }
+  std::vector<std::string> problemLines() const { return linesOf(errors_.str()); }
+  std::vector<std::string> exerciseFiles() const {
+    std::vector<std::string> names;
+    for (const std::string& name : files_.names()) {
+      if (name.ends_with(".hrm")) names.push_back(name);
+    }
+    return names;
+  }
+
+  MemoryFileSystem files_;
+  std::vector<std::string> callsBeforeTheFirstRecord_;
+  std::ostringstream errors_;
+  ProblemReporter problems_{errors_, "trellin-convert"};
+  ExerciseRecord record_;
+};
+
+// The folder is opened and the dump looked for at the first record only.
+TEST_F(HrmWriterMemoryTest, NothingIsAskedOfTheSystemBeforeTheFirstRecord) {
+  convert(0);
+  EXPECT_EQ(callsBeforeTheFirstRecord_, std::vector<std::string>{});
+  EXPECT_EQ(files_.calls, std::vector<std::string>{});
+  convert(1);
+  ASSERT_FALSE(files_.calls.empty());
+  EXPECT_EQ(files_.calls.front(), "opendir .");
+}
+
+// A full disk costs the files that do not fit, each with the system's
+// reason, and leaves no temporary file; the records after it still count.
+TEST_F(HrmWriterMemoryTest, AFullDiskCostsOnlyTheFilesThatDoNotFit) {
+  std::string one;
+  ExerciseDating dating(1);
+  decodeRecordBytes(RecordBuilder().date(3, 14).bytes(), record_);
+  renderNextExerciseFile(record_, dating, 50, one);
+  files_.diskSpace = one.size() + one.size() / 2;
+  convert(3);
+  EXPECT_EQ(exerciseFiles(), std::vector<std::string>{"01031401.hrm"});
+  EXPECT_EQ(files_.names(), std::vector<std::string>{"01031401.hrm"});
+  EXPECT_EQ(problemLines(),
+            (std::vector<std::string>{
+                "trellin-convert: exercise file \"02031402.hrm\" cannot be written (No space left "
+                "on device)",
+                "trellin-convert: exercise file \"03031403.hrm\" cannot be written (No space left "
+                "on device)"}));
+}
+
+// The settings' folder gets the files; the dump standing in it under an
+// exercise file's name is not replaced, and a folder that cannot be opened
+// costs each record its file.
+TEST_F(HrmWriterMemoryTest, FilesGoToTheSettingsFolderAndNeverOverTheDump) {
+  files_.addDirectory("out");
+  files_.addFile("out/01031401.hrm", "dump bytes");
+  WriterSettings settings;
+  settings.folder = "out";
+  settings.newFileMode = 0640;
+  convert(2, settings, "out/01031401.hrm");
+  EXPECT_EQ(files_.contentOf("out/01031401.hrm"), "dump bytes");
+  EXPECT_TRUE(files_.contentOf("out/02031402.hrm").starts_with("[Params]\r\n"));
+  EXPECT_EQ(files_.find("out/02031402.hrm")->mode, 0640u);
+  EXPECT_EQ(problemLines(), std::vector<std::string>{
+                                "trellin-convert: exercise file \"01031401.hrm\" not written: it "
+                                "would replace the dump file"});
+
+  errors_.str("");
+  settings.folder = "missing";
+  convert(2, settings);
+  EXPECT_EQ(
+      problemLines(),
+      (std::vector<std::string>{
+          "trellin-convert: exercise file \"01031401.hrm\" cannot be created (No such file or "
+          "directory)",
+          "trellin-convert: exercise file \"02031402.hrm\" cannot be created (No such file or "
+          "directory)"}));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "run/config_reader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -9,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "base/file_system.h"
 #include "base/platform.h"
 #include "base/unicode.h"
 
@@ -285,27 +285,28 @@ std::vector<std::string> configurationWarnings(const ConfigReadings& readings) {
 }
 
 bool readConfiguration(ConverterConfig& config, ProblemReporter& problems) {
+  return readConfiguration(config, problems, systemFileSystem());
+}
+
+bool readConfiguration(ConverterConfig& config, ProblemReporter& problems, FileSystem& files) {
   const std::string name = quoteName(kConfigFileName);
-  InputFile file;
-  switch (file.open(kConfigFileName)) {
-    case InputFile::OpenStatus::kOpened:
-      break;
-    case InputFile::OpenStatus::kCannotOpen:
-      problems.report("config file " + name + " cannot be opened (" + systemErrorText(errno) +
-                      "), so no dump file is named; nothing converted");
-      return false;
-    case InputFile::OpenStatus::kIsDirectory:
-    case InputFile::OpenStatus::kNotRegularFile:
-      problems.report("config file " + name +
-                      " is not a regular file, so no dump file is named; nothing converted");
-      return false;
+  Result<std::unique_ptr<ReadableFile>> file =
+      files.openForReading(files.workingDirectory(), kConfigFileName);
+  if (!file) {
+    const FileError& error = file.error();
+    const bool isFile =
+        error.kind != FileErrorKind::kIsDirectory && error.kind != FileErrorKind::kNotRegularFile;
+    const std::string why = isFile ? describeFailure(error) : "is not a regular file";
+    problems.report("config file " + name + " " + why +
+                    ", so no dump file is named; nothing converted");
+    return false;
   }
 
   // Raw bytes, so CR bytes and byte 26 reach the parser untouched. Reading
   // on past the limit tells a longer file from one of exactly the limit.
   // A read that fails part-way leaves what came before it, as the end would.
   std::string text;
-  file.readAtMost(kMaxConfigBytes + 1, text);
+  static_cast<void>(readAtMost(**file, kMaxConfigBytes + 1, text));
   if (text.size() > kMaxConfigBytes) {
     text.resize(kMaxConfigBytes);
     problems.report("config file " + name + " is longer than " + std::to_string(kMaxConfigBytes) +

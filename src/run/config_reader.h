@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_system.h"
 #include "base/problem_reporter.h"
 #include "run/converter_config.h"
 
@@ -72,6 +73,8 @@ std::vector<std::string> configurationWarnings(const ConfigReadings& readings);
 // utf8FromAnsiText (the ANSI code page on Windows, as it stands elsewhere);
 // the length limit counts the bytes of the file.
 bool readConfiguration(ConverterConfig& config, ProblemReporter& problems);
+// The same through `files` (tests).
+bool readConfiguration(ConverterConfig& config, ProblemReporter& problems, FileSystem& files);
 
 }  // namespace trellin
 

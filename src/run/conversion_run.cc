@@ -1,9 +1,9 @@
 #include "run/conversion_run.h"
 
-#include <cerrno>
 #include <string>
 
 #include "base/platform.h"
+#include "base/safe_file.h"
 #include "base/text_forms.h"
 #include "dump/dump_reader.h"
 #include "dump/record_decoder.h"
@@ -28,15 +28,15 @@ class Console {
   void put(std::string_view text) {
     out_.write(text.data(), static_cast<std::streamsize>(text.size()));
     out_.flush();
-    if (out_.fail() && failure_ == 0) failure_ = errno != 0 ? errno : EIO;
+    if (out_.fail() && failure_.empty()) failure_ = lastSystemErrorText();
   }
-  // The errno value at the first failed write, or 0.
-  int failure() const { return failure_; }
+  // The system's reason for the first failed write, or "".
+  const std::string& failure() const { return failure_; }
 
  private:
   std::ostream& out_;
   std::string text_;
-  int failure_ = 0;
+  std::string failure_;
 };
 
 constexpr const char* kIgnoredArgumentsNote =
@@ -75,8 +75,8 @@ void reportOpenProblem(const DumpReader& reader, DumpOpenStatus status, bool con
       problems.report(dumpFile(fileName) + " is not a regular file; nothing converted");
       return;
     case DumpOpenStatus::kCannotOpen:
-      problems.report(dumpFile(fileName) + " cannot be opened (" +
-                      systemErrorText(reader.openError()) + "); nothing converted");
+      problems.report(dumpFile(fileName) + " " + describeFailure(reader.openError()) +
+                      "; nothing converted");
       return;
     case DumpOpenStatus::kChanged:
       problems.report(dumpFile(fileName) +
@@ -132,6 +132,11 @@ void convertRecords(DumpReader& reader, int count, const std::string& fileName, 
 
 int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
                   const RunSettings& settings) {
+  return runConversion(sinkCreator, console, errors, systemFileSystem(), settings);
+}
+
+int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
+                  FileSystem& files, const RunSettings& settings) {
   ProblemReporter problems(errors, "trellin-convert");
   Console out(console);
   // Callers may pass anything and get the same run; a person who typed
@@ -139,15 +144,17 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::os
   if (settings.argumentsGiven) problems.report(kIgnoredArgumentsNote);
 
   ConverterConfig config;
-  const bool configOpened = readConfiguration(config, problems);
+  const bool configOpened = readConfiguration(config, problems, files);
   if (configOpened) out.line("Config Opened");
 
   std::unique_ptr<RecordSink> sink = sinkCreator(config, problems);
 
-  DumpReader reader;
+  DumpReader reader(files);
   const DumpOpenStatus openStatus = reader.open(config.dumpFileName);
   reportOpenProblem(reader, openStatus, configOpened, config.dumpFileName, problems);
-  sink->useWriterSettings(WriterSettings{createModeFrom(reader.permissions())});
+  WriterSettings writerSettings;
+  writerSettings.newFileMode = newFileModeFrom(reader.mode());
+  sink->useWriterSettings(writerSettings);
 
   printBanner(out);
 
@@ -166,8 +173,8 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::os
   convertRecords(reader, count, config.dumpFileName, *sink, out, problems,
                  settings.consoleSharesTerminalWithErrors);
 
-  if (out.failure() != 0) {
-    problems.report("standard output cannot be written (" + systemErrorText(out.failure()) + ")");
+  if (!out.failure().empty()) {
+    problems.report("standard output cannot be written (" + out.failure() + ")");
   }
   return 0;
 }

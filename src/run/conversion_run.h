@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "base/file_system.h"
 #include "run/record_sink.h"
 
 namespace trellin {
@@ -29,6 +30,10 @@ struct RunSettings {
 // but converts only its whole records. Always returns 0.
 int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
                   const RunSettings& settings = {});
+// The same with config.ini and the dump read through `files` (tests); the
+// sink writes wherever its creator points it.
+int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
+                  FileSystem& files, const RunSettings& settings = {});
 
 }  // namespace trellin
 

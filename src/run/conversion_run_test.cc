@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "dump_builder.h"
+#include "memory_file_system.h"
+#include "output/hrm_writer.h"
 #include "test_support.h"
 
 namespace trellin {
@@ -251,6 +255,62 @@ TEST_F(ConversionRunTest, TheDumpIsOpenedUnderItsNameAsConfigured) {
     EXPECT_EQ(result.console, consoleText(1, 1)) << c.name;
     EXPECT_EQ(result.records.size(), 1u) << c.name;
     EXPECT_EQ(result.errors, "") << c.name;
+  }
+}
+
+// The whole run in memory with the real writer: faults of the inputs that
+// a real directory shows only to root or by chance, and the calls a run
+// makes. A run that converts nothing asks nothing for writing.
+TEST(ConversionRunMemoryTest, InputFaultsAndTheCallsOfARun) {
+  const struct {
+    const char* label;
+    std::function<void(MemoryFileSystem&)> setUp;
+    std::string console;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"clean", [](MemoryFileSystem&) {}, consoleText(1, 1), {}},
+      {"config.ini is a FIFO",
+       [](MemoryFileSystem& m) {
+         m.removeFile(m.workingDirectory(), "config.ini").value();
+         m.addFifo("config.ini");
+       },
+       consoleText(0, 0, false),
+       {"trellin-convert: config file \"config.ini\" is not a regular file, so no dump file is "
+        "named; nothing converted"}},
+      {"the dump is refused",
+       [](MemoryFileSystem& m) {
+         m.refuse = [](const std::string& operation, const std::string& name) {
+           return operation == "open" && name == "dump.bin"
+                      ? std::optional<std::string>("Permission denied")
+                      : std::nullopt;
+         };
+       },
+       consoleText(0, 0),
+       {"trellin-convert: dump file \"dump.bin\" cannot be opened (Permission denied); nothing "
+        "converted"}},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("config.ini", configText("dump.bin"));
+    files.addFile("dump.bin", makeDump({RecordBuilder().date(3, 14)}));
+    c.setUp(files);
+    std::ostringstream console;
+    std::ostringstream errors;
+    const int status = runConversion(
+        [&](const ConverterConfig& config, ProblemReporter& problems) {
+          return std::make_unique<HrmWriter>(config, problems, files);
+        },
+        console, errors, files);
+    EXPECT_EQ(status, 0) << c.label;
+    EXPECT_EQ(console.str(), c.console) << c.label;
+    EXPECT_EQ(linesOf(errors.str()), c.problems) << c.label;
+    const bool converted = c.problems.empty();
+    EXPECT_EQ(files.find("01031401.hrm") != nullptr, converted) << c.label;
+    for (const std::string& call : files.calls) {
+      const bool forWriting = call.starts_with("opendir") || call.starts_with("create") ||
+                              call.starts_with("access") || call.starts_with("identify");
+      EXPECT_TRUE(converted || !forWriting) << c.label << ": " << call;
+    }
   }
 }
 

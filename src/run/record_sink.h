@@ -5,13 +5,25 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "base/file_system.h"
 #include "base/problem_reporter.h"
-#include "base/safe_file.h"
 #include "dump/exercise_record.h"
 #include "run/converter_config.h"
 
 namespace trellin {
+
+// What reaches the writer beyond config.ini's three values. A new setting
+// is a field here, filled in one place (runConversion, once the dump is
+// open) and read once by the sink (hrm_writer.cc, at its first record).
+struct WriterSettings {
+  // Where the exercise files go, relative to the working directory.
+  std::string folder = ".";
+  // The permissions asked for each new exercise file (less the umask):
+  // those of the dump (newFileModeFrom in safe_file.h).
+  FileMode newFileMode = kNewFileMode;
+};
 
 class RecordSink {
  public:
@@ -24,8 +36,7 @@ class RecordSink {
   virtual void consume(ExerciseRecord& record) = 0;
 
   // Called once, after the dump was opened and before the first record:
-  // how the files made from it are to be written (their mode follows the
-  // dump's).
+  // where and how the files made from it are to be written.
   virtual void useWriterSettings(const WriterSettings& settings) = 0;
 };
 
