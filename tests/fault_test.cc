@@ -19,22 +19,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Name to content of every entry in a directory; a directory, another kind
-// of entry or a huge file shows as a marker.
-std::map<std::string, std::string> entriesIn(const fs::path& directory) {
-  std::map<std::string, std::string> entries;
+// Name to content of every entry below a directory, folders walked into
+// (their entries named "folder/name"), so that files written into a
+// subfolder are compared too; another kind of entry or a huge file shows as
+// a marker.
+void addEntriesIn(const fs::path& directory, const std::string& prefix,
+                  std::map<std::string, std::string>& entries) {
   for (const auto& entry : fs::directory_iterator(directory)) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = prefix + entry.path().filename().string();
     if (entry.is_symlink()) {
       entries[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
     } else if (entry.is_regular_file()) {
       entries[name] = entry.file_size() > (1u << 20)
                           ? "<" + std::to_string(entry.file_size()) + " bytes>"
                           : readFile(entry.path());
+    } else if (entry.is_directory()) {
+      entries[name] = "<directory>";
+      addEntriesIn(entry.path(), name + "/", entries);
     } else {
-      entries[name] = entry.is_directory() ? "<directory>" : "<other>";
+      entries[name] = "<other>";
     }
   }
+}
+
+std::map<std::string, std::string> entriesIn(const fs::path& directory) {
+  std::map<std::string, std::string> entries;
+  addEntriesIn(directory, "", entries);
   return entries;
 }
 

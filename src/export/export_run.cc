@@ -122,9 +122,7 @@ std::vector<Input> expandDirectories(FileSystem& fileSystem,
 // "YYYY-MM-DD" of a clock time in seconds from 1970-01-01 00:00:00 of that
 // clock, from the year 1 on.
 std::string localDateText(std::int64_t local) {
-  constexpr std::int64_t kSecondsPerDay = 86400;
-  const std::int64_t days = local / kSecondsPerDay - (local % kSecondsPerDay < 0 ? 1 : 0);
-  const CivilDate date = civilFromDays(days);
+  const CivilDate date = civilFromDays(floorDiv(local, kSecondsPerDay));
   std::string text = std::to_string(date.year);
   text.insert(0, text.size() < 4 ? 4 - text.size() : 0, '0');
   for (const int part : {date.month, date.day}) {

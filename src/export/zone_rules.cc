@@ -12,16 +12,10 @@ namespace trellin {
 
 namespace {
 
-constexpr std::int64_t kSecondsPerDay = 86400;
 // The rule used when a POSIX TZ text names summer time but gives no rule
 // for it, as the C library does: the United States' rule since 2007.
 constexpr RuleDay kDefaultSummerStart{RuleDay::Kind::kMonthWeekDay, 0, 3, 2};
 constexpr RuleDay kDefaultSummerEnd{RuleDay::Kind::kMonthWeekDay, 0, 11, 1};
-
-std::int64_t floorDiv(std::int64_t value, std::int64_t divisor) {
-  const std::int64_t quotient = value / divisor;
-  return quotient * divisor > value ? quotient - 1 : quotient;
-}
 
 // Reads a POSIX TZ text from left to right; each read leaves the position
 // unchanged when it fails.
