@@ -240,7 +240,10 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
     problems_.report(name + ": its times fall outside the years 1 to 9999");
     return std::nullopt;
   }
-  if (utcStart > now_) {
+  // Days as the monitor's clock counts them, so that a start later today is
+  // not "after today".
+  const std::int64_t today = floorDiv(now_ + zone_.offsetAt(now_), kSecondsPerDay);
+  if (floorDiv(exercise.localStart, kSecondsPerDay) > today) {
     // No monitor recorded the future: the year its converter was given was
     // wrong, and every file of that dump is off by the same years.
     problems_.report(name + ": it starts on " + localDateText(exercise.localStart) +

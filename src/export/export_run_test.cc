@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -340,6 +341,20 @@ TEST_F(ExportRunTest, AStartAfterTodayIsWarnedAbout) {
                 "trellin-export: \"a.hrm\": it starts on 2099-05-03, after today; was the start "
                 "year in the converter's config.ini right?"});
   EXPECT_TRUE(fs::exists(dir() / "a.tcx"));
+
+  // Later today is not after today (near midnight the date may have become
+  // yesterday's by the run: still no warning).
+  const std::chrono::year_month_day today{
+      std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+  const std::string date =
+      std::to_string(static_cast<int>(today.year()) * 10000 +
+                     static_cast<int>(static_cast<unsigned>(today.month())) * 100 +
+                     static_cast<int>(static_cast<unsigned>(today.day())));
+  std::string later = withLine(exerciseFile(0), "Date=", "Date=" + date);
+  writeFile(dir() / "b.hrm", withLine(later, "StartTime=", "StartTime=23:59:59"));
+  const Outcome laterToday = run({"--utc-offset", "Z", "b.hrm"});
+  EXPECT_EQ(laterToday.status, 0);
+  EXPECT_TRUE(laterToday.errors.empty()) << laterToday.errors.front();
 }
 
 TEST_F(ExportRunTest, UsageErrorsExitWithTwoAndWriteNothing) {

@@ -27,7 +27,7 @@ ZoneLookup namedZoneRules(std::string_view name);
 // zone file /etc/localtime (UTC where there is none); a name, with or
 // without a leading ':', the zone file of that name under TZDIR (or
 // /usr/share/zoneinfo), or at that path when it starts with '/'; otherwise
-// a POSIX TZ rule; empty, UTC. Windows: the system zone's key mapped to an
+// a POSIX TZ rule; empty (or ':' alone), UTC. Windows: the system zone's key mapped to an
 // IANA zone; with summer time switched off, its standard offset only.
 ZoneLookup systemZoneRules();
 

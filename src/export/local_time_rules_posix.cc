@@ -61,7 +61,8 @@ ZoneLookup systemZoneRules() {
     }
     return lookup;
   }
-  if (*tz == '\0') return ZoneLookup{ZoneRules::fixed(0), {}};
+  // Empty, with or without its ':', is UTC to the C library.
+  if (*tz == '\0' || std::string_view(tz) == ":") return ZoneLookup{ZoneRules::fixed(0), {}};
   return rulesForName(tz, "TZ " + quoteName(tz));
 }
 

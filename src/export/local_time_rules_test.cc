@@ -123,6 +123,7 @@ TEST_F(SystemZoneTest, TzNamesAZoneFileOrGivesARule) {
   EXPECT_EQ(offsetUnder("/usr/share/zoneinfo/Europe/Berlin", summer), 7200);
   EXPECT_EQ(offsetUnder("EST5EDT4,M3.2.0,M11.1.0", summer), -4 * 3600);
   EXPECT_EQ(offsetUnder("", summer), 0);
+  EXPECT_EQ(offsetUnder(":", summer), 0);
 
   setenv("TZ", "Europe/Berln", 1);
   const ZoneLookup mistyped = systemZoneRules();

@@ -71,6 +71,7 @@ class Cursor {
   // The first character that is not a digit of its base stays unread.
   // `reading` gets where it stood and what was written there.
   std::optional<std::int32_t> readNumber(NumberReading& reading) {
+    reading.valueLine = lineAt(pos_);
     while (!atEnd() && isNumberSpace(peek())) ++pos_;
     const std::size_t start = pos_;
     const std::optional<std::int32_t> value = readSignedNumber();
@@ -196,6 +197,12 @@ std::optional<std::string> numberWarning(const NumberReading& reading, std::stri
   const std::string label = lineLabel(reading) + std::string(field);
   if (!reading.value) {
     if (reading.written.empty()) return label + " is missing, so " + std::string(whatStays);
+    // The number is read across line ends, so an empty value takes the
+    // next line's text: the value is what is missing, not the label's fault.
+    if (reading.line != reading.valueLine) {
+      return "line " + std::to_string(reading.valueLine) + ": " + std::string(field) +
+             " has no value, so " + std::string(whatStays);
+    }
     // A "=" still ahead means the skip ended inside a long label.
     const bool labelTooLong = reading.written.find('=') != std::string::npos;
     return label + " cannot be read from " + quoteName(reading.written) + ", so " +

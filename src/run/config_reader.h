@@ -40,6 +40,7 @@ void parseConfiguration(std::string_view text, ConverterConfig& config);
 struct NumberReading {
   bool attempted = false;  // false: an earlier value failed, so it was not tried
   int line = 0;            // where the number (or what stood in its place) starts
+  int valueLine = 0;       // where its value was due: after the label's "=" (or the skip)
   // The sign and digits as written, including decimal digits past the ones
   // read (the "8" of "08") and a hexadecimal prefix; when nothing could be
   // read, the rest of the line there.

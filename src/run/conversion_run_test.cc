@@ -130,6 +130,7 @@ TEST_F(ConversionRunTest, ConfigValuesThatAreSurelyMistakesGetAWarningAndReadAsB
       {"StartYear=five\r\nRestHR=52", 0, 0,
        "line 2: StartYear cannot be read from \"five\", so it and RestHR stay 0"},
       {"StartYear=5", 5, 0, "line 3: RestHR is missing, so it stays 0"},
+      {"StartYear=\r\nRestHR=52", 0, 0, "line 2: StartYear has no value, so it and RestHR stay 0"},
       {"StartYear=5\r\nRestHR=300", 5, 300,
        "line 3: RestHR reads as 300, which is no resting heart rate"},
   };
