@@ -1,5 +1,7 @@
 #include "dump_builder.h"
 
+#include <fstream>
+#include <iostream>
 #include <stdexcept>
 
 namespace trellin {
@@ -101,6 +103,15 @@ RecordBuilder sampleRecord(int index, int lapCount, int sampleCount) {
 std::string configText(std::string_view dumpName, int startYear, int restingHeartRate) {
   return "DumpFile=" + std::string(dumpName) + "\r\nStartYear=" + std::to_string(startYear) +
          "\r\nRestHR=" + std::to_string(restingHeartRate) + "\r\n";
+}
+
+bool writeGeneratedFile(const std::filesystem::path& path, std::string_view bytes,
+                        std::string_view program) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) std::cerr << program << ": cannot write " << path.string() << "\n";
+  return static_cast<bool>(out);
 }
 
 }  // namespace trellin

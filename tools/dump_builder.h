@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,12 @@ RecordBuilder sampleRecord(int index, int lapCount, int sampleCount);
 // The text of a config.ini naming `dumpName`, with CR LF line ends, as the
 // bundled sample's reads; the one place that knows its lines.
 std::string configText(std::string_view dumpName, int startYear = 1, int restingHeartRate = 50);
+
+// Writes `bytes` as the whole of the file at `path`, as they stand (no line
+// end translation). On failure says so on standard error, naming `program`
+// and the file, and returns false.
+bool writeGeneratedFile(const std::filesystem::path& path, std::string_view bytes,
+                        std::string_view program);
 
 }  // namespace trellin
 

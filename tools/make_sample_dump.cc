@@ -26,11 +26,7 @@ bool parseArgument(const char* text, int low, int high, int& value) {
 }
 
 bool writeBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) std::cerr << "make_sample_dump: cannot write " << path.string() << "\n";
-  return static_cast<bool>(out);
+  return trellin::writeGeneratedFile(path, bytes, "make_sample_dump");
 }
 
 }  // namespace

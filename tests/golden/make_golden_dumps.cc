@@ -213,11 +213,7 @@ std::vector<GoldenCase> goldenCases() {
 }
 
 bool writeBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) std::cerr << "make_golden_dumps: cannot write " << path.string() << "\n";
-  return static_cast<bool>(out);
+  return trellin::writeGeneratedFile(path, bytes, "make_golden_dumps");
 }
 
 }  // namespace
