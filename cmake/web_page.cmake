@@ -3,6 +3,11 @@
 # JavaScript that loads it, and the page's own HTML, CSS and JavaScript
 # from src/web/. Built with `--target trellin-web` in a build configured by
 # emcmake with -DBUILD_TESTING=OFF.
+# The exercise reader ends its reading by throwing; Emscripten catches no
+# exception unless every object and the link ask for it.
+target_compile_options(trellin_options INTERFACE -fwasm-exceptions)
+target_link_options(trellin_options INTERFACE -fwasm-exceptions)
+
 set(_trellin_web_dir ${PROJECT_SOURCE_DIR}/src/web)
 set(_trellin_web_parts page.html page.css page.js zip_writer.js)
 list(TRANSFORM _trellin_web_parts PREPEND ${_trellin_web_dir}/ OUTPUT_VARIABLE _trellin_web_inputs)

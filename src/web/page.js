@@ -16,7 +16,7 @@ const kMimeTypes = {
 
 const $ = (id) => document.getElementById(id);
 const ui = {
-  form: $('form'), drop: $('drop'), files: $('files'), year: $('year'), rest: $('rest'),
+  main: document.querySelector('main'), form: $('form'), drop: $('drop'), files: $('files'), year: $('year'), rest: $('rest'),
   zone: $('zone'), zoneHint: $('zone-hint'), sport: $('sport'), convert: $('convert'),
   status: $('status'), messages: $('messages'), messageList: $('message-list'),
   result: $('result'), rows: document.querySelector('#exercises tbody'),
@@ -184,6 +184,7 @@ async function onConvert(event) {
     return;
   }
   ui.convert.disabled = true;
+  ui.main.setAttribute('aria-busy', 'true');
   setStatus('Converting…');
   try {
     await nextPaint();
@@ -198,6 +199,7 @@ async function onConvert(event) {
                             seconds + ' s.',
               count === 0);
   } finally {
+    ui.main.removeAttribute('aria-busy');
     if (converterReady) ui.convert.disabled = false;
   }
 }
@@ -390,7 +392,9 @@ document.addEventListener('dragleave', (event) => {
 document.addEventListener('drop', onDrop);
 ui.form.addEventListener('submit', (event) => {
   onConvert(event).catch((error) => {
-    setStatus('The conversion failed: ' + error, true);
+    // A number is a C++ exception that left the module: nothing to show of it.
+    const what = typeof error === 'number' ? 'an error inside the converter' : String(error);
+    setStatus('The conversion failed (' + what + '). Reload the page to start again.', true);
   });
 });
 ui.downloadAll.addEventListener('click', onDownloadAll);

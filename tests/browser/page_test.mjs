@@ -1,0 +1,315 @@
+// The page in a real browser, driven by its visible labels as a person
+// would: every file it hands over (the zip of a download) must be byte for
+// byte what the native programs write for the same dump and the same
+// values, the problem lines it shows those the programs print, and it may
+// make no request beyond its own file nor log a console error.
+//
+//   node tests/browser/page_test.mjs PAGE NATIVE_BUILD OUT_DIR
+//
+// PAGE is trellin.html; NATIVE_BUILD a native build directory holding
+// trellin-convert, trellin-export, make_sample_dump and zones/slim (the
+// same zone data the page carries, for trellin-export's TZDIR); OUT_DIR
+// gets the screenshots and a scratch folder. Prints what it measured.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { launchChromium } from './chromium.mjs';
+
+const [pagePath, nativeBuild, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
+if (!outDir) {
+  console.error('usage: node tests/browser/page_test.mjs PAGE NATIVE_BUILD OUT_DIR');
+  process.exit(2);
+}
+const sourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const scratch = path.join(outDir, 'page-test');
+fs.rmSync(scratch, { recursive: true, force: true });
+fs.mkdirSync(scratch, { recursive: true });
+const pageUrl = pathToFileURL(pagePath).href;
+const program = (name) => path.join(nativeBuild, name);
+const zoneDir = path.join(nativeBuild, 'zones', 'slim');
+
+let failures = 0;
+function check(condition, what) {
+  if (!condition) {
+    failures += 1;
+    console.error('FAIL: ' + what);
+  }
+  return condition;
+}
+
+function run(command, args, cwd) {
+  const result = spawnSync(command, args, { cwd, env: { ...process.env, TZDIR: zoneDir } });
+  if (result.error) throw result.error;
+  return { status: result.status, stdout: result.stdout, stderr: result.stderr.toString() };
+}
+
+function lines(text) {
+  return text.split('\n').map((line) => line.replace(/\r$/, '')).filter((line) => line !== '');
+}
+
+function listFiles(dir) {
+  return fs.readdirSync(dir).filter((name) => fs.statSync(path.join(dir, name)).isFile()).sort();
+}
+
+// A folder holding `dumpName` (a copy of `dumpBytes`) and a config.ini of
+// the values the form was given, converted by trellin-convert: {dir,
+// exercises, problems}.
+function nativeConversion(label, dumpName, dumpBytes, year, restingHeartRate) {
+  const dir = path.join(scratch, label, 'native');
+  fs.mkdirSync(dir, { recursive: true });
+  fs.writeFileSync(path.join(dir, dumpName), dumpBytes);
+  fs.writeFileSync(path.join(dir, 'config.ini'),
+                   `DumpFile=${dumpName}\r\nStartYear=${year % 100}\r\nRestHR=${restingHeartRate}\r\n`);
+  const converted = run(program('trellin-convert'), [], dir);
+  const exercises = listFiles(dir).filter((name) => name.endsWith('.hrm'));
+  return { dir, exercises, problems: lines(converted.stderr) };
+}
+
+// trellin-export of each exercise in `dir` per format into OUT/: {files:
+// {name: path}, problems: {exercise: [line]}}.
+function nativeExports(dir, exercises, formats, exportOptions) {
+  const files = {};
+  const problems = {};
+  for (const name of exercises) files[name] = path.join(dir, name);
+  for (const format of formats) {
+    const out = path.join(dir, 'out-' + format);
+    fs.mkdirSync(out, { recursive: true });
+    for (const name of exercises) {
+      const exported = run(program('trellin-export'),
+                           ['--format', format, ...exportOptions, '--output-dir', out, name], dir);
+      problems[name] = [...new Set([...(problems[name] || []), ...lines(exported.stderr)])];
+    }
+    for (const name of listFiles(out)) files[name] = path.join(out, name);
+  }
+  return { files, problems };
+}
+
+// Opens the page in a fresh context: {context, page, requests, errors,
+// loadMilliseconds}.
+async function openPage(browser, options) {
+  const context = await browser.newContext({ acceptDownloads: true, ...options });
+  const page = await context.newPage();
+  const requests = [];
+  const errors = [];
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  const started = Date.now();
+  await page.goto(pageUrl);
+  await page.getByRole('button', { name: 'Convert' }).and(page.locator(':enabled')).waitFor();
+  return { context, page, requests, errors, loadMilliseconds: Date.now() - started };
+}
+
+// Fills the form as a person would and presses Convert; resolves once the
+// page is no longer busy (aria-busy, set from the click to the table): the
+// milliseconds from the click.
+async function convert(page, files, values) {
+  await page.getByLabel('Dump or exercise files').setInputFiles(files);
+  if (values.year !== undefined) await page.getByLabel('Year of the first exercise').fill(String(values.year));
+  if (values.rest !== undefined) await page.getByLabel('Resting heart rate').fill(String(values.rest));
+  if (values.zone !== undefined) await page.getByLabel('Time zone').selectOption(values.zone);
+  if (values.sport !== undefined) await page.getByLabel('Sport').selectOption(values.sport);
+  const started = Date.now();
+  await page.getByRole('button', { name: 'Convert' }).click();
+  await page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'));
+  return Date.now() - started;
+}
+
+// The formats the page offers (its checkboxes that are not disabled),
+// every one of them checked.
+async function checkAllFormats(page) {
+  const formats = [];
+  for (const label of ['TCX', 'FIT', 'CSV', 'SVG']) {
+    const box = page.getByLabel(label, { exact: true });
+    if (await box.isEnabled()) {
+      await box.check();
+      formats.push(label.toLowerCase());
+    }
+  }
+  return formats;
+}
+
+// Downloads the zip and unpacks it: the folder, after `unzip -t` passed.
+async function downloadZip(page, label) {
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download all (.zip)' }).click(),
+  ]);
+  const zip = path.join(scratch, label, download.suggestedFilename());
+  await download.saveAs(zip);
+  const tested = run('unzip', ['-t', zip], scratch);
+  check(tested.status === 0, `${label}: unzip -t ${zip}:\n${tested.stdout}${tested.stderr}`);
+  const dir = path.join(scratch, label, 'page');
+  fs.mkdirSync(dir, { recursive: true });
+  run('unzip', ['-o', '-q', zip, '-d', dir], scratch);
+  return dir;
+}
+
+function compareFiles(label, pageDir, nativeFiles) {
+  const pageNames = listFiles(pageDir);
+  const nativeNames = Object.keys(nativeFiles).sort();
+  check(JSON.stringify(pageNames) === JSON.stringify(nativeNames),
+        `${label}: the zip holds ${pageNames.join(' ')}; the programs wrote ${nativeNames.join(' ')}`);
+  let identical = 0;
+  for (const name of nativeNames) {
+    if (!pageNames.includes(name)) continue;
+    const same = fs.readFileSync(path.join(pageDir, name)).equals(fs.readFileSync(nativeFiles[name]));
+    if (check(same, `${label}: ${name} differs from the programs'`)) identical += 1;
+  }
+  const kinds = {};
+  for (const name of nativeNames) kinds[path.extname(name)] = (kinds[path.extname(name)] || 0) + 1;
+  console.log(`${label}: ${identical} of ${nativeNames.length} files identical to the programs' (` +
+              Object.entries(kinds).map(([kind, count]) => `${count} ${kind}`).join(', ') + ')');
+}
+
+async function shownMessages(page) {
+  return page.locator('#messages:not([hidden]) li').allTextContents();
+}
+
+async function rowMessages(page, exercise) {
+  const row = page.locator('#exercises tbody tr').filter({ has: page.getByText(exercise, { exact: true }) });
+  return row.locator('td[data-label=Messages] li').allTextContents();
+}
+
+function sameLines(label, shown, expected) {
+  check(JSON.stringify(shown) === JSON.stringify(expected),
+        `${label}: the page shows\n  ${shown.join('\n  ')}\nthe programs print\n  ${expected.join('\n  ')}`);
+}
+
+// A dump and the form's values: the page's zip against the programs'.
+async function convertAndCompare(page, label, dumpPath, values) {
+  const dumpBytes = fs.readFileSync(dumpPath);
+  const milliseconds = await convert(page, dumpPath, values);
+  const formats = await checkAllFormats(page);
+  const zone = await page.getByLabel('Time zone').inputValue();
+  const [kind, zoneValue] = zone.split(/:(.*)/s);
+  const exportOptions = ['--sport', values.sport || 'other',
+                         kind === 'offset' ? '--utc-offset' : '--time-zone', zoneValue];
+  const native = nativeConversion(label, path.basename(dumpPath), dumpBytes, values.year, values.rest);
+  const exported = nativeExports(native.dir, native.exercises, formats, exportOptions);
+  check(await page.locator('#exercises tbody tr').count() === native.exercises.length,
+        `${label}: one row per exercise`);
+  sameLines(`${label}: conversion lines`, await shownMessages(page), native.problems);
+  compareFiles(label, await downloadZip(page, label), exported.files);
+  return { milliseconds, native, exported };
+}
+
+async function screenshot(page, name, width) {
+  await page.setViewportSize({ width, height: 800 });
+  const scrollWidth = await page.evaluate(() => document.documentElement.scrollWidth);
+  check(scrollWidth <= width, `${name}: the page is ${scrollWidth} px wide at ${width} px`);
+  const file = path.join(outDir, name);
+  await page.screenshot({ path: file, fullPage: true });
+  console.log(`screenshot: ${file}`);
+}
+
+function checkQuiet(label, opened) {
+  const others = opened.requests.filter((url) => url !== pageUrl);
+  check(others.length === 0, `${label}: requests beyond the page: ${others.join(' ')}`);
+  check(opened.errors.length === 0, `${label}: console errors: ${opened.errors.join(' | ')}`);
+}
+
+const browser = await launchChromium();
+try {
+  // The bundled sample, the bad inputs and exercise files, in a browser
+  // whose zone the data has.
+  const berlin = await openPage(browser, { timezoneId: 'Europe/Berlin', viewport: { width: 1280, height: 800 } });
+  const { page } = berlin;
+  check(await page.getByLabel('Time zone').inputValue() === 'zone:Europe/Berlin',
+        'the browser\'s zone Europe/Berlin is preselected');
+
+  await page.getByRole('button', { name: 'Convert' }).click();
+  check((await page.locator('#status').textContent()).includes('Choose a dump'),
+        'Convert without a file asks for one');
+
+  const sample = await convertAndCompare(page, 'sample', path.join(sourceDir, 'sample/sample.dmp'),
+                                         { year: 2005, rest: 52, sport: 'running' });
+  await screenshot(page, 'page-sample-1280.png', 1280);
+  await screenshot(page, 'page-sample-360.png', 360);
+  await page.setViewportSize({ width: 1280, height: 800 });
+
+  // Bad dumps: the converter's lines word for word, and what could be
+  // converted; each Convert replaces the table.
+  const sampleBytes = fs.readFileSync(path.join(sourceDir, 'sample/sample.dmp'));
+  const bad = {
+    'three-bytes.bin': Buffer.from([1, 2, 3]),
+    // Two records and part of a third, then the trailer that counts six.
+    'cut.bin': Buffer.concat([sampleBytes.subarray(0, 2 * 666 + 100), sampleBytes.subarray(-4)]),
+  };
+  for (const [name, bytes] of Object.entries(bad)) {
+    const file = path.join(scratch, 'inputs', name);
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    fs.writeFileSync(file, bytes);
+    await convert(page, file, { year: 2005, rest: 52 });
+    const native = nativeConversion(name, name, bytes, 2005, 52);
+    const shown = await shownMessages(page);
+    sameLines(`${name}: conversion lines`, shown, native.problems);
+    check(native.problems.length > 0, `${name}: the converter has something to say`);
+    check(await page.locator('#exercises tbody tr').count() === native.exercises.length,
+          `${name}: ${native.exercises.length} rows`);
+    console.log(`${name}: ${native.exercises.length} exercises; the page shows: ${shown.join(' / ')}`);
+    console.log(`${name}: status: ${await page.locator('#status').textContent()}`);
+  }
+  await screenshot(page, 'page-cut-dump-1280.png', 1280);
+
+  // Exercise files converted earlier, one of them no exercise file: the
+  // export's line for it in its row.
+  const broken = path.join(scratch, 'inputs', 'broken.hrm');
+  fs.writeFileSync(broken, '[Params]\r\nVersion=106\r\n');
+  const chosen = [path.join(sample.native.dir, sample.native.exercises[0]), broken];
+  await convert(page, chosen, { sport: 'other' });
+  const formats = await checkAllFormats(page);
+  const zone = await page.getByLabel('Time zone').inputValue();
+  const hrmDir = path.join(scratch, 'exercise-files', 'native');
+  fs.mkdirSync(hrmDir, { recursive: true });
+  for (const file of chosen) fs.copyFileSync(file, path.join(hrmDir, path.basename(file)));
+  const hrmExports = nativeExports(hrmDir, chosen.map((file) => path.basename(file)), formats,
+                                   ['--sport', 'other', '--time-zone', zone.replace(/^zone:/, '')]);
+  for (const [name, expected] of Object.entries(hrmExports.problems)) {
+    sameLines(`exercise files: ${name}`, await rowMessages(page, name), expected);
+  }
+  console.log(`broken.hrm: the page shows: ${(await rowMessages(page, 'broken.hrm')).join(' / ')}`);
+  compareFiles('exercise files', await downloadZip(page, 'exercise-files'), hrmExports.files);
+  checkQuiet('Europe/Berlin', berlin);
+  await berlin.context.close();
+
+  // 255 records of 44 laps and 60 samples each, in a browser that names its
+  // zone by an old link name.
+  const dump = path.join(scratch, 'full-dump', 'full.bin');
+  fs.mkdirSync(path.dirname(dump), { recursive: true });
+  const made = run(program('make_sample_dump'), [dump, '255', '44', '60'], scratch);
+  check(made.status === 0, 'make_sample_dump: ' + made.stderr);
+  const calcutta = await openPage(browser, { timezoneId: 'Asia/Calcutta', viewport: { width: 1280, height: 800 } });
+  check(await calcutta.page.getByLabel('Time zone').inputValue() === 'zone:Asia/Calcutta',
+        'the browser\'s zone Asia/Calcutta is preselected');
+  const full = await convertAndCompare(calcutta.page, 'full-dump', dump,
+                                       { year: 1999, rest: 61, sport: 'biking' });
+  await screenshot(calcutta.page, 'page-full-dump-1280.png', 1280);
+  checkQuiet('Asia/Calcutta', calcutta);
+  await calcutta.context.close();
+
+  // A zone the data lacks: UTC, and a note saying so.
+  const unknown = await openPage(browser, { timezoneId: 'Etc/Unknown' });
+  const chosenZone = await unknown.page.getByLabel('Time zone').inputValue();
+  const note = await unknown.page.locator('#zone-hint').textContent();
+  check(chosenZone === 'zone:UTC' && note.includes('UTC is chosen'),
+        `a zone the data lacks gives UTC and a note: ${chosenZone}, ${note}`);
+  checkQuiet('no zone', unknown);
+  await unknown.context.close();
+
+  console.log(`page: ${fs.statSync(pagePath).size} bytes, loaded (Convert enabled) in ` +
+              `${berlin.loadMilliseconds} ms and ${calcutta.loadMilliseconds} ms`);
+  console.log(`Convert to table: the sample in ${sample.milliseconds} ms, ` +
+              `255 records (44 laps, 60 samples) in ${full.milliseconds} ms`);
+} finally {
+  await browser.close();
+}
+if (failures > 0) {
+  console.error(`${failures} checks failed`);
+  process.exit(1);
+}
+console.log('page test passed');
