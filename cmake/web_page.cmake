@@ -26,6 +26,11 @@ target_compile_definitions(trellin-web PRIVATE TRELLIN_VERSION="${PROJECT_VERSIO
 add_dependencies(trellin-web trellin_web_shell)
 set_target_properties(trellin-web PROPERTIES OUTPUT_NAME trellin SUFFIX .html
   LINK_DEPENDS ${_trellin_web_shell})
+# emcc's JavaScript optimizer needs acorn, which Debian's node-acorn puts
+# where node does not look by itself.
+set(TRELLIN_NODE_PATH /usr/share/nodejs CACHE PATH "Where node finds acorn for emcc's link")
+set_target_properties(trellin-web PROPERTIES
+  CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=${TRELLIN_NODE_PATH}")
 # emcc's HTML minifier fails at -O3, hence MINIFY_HTML=0. Everything is in
 # the one file (SINGLE_FILE), so the page needs nothing beside it.
 target_link_options(trellin-web PRIVATE
