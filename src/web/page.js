@@ -194,9 +194,13 @@ async function onConvert(event) {
     showResult(result);
     const seconds = ((performance.now() - started) / 1000).toFixed(1);
     const count = result.exercises.length;
+    const exercisesText = count === 1 ? '1 exercise' : count + ' exercises';
+    const messageCount = result.problems.length +
+        result.exercises.reduce((sum, exercise) => sum + exercise.problems.length, 0);
+    const messagesText = messageCount === 0 ? ''
+        : messageCount === 1 ? ', 1 message' : ', ' + messageCount + ' messages';
     setStatus(count === 0 ? 'No exercises: see the messages.'
-                          : count + (count === 1 ? ' exercise' : ' exercises') + ' in ' +
-                            seconds + ' s.',
+                          : exercisesText + messagesText + ' (' + seconds + ' s).',
               count === 0);
   } finally {
     ui.main.removeAttribute('aria-busy');
@@ -252,9 +256,14 @@ function urlFor(bytes, type) {
   return url;
 }
 
+// The file's blob: URL is made when the link is first followed (its click
+// comes before the browser reads the href), not for every file at once.
 function downloadLink(file, format) {
   const link = document.createElement('a');
-  link.href = urlFor(file.bytes, kMimeTypes[format]);
+  link.href = '#';
+  link.addEventListener('click', () => {
+    if (link.getAttribute('href') === '#') link.href = urlFor(file.bytes, kMimeTypes[format]);
+  });
   link.download = file.name;
   link.textContent = format.toUpperCase();
   link.title = 'Download ' + file.name;
@@ -320,7 +329,9 @@ function addRow(exercise, index) {
 function showChart(index) {
   const exercise = shown.exercises[index];
   const svg = exercise && exercise.outputs.svg;
-  for (const row of ui.rows.rows) row.classList.toggle('chosen', row.dataset.index === String(index));
+  for (const row of ui.rows.rows) {
+    row.classList.toggle('chosen', Boolean(svg) && row.dataset.index === String(index));
+  }
   if (!svg) {
     ui.chart.hidden = true;
     return;

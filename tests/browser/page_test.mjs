@@ -228,6 +228,18 @@ try {
 
   const sample = await convertAndCompare(page, 'sample', path.join(sourceDir, 'sample/sample.dmp'),
                                          { year: 2005, rest: 52, sport: 'running' });
+  // Each file on its own, from its row.
+  for (const format of ['HRM', 'TCX']) {
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.locator('#exercises tbody tr').first().getByRole('link', { name: format, exact: true }).click(),
+    ]);
+    const saved = path.join(scratch, 'sample', 'single-' + download.suggestedFilename());
+    await download.saveAs(saved);
+    const expected = sample.exported.files[download.suggestedFilename()];
+    check(expected && fs.readFileSync(saved).equals(fs.readFileSync(expected)),
+          `sample: the ${format} link of the first row gives the programs' ${download.suggestedFilename()}`);
+  }
   await screenshot(page, 'page-sample-1280.png', 1280);
   await screenshot(page, 'page-sample-360.png', 360);
   await page.setViewportSize({ width: 1280, height: 800 });
