@@ -157,8 +157,16 @@ function readChoice(files, problems) {
   return null;
 }
 
+// A problem with the user's input, said as it is, with nothing to reload.
+class InputProblem extends Error {}
+
 async function bytesOf(file) {
-  return new Uint8Array(await file.arrayBuffer());
+  try {
+    return new Uint8Array(await file.arrayBuffer());
+  } catch (error) {
+    throw new InputProblem(file.name + ' cannot be read (' + error.message +
+                           '); a folder cannot be converted, only the files in it.');
+  }
 }
 
 // Lets the browser paint the status before a long call blocks it.
@@ -403,6 +411,10 @@ document.addEventListener('dragleave', (event) => {
 document.addEventListener('drop', onDrop);
 ui.form.addEventListener('submit', (event) => {
   onConvert(event).catch((error) => {
+    if (error instanceof InputProblem) {
+      setStatus(error.message, true);
+      return;
+    }
     // A number is a C++ exception that left the module: nothing to show of it.
     const what = typeof error === 'number' ? 'an error inside the converter' : String(error);
     setStatus('The conversion failed (' + what + '). Reload the page to start again.', true);

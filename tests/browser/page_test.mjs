@@ -226,6 +226,16 @@ try {
   check((await page.locator('#status').textContent()).includes('Choose a dump'),
         'Convert without a file asks for one');
 
+  // A file dropped on the page is the file chosen.
+  const dropped = await page.evaluateHandle(() => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array([1, 2, 3])], 'dropped.bin'));
+    return transfer;
+  });
+  await page.dispatchEvent('#drop', 'drop', { dataTransfer: dropped });
+  check(await page.evaluate(() => document.getElementById('files').files[0]?.name) === 'dropped.bin',
+        'a dropped file becomes the chosen file');
+
   const sample = await convertAndCompare(page, 'sample', path.join(sourceDir, 'sample/sample.dmp'),
                                          { year: 2005, rest: 52, sport: 'running' });
   // Each file on its own, from its row.
