@@ -253,6 +253,12 @@ function exportAll(inputs, problems) {
     }
     return exercise;
   });
+  // In time order (names sort 2000 before 1999); files that cannot be read
+  // last, by name.
+  const key = (exercise) => exercise.summary.problem === undefined
+      ? '0 ' + exercise.summary.date.padStart(10, '0') + ' ' + exercise.summary.start + ' ' + exercise.name
+      : '1 ' + exercise.name;
+  exercises.sort((a, b) => (key(a) < key(b) ? -1 : key(a) > key(b) ? 1 : 0));
   return { exercises, problems };
 }
 

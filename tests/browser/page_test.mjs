@@ -198,12 +198,14 @@ async function convertAndCompare(page, label, dumpPath, values) {
   return { milliseconds, native, exported };
 }
 
-async function screenshot(page, name, width) {
+// A screenshot of the whole page, or with `firstScreen` of what a screen of
+// 800 px shows first, after checking that nothing is wider than the screen.
+async function screenshot(page, name, width, firstScreen) {
   await page.setViewportSize({ width, height: 800 });
   const scrollWidth = await page.evaluate(() => document.documentElement.scrollWidth);
   check(scrollWidth <= width, `${name}: the page is ${scrollWidth} px wide at ${width} px`);
   const file = path.join(outDir, name);
-  await page.screenshot({ path: file, fullPage: true });
+  await page.screenshot({ path: file, fullPage: !firstScreen });
   console.log(`screenshot: ${file}`);
 }
 
@@ -310,7 +312,10 @@ try {
         'the browser\'s zone Asia/Calcutta is preselected');
   const full = await convertAndCompare(calcutta.page, 'full-dump', dump,
                                        { year: 1999, rest: 61, sport: 'biking' });
-  await screenshot(calcutta.page, 'page-full-dump-1280.png', 1280);
+  const firstDate = await calcutta.page.locator('#exercises td[data-label=Date]').first().textContent();
+  check(firstDate.startsWith('1999-'), `the table starts with the first exercise, of 1999: ${firstDate}`);
+  await screenshot(calcutta.page, 'page-full-dump-1280.png', 1280, true);
+  await screenshot(calcutta.page, 'page-full-dump-360.png', 360, true);
   checkQuiet('Asia/Calcutta', calcutta);
   await calcutta.context.close();
 
