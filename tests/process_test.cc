@@ -254,9 +254,9 @@ TerminalRun runConverterOnTerminal(const fs::path& directory, bool outputOnTermi
 // goes to standard error, and nothing changes when either is redirected.
 TEST_F(ProcessTest, AProblemAmongTheMarksStartsOnANewLineOnASharedTerminal) {
   writeConfig(configText("dump.bin"));
-  RecordBuilder tooManyLaps;
+  RecordBuilder tooManyLaps = plausibleRecord();
   tooManyLaps.set(offset::kLapCount, 50);
-  writeDump(makeDump({RecordBuilder(), tooManyLaps, RecordBuilder().date(2, 2)}));
+  writeDump(makeDump({plausibleRecord(), tooManyLaps, plausibleRecord().date(2, 2)}));
   const std::string problem =
       "trellin-convert: dump file \"dump.bin\", record 2: lap count 50 is more than 44; "
       "converted with 44 laps\r\n";

@@ -97,6 +97,19 @@ inline std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+// `text`, a file of CR LF lines, with its first line (after the first)
+// that starts with `start` replaced by `line`. Fails the test when there is no
+// such line, so that a fixture cannot silently stay unchanged.
+inline std::string withLine(std::string text, const std::string& start, const std::string& line) {
+  const std::size_t at = text.find("\r\n" + start);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no line starts with \"" << start << "\"";
+    return text;
+  }
+  const std::size_t end = text.find("\r\n", at + 2);
+  return text.replace(at + 2, end == std::string::npos ? std::string::npos : end - at - 2, line);
+}
+
 // Makes a directory the working directory for the length of a scope.
 class ScopedWorkingDirectory {
  public:
