@@ -210,6 +210,16 @@ GoldenCase yearRollAndSameDate() {
   return {"year_roll_and_same_date", config(99, 50), trellin::makeDump(records)};
 }
 
+// Three records counted, the third cut 300 bytes in, as a copy that stopped
+// early would leave it.
+std::string recordCutShort() {
+  const std::vector<RecordBuilder> three = {trellin::plausibleRecord().date(5, 1),
+                                            trellin::plausibleRecord().date(5, 3),
+                                            trellin::plausibleRecord().date(5, 5)};
+  return trellin::makeDump(three).substr(0, 2 * trellin::kRecordSize + 300) +
+         std::string("\x03\0\0\0", 4);
+}
+
 // Runs whose inputs are wrong: the console shows what a run over the stored
 // count (or none) shows, and standard error says what is wrong in one line.
 std::vector<GoldenCase> problemCases() {
@@ -219,7 +229,8 @@ std::vector<GoldenCase> problemCases() {
       {"no_config_file", std::nullopt, trellin::makeDump(two)},
       {"no_dump_file", config(5, 52), std::nullopt},
       {"dump_of_two_bytes", config(5, 52), std::string("\x03\x03", 2)},
-      {"count_above_the_records_held", config(9, 52), trellin::makeDump(two, 9)},
+      {"count_above_the_records_held", config(9, 52), trellin::makeDump(two, 255)},
+      {"record_cut_short", config(9, 52), recordCutShort()},
   };
 }
 
