@@ -80,7 +80,9 @@ endfunction()
 # checked in as, in place; the tests do this before comparing bytes and the
 # regeneration before writing, so both sides of a comparison are made alike.
 # The one place for a format's own step: each format that needs one gets a
-# branch here. `version` is the project's MAJOR.MINOR.PATCH. On failure
+# branch here (a step that runs a program of the build gets its path the way
+# run_export.cmake and regenerate_expected.cmake get EXPORTER). `version` is
+# the project's MAJOR.MINOR.PATCH. On failure
 # `error_var` says why, otherwise it is empty. Any other format is compared
 # as written, byte for byte; binary files must never pass through file(READ)
 # as text, which drops CR.
