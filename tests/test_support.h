@@ -97,9 +97,9 @@ inline std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-// `text`, a file of CR LF lines, with its first line (after the first)
-// that starts with `start` replaced by `line`. Fails the test when there is no
-// such line, so that a fixture cannot silently stay unchanged.
+// `text`, a file of CR LF lines, with the first line that starts with
+// `start` (the file's own first line aside) replaced by `line`. Fails the
+// test when there is none, so that a fixture cannot silently stay as it was.
 inline std::string withLine(std::string text, const std::string& start, const std::string& line) {
   const std::size_t at = text.find("\r\n" + start);
   if (at == std::string::npos) {
