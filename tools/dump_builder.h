@@ -58,7 +58,7 @@ inline std::string makeDump(const std::vector<RecordBuilder>& records) {
 RecordBuilder sampleRecord(int index, int lapCount, int sampleCount);
 
 // An exercise as a real one looks, for tests whose subject is not an empty
-// record (RecordBuilder() is dated 0/0, which no monitor writes): 8 March at
+// record (RecordBuilder() is dated 0/0, which is no date): 8 March at
 // 9:05:00, interval code 1 (60 s, as the bundled sample's first
 // exercise), 10 samples and two laps, the later ending with the last sample.
 RecordBuilder plausibleRecord();
