@@ -33,14 +33,6 @@ std::string exerciseFile(int index, int laps = 3, int samples = 10) {
   return text;
 }
 
-// `text` with the line that starts with `start` replaced by `line`.
-std::string withLine(std::string text, const std::string& start, const std::string& line) {
-  const std::size_t at = text.find("\r\n" + start);
-  if (at == std::string::npos) return text;
-  const std::size_t end = text.find("\r\n", at + 2);
-  return text.replace(at + 2, end - at - 2, line);
-}
-
 struct Outcome {
   int status = -1;
   std::string out;
