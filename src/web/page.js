@@ -10,14 +10,14 @@ const kFormats = ['tcx', 'csv'];
 const kMaxInputBytes = 64 * 1024 * 1024;
 const kZipName = 'exercise-files.zip';
 const kMimeTypes = {
-  hrm: 'text/plain', tcx: 'application/vnd.garmin.tcx+xml', csv: 'text/csv',
-  fit: 'application/vnd.ant.fit', svg: 'image/svg+xml', zip: 'application/zip',
+  hrm: 'text/plain', tcx: 'application/xml', csv: 'text/csv',
+  fit: 'application/octet-stream', svg: 'image/svg+xml', zip: 'application/zip',
 };
 
 const $ = (id) => document.getElementById(id);
 const ui = {
-  main: document.querySelector('main'), form: $('form'), drop: $('drop'), files: $('files'), year: $('year'), rest: $('rest'),
-  zone: $('zone'), zoneHint: $('zone-hint'), sport: $('sport'), convert: $('convert'),
+  main: document.querySelector('main'), form: $('form'), drop: $('drop'), files: $('files'),
+  year: $('year'), rest: $('rest'), zone: $('zone'), zoneHint: $('zone-hint'), sport: $('sport'), convert: $('convert'),
   status: $('status'), messages: $('messages'), messageList: $('message-list'),
   result: $('result'), rows: document.querySelector('#exercises tbody'),
   downloadAll: $('download-all'), chart: $('chart'), chartImage: $('chart-image'),
@@ -59,8 +59,11 @@ window.Module = {
       showFailure('The converter could not start: ' + error);
     }
   },
+  // Also when the WebAssembly cannot start at all, as in a browser too old
+  // for it.
   onAbort(what) {
-    showFailure('The converter stopped (' + what + '). Reload the page to start again.');
+    showFailure('The converter stopped (' + what + '). It needs a current browser; ' +
+                'reload the page to start again.');
   },
 };
 
@@ -138,7 +141,8 @@ function isExerciseFile(file) {
   return /\.hrm$/i.test(file.name);
 }
 
-// What the chosen files ask for: {dump} or {exerciseFiles}, or {problem}.
+// What the chosen files ask for: {dump} or {exerciseFiles}; null, with the
+// reason added to `problems`, when they make no sense together.
 function readChoice(files, problems) {
   if (files.length === 0) {
     problems.push('Choose a dump or exercise files first.');
