@@ -194,6 +194,11 @@ async function convertAndCompare(page, label, dumpPath, values) {
   check(await page.locator('#exercises tbody tr').count() === native.exercises.length,
         `${label}: one row per exercise`);
   sameLines(`${label}: conversion lines`, await shownMessages(page), native.problems);
+  if (values.compareRows) {
+    for (const name of native.exercises) {
+      sameLines(`${label}: ${name}`, await rowMessages(page, name), exported.problems[name]);
+    }
+  }
   compareFiles(label, await downloadZip(page, label), exported.files);
   return { milliseconds, native, exported };
 }
@@ -238,8 +243,9 @@ try {
   check(await page.evaluate(() => document.getElementById('files').files[0]?.name) === 'dropped.bin',
         'a dropped file becomes the chosen file');
 
-  const sample = await convertAndCompare(page, 'sample', path.join(sourceDir, 'sample/sample.dmp'),
-                                         { year: 2005, rest: 52, sport: 'running' });
+  const samplePath = path.join(sourceDir, 'sample/sample.dmp');
+  const sample = await convertAndCompare(page, 'sample', samplePath,
+                                         { year: 2005, rest: 52, sport: 'running', compareRows: true });
   // Each file on its own, from its row.
   for (const format of ['HRM', 'TCX']) {
     const [download] = await Promise.all([
@@ -279,6 +285,12 @@ try {
     console.log(`${name}: status: ${await page.locator('#status').textContent()}`);
   }
   await screenshot(page, 'page-cut-dump-1280.png', 1280);
+
+  // Starts after today: the export's warning in every row.
+  const future = await convertAndCompare(page, 'future', samplePath,
+                                         { year: 2079, rest: 0, sport: 'other', compareRows: true });
+  console.log(`future: the first row shows: ` +
+              (await rowMessages(page, future.native.exercises[0])).join(' / '));
 
   // Exercise files converted earlier, one of them no exercise file: the
   // export's line for it in its row.
