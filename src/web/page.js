@@ -21,7 +21,7 @@ const ui = {
   status: $('status'), messages: $('messages'), messageList: $('message-list'),
   result: $('result'), rows: document.querySelector('#exercises tbody'),
   downloadAll: $('download-all'), chart: $('chart'), chartImage: $('chart-image'),
-  chartCaption: $('chart-caption'),
+  chartCaption: $('chart-caption'), configNote: $('config-note'),
 };
 
 // The shown result: its exercises and the blob: URLs made for it, revoked
@@ -368,6 +368,8 @@ function showResult(result) {
   ui.rows.replaceChildren();
   result.exercises.forEach(addRow);
   ui.result.hidden = result.exercises.length === 0;
+  const allLines = result.problems.concat(...result.exercises.map((exercise) => exercise.problems));
+  ui.configNote.hidden = !allLines.some((line) => line.includes('config.ini'));
   ui.chart.hidden = true;
   if (result.exercises.length > 0) showChart(0);
 }

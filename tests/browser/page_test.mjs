@@ -291,6 +291,9 @@ try {
                                          { year: 2079, rest: 0, sport: 'other', compareRows: true });
   console.log(`future: the first row shows: ` +
               (await rowMessages(page, future.native.exercises[0])).join(' / '));
+  await screenshot(page, 'page-warnings-1280.png', 1280);
+  await screenshot(page, 'page-warnings-360.png', 360);
+  await page.setViewportSize({ width: 1280, height: 800 });
 
   // Exercise files converted earlier, one of them no exercise file: the
   // export's line for it in its row.
