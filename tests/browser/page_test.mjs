@@ -12,6 +12,7 @@
 // gets the screenshots and a scratch folder. Prints what it measured.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -26,7 +27,7 @@ const sourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), 
 const scratch = path.join(outDir, 'page-test');
 fs.rmSync(scratch, { recursive: true, force: true });
 fs.mkdirSync(scratch, { recursive: true });
-const pageUrl = pathToFileURL(pagePath).href;
+const fileUrl = pathToFileURL(pagePath).href;
 const program = (name) => path.join(nativeBuild, name);
 const zoneDir = path.join(nativeBuild, 'zones', 'slim');
 
@@ -86,9 +87,9 @@ function nativeExports(dir, exercises, formats, exportOptions) {
   return { files, problems };
 }
 
-// Opens the page in a fresh context: {context, page, requests, errors,
-// loadMilliseconds}.
-async function openPage(browser, options) {
+// Opens the page (at `pageUrl`, by default from the disk) in a fresh
+// context: {context, page, pageUrl, requests, errors, loadMilliseconds}.
+async function openPage(browser, options, pageUrl = fileUrl) {
   const context = await browser.newContext({ acceptDownloads: true, ...options });
   const page = await context.newPage();
   const requests = [];
@@ -101,7 +102,7 @@ async function openPage(browser, options) {
   const started = Date.now();
   await page.goto(pageUrl);
   await page.getByRole('button', { name: 'Convert' }).and(page.locator(':enabled')).waitFor();
-  return { context, page, requests, errors, loadMilliseconds: Date.now() - started };
+  return { context, page, pageUrl, requests, errors, loadMilliseconds: Date.now() - started };
 }
 
 // Fills the form as a person would and presses Convert; resolves once the
@@ -215,7 +216,7 @@ async function screenshot(page, name, width, firstScreen) {
 }
 
 function checkQuiet(label, opened) {
-  const others = opened.requests.filter((url) => url !== pageUrl);
+  const others = opened.requests.filter((url) => url !== opened.pageUrl);
   check(others.length === 0, `${label}: requests beyond the page: ${others.join(' ')}`);
   check(opened.errors.length === 0, `${label}: console errors: ${opened.errors.join(' | ')}`);
 }
@@ -299,7 +300,10 @@ try {
   // export's line for it in its row.
   const broken = path.join(scratch, 'inputs', 'broken.hrm');
   fs.writeFileSync(broken, '[Params]\r\nVersion=106\r\n');
-  const chosen = [path.join(sample.native.dir, sample.native.exercises[0]), broken];
+  // One under a name outside ASCII, which the zip must flag as UTF-8.
+  const renamed = path.join(scratch, 'inputs', 'Läufe März ' + sample.native.exercises[1]);
+  fs.copyFileSync(path.join(sample.native.dir, sample.native.exercises[1]), renamed);
+  const chosen = [path.join(sample.native.dir, sample.native.exercises[0]), renamed, broken];
   await convert(page, chosen, { sport: 'other' });
   const formats = await checkAllFormats(page);
   const zone = await page.getByLabel('Time zone').inputValue();
@@ -333,6 +337,27 @@ try {
   await screenshot(calcutta.page, 'page-full-dump-360.png', 360, true);
   checkQuiet('Asia/Calcutta', calcutta);
   await calcutta.context.close();
+
+  // From a static web host, as from the disk: the sample again.
+  const server = http.createServer((request, response) => {
+    if (request.url !== '/trellin.html') {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(fs.readFileSync(pagePath));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  try {
+    const hosted = await openPage(browser, { timezoneId: 'Europe/Berlin' },
+                                  `http://127.0.0.1:${server.address().port}/trellin.html`);
+    await convertAndCompare(hosted.page, 'sample-from-a-host', samplePath,
+                            { year: 2005, rest: 52, sport: 'running' });
+    checkQuiet('from a host', hosted);
+    await hosted.context.close();
+  } finally {
+    server.close();
+  }
 
   // A zone the data lacks: UTC, and a note saying so.
   const unknown = await openPage(browser, { timezoneId: 'Etc/Unknown' });
