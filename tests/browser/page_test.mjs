@@ -201,7 +201,7 @@ async function convertAndCompare(page, label, dumpPath, values) {
     }
   }
   compareFiles(label, await downloadZip(page, label), exported.files);
-  return { milliseconds, native, exported };
+  return { milliseconds, native, exported, formats };
 }
 
 // A screenshot of the whole page, or with `firstScreen` of what a screen of
@@ -247,6 +247,28 @@ try {
   const samplePath = path.join(sourceDir, 'sample/sample.dmp');
   const sample = await convertAndCompare(page, 'sample', samplePath,
                                          { year: 2005, rest: 52, sport: 'running', compareRows: true });
+  // The chart: the first exercise's at once, another's when its name is
+  // pressed (the SVG files themselves are compared through the zip).
+  if (sample.formats.includes('svg')) {
+    const shownChart = () => page.evaluate(() => {
+      const image = document.getElementById('chart-image');
+      return { loaded: image.complete && image.naturalWidth > 0, src: image.src,
+               caption: document.getElementById('chart-caption').textContent };
+    });
+    const rows = page.locator('#exercises tbody tr');
+    const firstName = await rows.first().locator('th').textContent();
+    await page.waitForFunction(() => document.getElementById('chart-image').complete);
+    const first = await shownChart();
+    check(first.loaded && first.src.startsWith('blob:') && first.caption === firstName,
+          `sample: the chart of ${firstName} is shown at once: ${JSON.stringify(first)}`);
+    const secondName = await rows.nth(1).locator('th').textContent();
+    await rows.nth(1).getByRole('button', { name: secondName }).click();
+    await page.waitForFunction(() => document.getElementById('chart-image').complete);
+    const second = await shownChart();
+    check(second.loaded && second.caption === secondName && second.src !== first.src,
+          `sample: pressing ${secondName} shows its chart: ${JSON.stringify(second)}`);
+  }
+
   // Each file on its own, from its row.
   for (const format of ['HRM', 'TCX']) {
     const [download] = await Promise.all([
@@ -286,6 +308,14 @@ try {
     console.log(`${name}: status: ${await page.locator('#status').textContent()}`);
   }
   await screenshot(page, 'page-cut-dump-1280.png', 1280);
+
+  // Before July 1998: FIT cannot hold the times, and says so for each.
+  if (sample.formats.includes('fit')) {
+    await convertAndCompare(page, 'before-fit', samplePath,
+                            { year: 1995, rest: 52, sport: 'biking', compareRows: true });
+    console.log(`before-fit: the first row shows: ` + (await page.locator(
+        '#exercises tbody tr td[data-label=Messages] li').first().textContent()));
+  }
 
   // Starts after today: the export's warning in every row.
   const future = await convertAndCompare(page, 'future', samplePath,
