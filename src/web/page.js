@@ -354,7 +354,9 @@ function showChart(index) {
     ui.chart.hidden = true;
     return;
   }
-  ui.chartImage.src = urlFor(svg.bytes, kMimeTypes.svg);
+  // One chart at a time: the one it replaces lets go of its URL.
+  if (ui.chartImage.src.startsWith('blob:')) URL.revokeObjectURL(ui.chartImage.src);
+  ui.chartImage.src = URL.createObjectURL(new Blob([svg.bytes], { type: kMimeTypes.svg }));
   ui.chartImage.alt = 'Heart rate over time in ' + exercise.name;
   ui.chartCaption.textContent = exercise.name;
   ui.chart.hidden = false;
