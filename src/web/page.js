@@ -344,6 +344,16 @@ function addRow(exercise, index) {
   if (exercise.problems.length === 0) messages.classList.add('empty');
 }
 
+// A data: URL: the picture is in the page itself, so showing it asks for
+// nothing, not even a blob: URL the browser would count as a request.
+function dataUrl(bytes, type) {
+  let text = '';
+  for (let at = 0; at < bytes.length; at += 0x8000) {
+    text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+  }
+  return 'data:' + type + ';base64,' + btoa(text);
+}
+
 function showChart(index) {
   const exercise = shown.exercises[index];
   const svg = exercise && exercise.outputs.svg;
@@ -354,9 +364,7 @@ function showChart(index) {
     ui.chart.hidden = true;
     return;
   }
-  // One chart at a time: the one it replaces lets go of its URL.
-  if (ui.chartImage.src.startsWith('blob:')) URL.revokeObjectURL(ui.chartImage.src);
-  ui.chartImage.src = URL.createObjectURL(new Blob([svg.bytes], { type: kMimeTypes.svg }));
+  ui.chartImage.src = dataUrl(svg.bytes, kMimeTypes.svg);
   ui.chartImage.alt = 'Heart rate over time in ' + exercise.name;
   ui.chartCaption.textContent = exercise.name;
   ui.chart.hidden = false;

@@ -259,7 +259,7 @@ try {
     const firstName = await rows.first().locator('th').textContent();
     await page.waitForFunction(() => document.getElementById('chart-image').complete);
     const first = await shownChart();
-    check(first.loaded && first.src.startsWith('blob:') && first.caption === firstName,
+    check(first.loaded && first.src.startsWith('data:image/svg+xml;base64,') && first.caption === firstName,
           `sample: the chart of ${firstName} is shown at once: ${JSON.stringify(first)}`);
     const secondName = await rows.nth(1).locator('th').textContent();
     await rows.nth(1).getByRole('button', { name: secondName }).click();
