@@ -119,19 +119,6 @@ std::vector<Input> expandDirectories(FileSystem& fileSystem,
   return inputs;
 }
 
-// "YYYY-MM-DD" of a clock time in seconds from 1970-01-01 00:00:00 of that
-// clock, from the year 1 on.
-std::string localDateText(std::int64_t local) {
-  const CivilDate date = civilFromDays(floorDiv(local, kSecondsPerDay));
-  std::string text = std::to_string(date.year);
-  text.insert(0, text.size() < 4 ? 4 - text.size() : 0, '0');
-  for (const int part : {date.month, date.day}) {
-    text += part < 10 ? "-0" : "-";
-    text += std::to_string(part);
-  }
-  return text;
-}
-
 // Seconds from 1970-01-01T00:00:00Z to now, by the system's clock.
 std::int64_t secondsNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(
@@ -246,7 +233,7 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
   if (floorDiv(exercise.localStart, kSecondsPerDay) > today) {
     // No monitor recorded the future: the year its converter was given was
     // wrong, and every file of that dump is off by the same years.
-    problems_.report(name + ": it starts on " + localDateText(exercise.localStart) +
+    problems_.report(name + ": it starts on " + dateText(exercise.localStart) +
                      ", after today; was the start year in the converter's config.ini right?");
   }
   if (exercise.interval == 0 && !exercise.samples.empty()) {
