@@ -64,14 +64,14 @@ void checkCsv(const std::string& csv, const Exercise& exercise) {
   TRELLIN_FUZZ_CHECK(csv.size() >= 2 && csv.compare(csv.size() - 2, 2, "\r\n") == 0);
 }
 
-void checkFit(const Exercise& exercise, std::int64_t utcStart, std::int64_t offset) {
+void checkFit(const Exercise& exercise, std::int64_t utcStart) {
   if (fitTimesProblem(exercise, utcStart)) {
     TRELLIN_FUZZ_CHECK(utcStart < fit::kEarliestTime ||
                        lastElapsedSeconds(exercise) > fit::kLatestTime - utcStart ||
                        recordingEndTenths(exercise) > fit::kLongestMilliseconds / 100);
     return;
   }
-  const std::string file = renderFit(exercise, Sport::kOther, utcStart, offset, "1.0.0");
+  const std::string file = renderFit(exercise, Sport::kOther, utcStart, "1.0.0");
   const FitWalk walk = walkFit(file);
   TRELLIN_FUZZ_CHECK(walk.fault.empty());
   TRELLIN_FUZZ_CHECK(walk.dataSize + fit::kHeaderSize + fit::kCrcSize == file.size());
@@ -108,6 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkTcx(renderTcx(exercise, static_cast<Sport>(size % 3), utcStart, "1.0.0"), exercise,
            utcStart);
   checkCsv(renderCsv(exercise, utcStart), exercise);
-  checkFit(exercise, utcStart, offset);
+  checkFit(exercise, utcStart);
   return 0;
 }

@@ -230,10 +230,9 @@ void addSession(Records& records, Sport sport, std::uint32_t start, std::uint32_
 }
 
 // Readers learn the offset that was used from local_timestamp.
-void addActivity(Records& records, std::int64_t utcEnd, std::int64_t localOffset,
+void addActivity(Records& records, std::int64_t utcEnd, std::int64_t localEnd,
                  std::uint32_t length) {
   namespace field = fit::field::activity;
-  const std::int64_t localEnd = utcEnd + localOffset;
   const std::uint32_t local = localEnd >= fit::kEarliestTime && localEnd <= fit::kLatestTime
                                   ? fitTime(localEnd)
                                   : fit::kInvalidUint32;
@@ -264,7 +263,7 @@ std::optional<std::string> fitTimesProblem(const Exercise& exercise, std::int64_
 }
 
 std::string renderFit(const Exercise& exercise, Sport sport, std::int64_t utcStart,
-                      std::int64_t localOffset, std::string_view programVersion) {
+                      std::string_view programVersion) {
   const std::vector<Lap> laps = lapsForExport(exercise);
   const std::vector<std::size_t> lapOf = lapOfEachSample(exercise, laps);
   const std::int64_t utcEnd = secondAt(utcStart, recordingEndTenths(exercise));
@@ -291,7 +290,7 @@ std::string renderFit(const Exercise& exercise, Sport sport, std::int64_t utcSta
   addTimerEvent(records, end, fit::kEventTypeStopAll);
   const std::uint32_t length = milliseconds(recordingEndTenths(exercise));
   addSession(records, sport, start, end, length, laps.size(), sessionHeartRates);
-  addActivity(records, utcEnd, localOffset, length);
+  addActivity(records, utcEnd, utcEnd + (exercise.localStart - utcStart), length);
   return fitFile(records.bytes());
 }
 

@@ -35,11 +35,12 @@ std::optional<std::string> fitTimesProblem(const Exercise& exercise, std::int64_
 // event, the session and the activity. Times are whole seconds, each the
 // second at or below it (a lap starting at 3:20.5 starts at 3:20), while
 // lengths keep their milliseconds. Heart rates over the samples with a
-// reading 1..254; the lap's average is the file's own. `localOffset` is the
-// offset east of UTC that the zone rules give at the end of the recording,
-// for the activity's local_timestamp (invalid where FIT cannot hold it).
+// reading 1..254; the lap's average is the file's own. The activity's
+// local_timestamp is the end by the monitor's clock (exercise.localStart
+// plus the length), so that readers see the offset every time was written
+// with; invalid where FIT cannot hold it.
 std::string renderFit(const Exercise& exercise, Sport sport, std::int64_t utcStart,
-                      std::int64_t localOffset, std::string_view programVersion);
+                      std::string_view programVersion);
 
 }  // namespace trellin
 

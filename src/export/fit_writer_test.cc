@@ -45,8 +45,7 @@ Exercise lapsWithTail() {
 }
 
 TEST(FitWriterTest, MessagesComeInADevicesOrderEachDefinedOnce) {
-  const FitWalk walk =
-      walkOf(renderFit(lapsWithTail(), Sport::kRunning, kStart, -5 * 3600, "1.0.0"));
+  const FitWalk walk = walkOf(renderFit(lapsWithTail(), Sport::kRunning, kStart, "1.0.0"));
   std::vector<std::uint16_t> globals;
   for (const FitMessage& message : walk.messages) globals.push_back(message.global);
   using namespace fit::mesg;
@@ -70,7 +69,7 @@ TEST(FitWriterTest, MessagesComeInADevicesOrderEachDefinedOnce) {
 }
 
 TEST(FitWriterTest, RecordsAreTheSamplesWithoutInvalidReadings) {
-  const FitWalk walk = walkOf(renderFit(lapsWithTail(), Sport::kOther, kStart, 0, "1.0.0"));
+  const FitWalk walk = walkOf(renderFit(lapsWithTail(), Sport::kOther, kStart, "1.0.0"));
   const std::vector<FitMessage> records = messagesOf(walk, fit::mesg::kRecord);
   ASSERT_EQ(records.size(), 5u);
   const std::uint64_t heartRates[] = {141, kNone8, kNone8, 150, 160};
@@ -81,7 +80,7 @@ TEST(FitWriterTest, RecordsAreTheSamplesWithoutInvalidReadings) {
 }
 
 TEST(FitWriterTest, LapsStartAtTheSecondBelowAndKeepTheirMilliseconds) {
-  const FitWalk walk = walkOf(renderFit(lapsWithTail(), Sport::kOther, kStart, 0, "1.0.0"));
+  const FitWalk walk = walkOf(renderFit(lapsWithTail(), Sport::kOther, kStart, "1.0.0"));
   const std::vector<FitMessage> laps = messagesOf(walk, fit::mesg::kLap);
   struct Expected {
     std::uint64_t start, end, milliseconds, average, maximum, trigger;
@@ -109,8 +108,7 @@ TEST(FitWriterTest, LapsStartAtTheSecondBelowAndKeepTheirMilliseconds) {
 }
 
 TEST(FitWriterTest, SessionAndActivitySumUpTheRecording) {
-  const FitWalk walk =
-      walkOf(renderFit(lapsWithTail(), Sport::kRunning, kStart, -5 * 3600, "1.0.0"));
+  const FitWalk walk = walkOf(renderFit(lapsWithTail(), Sport::kRunning, kStart, "1.0.0"));
   const FitMessage session = messagesOf(walk, fit::mesg::kSession).at(0);
   EXPECT_EQ(session.value(field::session::kStartTime), kFitStart);
   EXPECT_EQ(session.value(field::kTimestamp), kFitStart + 300);
@@ -144,7 +142,7 @@ TEST(FitWriterTest, SportAndSoftwareVersion) {
       {Sport::kOther, "", fit::kSportGeneric, 0},
   };
   for (const Case& c : cases) {
-    const FitWalk walk = walkOf(renderFit(lapsWithTail(), c.sport, kStart, 0, c.version));
+    const FitWalk walk = walkOf(renderFit(lapsWithTail(), c.sport, kStart, c.version));
     EXPECT_EQ(messagesOf(walk, fit::mesg::kSession).at(0).value(field::session::kSport),
               c.fitSport);
     EXPECT_EQ(messagesOf(walk, fit::mesg::kFileCreator)
@@ -158,7 +156,7 @@ TEST(FitWriterTest, SportAndSoftwareVersion) {
 TEST(FitWriterTest, NoRecordsWithoutAnIntervalAndOneLapWithoutLaps) {
   Exercise exercise;
   exercise.samples = {141, 150};
-  const FitWalk walk = walkOf(renderFit(exercise, Sport::kOther, kStart, 0, "1.0.0"));
+  const FitWalk walk = walkOf(renderFit(exercise, Sport::kOther, kStart, "1.0.0"));
   EXPECT_TRUE(messagesOf(walk, fit::mesg::kRecord).empty());
   const std::vector<FitMessage> laps = messagesOf(walk, fit::mesg::kLap);
   ASSERT_EQ(laps.size(), 1u);
@@ -203,8 +201,8 @@ TEST(FitWriterTest, TimesMustLieWhereFitCanHoldThem) {
 // end is no time FIT can hold, it is left invalid and the file still made.
 TEST(FitWriterTest, LocalTimestampIsInvalidWhereFitCannotHoldIt) {
   Exercise exercise;
-  const FitWalk walk =
-      walkOf(renderFit(exercise, Sport::kOther, fit::kEarliestTime, -3600, "1.0.0"));
+  exercise.localStart = fit::kEarliestTime - 3600;  // an hour west of UTC
+  const FitWalk walk = walkOf(renderFit(exercise, Sport::kOther, fit::kEarliestTime, "1.0.0"));
   EXPECT_EQ(messagesOf(walk, fit::mesg::kActivity).at(0).value(field::activity::kLocalTimestamp),
             fit::kInvalidUint32);
 }
