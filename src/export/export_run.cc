@@ -13,6 +13,7 @@
 #include "export/exercise_reader.h"
 #include "export/export_options.h"
 #include "export/export_plan.h"
+#include "export/fit_writer.h"
 #include "export/local_time_rules.h"
 #include "export/tcx_writer.h"
 #include "export/utc_time.h"
@@ -220,13 +221,19 @@ bool Exporter::exportAll(const std::vector<Input>& inputs) {
   return all;
 }
 
-// The text of the output, or nullopt after reporting why there is none.
+// The bytes of the output, or nullopt after reporting why there is none.
 std::optional<std::string> Exporter::render(const std::string& input, const Exercise& exercise) {
   const std::string name = quoteName(input);
   const std::int64_t utcStart = zone_.utcFromLocal(exercise.localStart);
   if (!timesFitDates(exercise, utcStart)) {
     problems_.report(name + ": its times fall outside the years 1 to 9999");
     return std::nullopt;
+  }
+  if (options_.format == ExportFormat::kFit) {
+    if (const std::optional<std::string> problem = fitTimesProblem(exercise, utcStart)) {
+      problems_.report(name + ": " + *problem);
+      return std::nullopt;
+    }
   }
   // Days as the monitor's clock counts them, so that a start later today is
   // not "after today".
@@ -242,6 +249,9 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
                      std::to_string(exercise.samples.size()) + " samples are left out");
   }
   if (options_.format == ExportFormat::kCsv) return renderCsv(exercise, utcStart);
+  if (options_.format == ExportFormat::kFit) {
+    return renderFit(exercise, options_.sport, utcStart, version_);
+  }
   return renderTcx(exercise, options_.sport, utcStart, version_);
 }
 
