@@ -49,6 +49,17 @@ CivilDate civilFromDays(std::int64_t days) {
   return date;
 }
 
+std::string dateText(std::int64_t seconds) {
+  const CivilDate date = civilFromDays(floorDiv(seconds, kSecondsPerDay));
+  std::string text;
+  appendYear(text, date.year);
+  text += '-';
+  appendTwoDigit(text, date.month);
+  text += '-';
+  appendTwoDigit(text, date.day);
+  return text;
+}
+
 void appendUtcTime(std::string& out, std::int64_t tenths) {
   const std::int64_t seconds = floorDiv(tenths, 10);
   const std::int64_t days = floorDiv(seconds, kSecondsPerDay);
