@@ -21,7 +21,7 @@ const ui = {
   status: $('status'), messages: $('messages'), messageList: $('message-list'),
   result: $('result'), rows: document.querySelector('#exercises tbody'),
   downloadAll: $('download-all'), chart: $('chart'), chartImage: $('chart-image'),
-  chartCaption: $('chart-caption'), configNote: $('config-note'),
+  chartCaption: $('chart-caption'), pageNote: $('page-note'),
 };
 
 // The shown result: its exercises and the blob: URLs made for it, revoked
@@ -225,7 +225,12 @@ async function onConvert(event) {
 async function convertDump(file, year, rest) {
   const bytes = await bytesOf(file);
   const converted = Module.convertDump(file.name, bytes, year % 100, rest);
-  return exportAll(converted.files, converted.problems);
+  const result = exportAll(converted.files, converted.problems);
+  if (converted.dumpName !== file.name) {
+    result.note = 'The messages call ' + file.name + ' ' + converted.dumpName +
+                  ': its name does not fit in config.ini, which holds at most 48 bytes.';
+  }
+  return result;
 }
 
 async function readExerciseFiles(files) {
@@ -379,7 +384,14 @@ function showResult(result) {
   result.exercises.forEach(addRow);
   ui.result.hidden = result.exercises.length === 0;
   const allLines = result.problems.concat(...result.exercises.map((exercise) => exercise.problems));
-  ui.configNote.hidden = !allLines.some((line) => line.includes('config.ini'));
+  const notes = [];
+  if (allLines.some((line) => line.includes('config.ini'))) {
+    notes.push('The messages are the console programs\' own words: where they speak of ' +
+               'config.ini, they mean this form.');
+  }
+  if (result.note) notes.push(result.note);
+  ui.pageNote.textContent = notes.join(' ');
+  ui.pageNote.hidden = notes.length === 0;
   ui.chart.hidden = true;
   if (result.exercises.length > 0) showChart(0);
 }

@@ -136,7 +136,8 @@ std::string dumpNameFor(const std::string& userName) {
 // Converts the dump `bytes` (the user's file `userName`) as trellin-convert
 // does with a config.ini of these values; `startYear` is the two digits
 // 0..99 and written without a leading zero, so it reads as decimal. Gives
-// {files: [{name, bytes}], problems: [line]}.
+// {files: [{name, bytes}], problems: [line], dumpName: the dump's name in
+// config.ini and so in the lines}.
 val convertDump(const std::string& userName, const std::string& bytes, int startYear,
                 int restingHeartRate) {
   ScratchFolder folder;
@@ -158,6 +159,7 @@ val convertDump(const std::string& userName, const std::string& bytes, int start
   val result = val::object();
   result.set("files", filesForJs(folder.filesBut({trellin::kConfigFileName, dumpName})));
   result.set("problems", linesForJs(errors.str()));
+  result.set("dumpName", dumpName);
   return result;
 }
 

@@ -288,8 +288,11 @@ try {
   // Bad dumps: the converter's lines word for word, and what could be
   // converted; each Convert replaces the table.
   const sampleBytes = fs.readFileSync(path.join(sourceDir, 'sample/sample.dmp'));
+  // A name longer than config.ini's 48 bytes stands there as dump.bin.
+  const longName = 'a-dump-whose-name-is-longer-than-config-ini-holds.bin';
   const bad = {
     'three-bytes.bin': Buffer.from([1, 2, 3]),
+    [longName]: Buffer.from([1, 2, 3]),
     // Two records and part of a third, then the trailer that counts six.
     'cut.bin': Buffer.concat([sampleBytes.subarray(0, 2 * 666 + 100), sampleBytes.subarray(-4)]),
   };
@@ -298,7 +301,7 @@ try {
     fs.mkdirSync(path.dirname(file), { recursive: true });
     fs.writeFileSync(file, bytes);
     await convert(page, file, { year: 2005, rest: 52 });
-    const native = nativeConversion(name, name, bytes, 2005, 52);
+    const native = nativeConversion(name, name === longName ? 'dump.bin' : name, bytes, 2005, 52);
     const shown = await shownMessages(page);
     sameLines(`${name}: conversion lines`, shown, native.problems);
     check(native.problems.length > 0, `${name}: the converter has something to say`);
@@ -306,6 +309,10 @@ try {
           `${name}: ${native.exercises.length} rows`);
     console.log(`${name}: ${native.exercises.length} exercises; the page shows: ${shown.join(' / ')}`);
     console.log(`${name}: status: ${await page.locator('#status').textContent()}`);
+    if (name === longName) {
+      check((await page.locator('#page-note').textContent()).includes(`call ${longName} dump.bin`),
+            'a long dump name: the page says which name the messages use');
+    }
   }
   await screenshot(page, 'page-cut-dump-1280.png', 1280);
 
