@@ -147,43 +147,6 @@ TEST(FaultTest, StandardOutputThatFailsCostsNoExerciseFile) {
   }
 }
 
-// Each case holds fewer whole records than its count says, or none: the
-// console shows the count as stored, the whole records become files and the
-// rest is one line on standard error.
-TEST(FaultTest, DumpsThatHoldLessThanTheirCount) {
-  const std::string three = makeDump(records(3));
-  std::string cut = three.substr(0, 2 * kRecordSize + 300);
-  cut += std::string("\x03\0\0\0", 4);
-  const struct {
-    const char* label;
-    std::string dump;
-    bool directory;
-    int count;
-    int whole;
-  } cases[] = {
-      {"directory", "", true, 0, 0},
-      {"empty", "", false, 0, 0},
-      {"one byte", "\x01", false, 0, 0},
-      {"three bytes", std::string("\x01\x01\x01", 3), false, 0, 0},
-      {"cut inside record 3", cut, false, 3, 2},
-      {"count 255, three records", makeDump(records(3), 255), false, 255, 3},
-  };
-  for (const auto& c : cases) {
-    Workspace workspace(c.dump);
-    if (c.directory) {
-      fs::remove(workspace.path() / "dump.bin");
-      fs::create_directory(workspace.path() / "dump.bin");
-    }
-    const ProcessOutcome outcome = workspace.run();
-    EXPECT_EQ(outcome.exitStatus, 0) << c.label;
-    EXPECT_EQ(outcome.standardOutput, consoleText(c.count, c.whole)) << c.label;
-    EXPECT_EQ(problemLines(outcome), 1) << c.label << ": " << outcome.standardError;
-    EXPECT_EQ(exerciseFilesIn(workspace.path()), static_cast<std::size_t>(c.whole)) << c.label;
-    EXPECT_EQ(entriesIn(workspace.path()).size(), 2u + static_cast<std::size_t>(c.whole))
-        << c.label;  // no temporary file
-  }
-}
-
 // A dump that cannot be read at once and never could be: a FIFO would hold
 // the run until some writer came, and a device has no records.
 TEST(FaultTest, ADumpThatIsNoFileIsRefusedWithoutWaiting) {

@@ -86,36 +86,6 @@ TEST_F(ProcessTest, ArgumentsChangeNothingButAddANote) {
   }
 }
 
-// Whatever is wrong, standard output is what the Parts of a run print and
-// standard error says what went wrong.
-TEST_F(ProcessTest, ProblemsGoToStandardErrorOnly) {
-  const struct {
-    const char* label;
-    std::string config;  // empty: no config.ini
-    std::string dump;    // written as dump.bin unless `noDump`
-    bool noDump;
-    std::string console;
-  } cases[] = {
-      {"no config.ini", "", makeDump(sampleRecords(1)), false, consoleText(0, 0, false)},
-      {"missing dump", configText("dump.bin"), "", true, consoleText(0, 0)},
-      {"two-byte dump", configText("dump.bin"), "\x03\x03", false, consoleText(0, 0)},
-      {"count above the records held", configText("dump.bin"), makeDump(sampleRecords(2), 9), false,
-       consoleText(9, 2)},
-  };
-  for (const auto& c : cases) {
-    ScopedTempDir directory;
-    if (!c.config.empty()) writeFile(directory.path() / kConfigFileName, c.config);
-    if (!c.noDump) writeFile(directory.path() / "dump.bin", c.dump);
-
-    const ProcessOutcome outcome = runConverterIn(directory.path());
-    EXPECT_EQ(outcome.exitStatus, 0) << c.label;
-    EXPECT_EQ(outcome.standardOutput, c.console) << c.label;
-    EXPECT_NE(outcome.standardError, "") << c.label;
-    EXPECT_EQ(std::count(outcome.standardError.begin(), outcome.standardError.end(), '\n'), 1)
-        << c.label << ": " << outcome.standardError;
-  }
-}
-
 TEST_F(ProcessTest, WritesOneFilePerRecordAndReplacesEarlierFilesWholly) {
   writeConfig(configText("dump.bin", 9));
   RecordBuilder first;
@@ -254,9 +224,9 @@ TerminalRun runConverterOnTerminal(const fs::path& directory, bool outputOnTermi
 // goes to standard error, and nothing changes when either is redirected.
 TEST_F(ProcessTest, AProblemAmongTheMarksStartsOnANewLineOnASharedTerminal) {
   writeConfig(configText("dump.bin"));
-  RecordBuilder tooManyLaps;
+  RecordBuilder tooManyLaps = plausibleRecord();
   tooManyLaps.set(offset::kLapCount, 50);
-  writeDump(makeDump({RecordBuilder(), tooManyLaps, RecordBuilder().date(2, 2)}));
+  writeDump(makeDump({plausibleRecord(), tooManyLaps, plausibleRecord().date(2, 2)}));
   const std::string problem =
       "trellin-convert: dump file \"dump.bin\", record 2: lap count 50 is more than 44; "
       "converted with 44 laps\r\n";

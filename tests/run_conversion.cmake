@@ -5,9 +5,11 @@
 #         [-DREGENERATE=prog|arg...] [-DREGENERATED_DIR=...]
 #         [-DREGENERATED=a|b] [-DSTALE=ON]
 #         -P run_conversion.cmake
-# INPUTS are copied from INPUT_DIR. EXPECTED_DIR holds stdout.txt and every
-# .hrm file the run must write; nothing else may appear, standard error must
-# stay empty and the exit status 0. REGENERATE, run with @OUT@ replaced by a
+# INPUTS are copied from INPUT_DIR. EXPECTED_DIR holds stdout.txt, every
+# .hrm file the run must write (none for a run that converts nothing) and,
+# when the run writes problem lines, stderr.txt (absent: standard error must
+# stay empty); nothing else may appear, and the exit status is 0, whatever
+# the problems. REGENERATE, run with @OUT@ replaced by a
 # scratch directory, must write the same REGENERATED inputs (all INPUTS by
 # default) into REGENERATED_DIR (a path below @OUT@), so committed inputs
 # cannot drift from the code that made them. STALE fills every expected name with a longer, different file, and
@@ -63,10 +65,10 @@ if(_REGENERATE)
   endif()
 endif()
 
-file(GLOB _expected_files RELATIVE "${EXPECTED_DIR}" "${EXPECTED_DIR}/*.hrm")
-if(_expected_files STREQUAL "")
-  message(FATAL_ERROR "no expected .hrm file in ${EXPECTED_DIR}")
+if(NOT EXISTS "${EXPECTED_DIR}/stdout.txt")
+  message(FATAL_ERROR "no stdout.txt in ${EXPECTED_DIR}")
 endif()
+file(GLOB _expected_files RELATIVE "${EXPECTED_DIR}" "${EXPECTED_DIR}/*.hrm")
 
 foreach(_input IN LISTS _INPUTS)
   file(COPY "${INPUT_DIR}/${_input}" DESTINATION "${_work}")
@@ -80,6 +82,9 @@ if(STALE)
   endforeach()
   # A killed run's temporary file: no later run may touch it, since it
   # cannot tell it from a running converter's.
+  if(_expected_files STREQUAL "")
+    message(FATAL_ERROR "STALE needs an expected .hrm file in ${EXPECTED_DIR}")
+  endif()
   list(GET _expected_files 0 _first)
   set(_stale_temporary "${_first}.trellin-0123456789abcdef-0.tmp")
   file(WRITE "${_work}/${_stale_temporary}" "${_stale}")
@@ -94,13 +99,21 @@ execute_process(COMMAND ${_EMULATOR} "${CONVERTER}"
 if(NOT "${_status}" STREQUAL "0")
   _fail("exit status ${_status}, expected 0")
 endif()
-file(READ "${SCRATCH_DIR}/stderr.txt" _stderr)
-if(NOT _stderr STREQUAL "")
-  _fail("standard error is not empty:\n${_stderr}")
-endif()
 _same_bytes("${EXPECTED_DIR}/stdout.txt" "${SCRATCH_DIR}/stdout.txt" _same)
 if(NOT _same)
   _fail("standard output differs from stdout.txt (see ${SCRATCH_DIR}/stdout.txt)")
+endif()
+if(EXISTS "${EXPECTED_DIR}/stderr.txt")
+  _same_bytes("${EXPECTED_DIR}/stderr.txt" "${SCRATCH_DIR}/stderr.txt" _same)
+  if(NOT _same)
+    _fail("standard error differs from stderr.txt (see ${SCRATCH_DIR}/stderr.txt)")
+  endif()
+else()
+  file(SIZE "${SCRATCH_DIR}/stderr.txt" _stderr_size)
+  if(NOT _stderr_size EQUAL 0)
+    file(READ "${SCRATCH_DIR}/stderr.txt" _stderr)
+    _fail("standard error is not empty (and there is no stderr.txt):\n${_stderr}")
+  endif()
 endif()
 
 foreach(_name IN LISTS _expected_files)

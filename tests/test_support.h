@@ -97,6 +97,19 @@ inline std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+// `text`, a file of CR LF lines, with the first line that starts with
+// `start` (the file's own first line aside) replaced by `line`. Fails the
+// test when there is none, so that a fixture cannot silently stay as it was.
+inline std::string withLine(std::string text, const std::string& start, const std::string& line) {
+  const std::size_t at = text.find("\r\n" + start);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no line starts with \"" << start << "\"";
+    return text;
+  }
+  const std::size_t end = text.find("\r\n", at + 2);
+  return text.replace(at + 2, end == std::string::npos ? std::string::npos : end - at - 2, line);
+}
+
 // Makes a directory the working directory for the length of a scope.
 class ScopedWorkingDirectory {
  public:

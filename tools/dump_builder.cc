@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 
 namespace trellin {
@@ -97,6 +98,20 @@ RecordBuilder sampleRecord(int index, int lapCount, int sampleCount) {
                     tenths / 600 % 60, tenths / 10 % 60, tenths % 10});
   }
   record.laps(laps);
+  return record;
+}
+
+RecordBuilder plausibleRecord() {
+  RecordBuilder record;
+  record.date(3, 8).startTime(9, 5, 0).set(offset::kIntervalCode, 1);
+  record.set(offset::kMaxHr, 188).set(offset::kLower1, 130).set(offset::kUpper1, 150);
+  constexpr int kRates[] = {118, 131, 142, 148, 151, 156, 160, 158, 149, 137};
+  record.set(offset::kSampleCount, static_cast<int>(std::size(kRates)));
+  for (int k = 0; k < static_cast<int>(std::size(kRates)); ++k) {
+    record.sample(kSampleSlots - 1 - k, kRates[k]);  // the first reading in the last slot
+  }
+  // Entry 0 is the latest lap; splits count from the start: 4:30.0, 10:00.0.
+  record.laps({{160, 154, 0, 10, 0, 0}, {148, 130, 0, 4, 30, 0}});
   return record;
 }
 

@@ -57,6 +57,12 @@ inline std::string makeDump(const std::vector<RecordBuilder>& records) {
 // samples.
 RecordBuilder sampleRecord(int index, int lapCount, int sampleCount);
 
+// An exercise as a real one looks, for tests whose subject is not an empty
+// record (RecordBuilder() is dated 0/0, which is no date): 8 March at
+// 9:05:00, interval code 1 (60 s, as the bundled sample's first
+// exercise), 10 samples and two laps, the later ending with the last sample.
+RecordBuilder plausibleRecord();
+
 // The text of a config.ini naming `dumpName`, with CR LF line ends, as the
 // bundled sample's reads; the one place that knows its lines.
 std::string configText(std::string_view dumpName, int startYear = 1, int restingHeartRate = 50);

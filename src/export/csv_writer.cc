@@ -7,7 +7,8 @@ namespace trellin {
 
 std::string renderCsv(const Exercise& exercise, std::int64_t utcStart) {
   const std::vector<std::size_t> lapOf = lapOfEachSample(exercise, lapsForExport(exercise));
-  std::string out = "time_utc,elapsed_s,heart_rate,lap\r\n";
+  std::string out(kCsvHeader);
+  out += "\r\n";
   out.reserve(out.size() + 40 * lapOf.size());
   for (std::size_t k = 0; k < lapOf.size(); ++k) {
     const std::int64_t elapsed = static_cast<std::int64_t>(k) * exercise.interval;

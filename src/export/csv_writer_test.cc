@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "export/utc_time.h"
+#include "repository_files.h"
 
 namespace trellin {
 namespace {
@@ -16,21 +19,29 @@ TEST(CsvWriterTest, OneRowPerSampleWithItsLap) {
   exercise.interval = 240;
   exercise.samples = {141, 0, 153, 160};
   exercise.laps = {{0, 4800, 150}, {4800, 5000, 0}};
-  EXPECT_EQ(renderCsv(exercise, kStart),
-            "time_utc,elapsed_s,heart_rate,lap\r\n"
-            "2005-02-28T23:30:00Z,0,141,1\r\n"
-            "2005-02-28T23:34:00Z,240,,1\r\n"
-            "2005-02-28T23:38:00Z,480,153,2\r\n"
-            "2005-02-28T23:42:00Z,720,160,3\r\n");
+  EXPECT_EQ(renderCsv(exercise, kStart), std::string(kCsvHeader) +
+                                             "\r\n"
+                                             "2005-02-28T23:30:00Z,0,141,1\r\n"
+                                             "2005-02-28T23:34:00Z,240,,1\r\n"
+                                             "2005-02-28T23:38:00Z,480,153,2\r\n"
+                                             "2005-02-28T23:42:00Z,720,160,3\r\n");
 }
 
 TEST(CsvWriterTest, HeaderOnlyWhenNoSampleHasATime) {
   Exercise exercise;
   exercise.samples = {141, 150};
-  EXPECT_EQ(renderCsv(exercise, kStart), "time_utc,elapsed_s,heart_rate,lap\r\n");
+  EXPECT_EQ(renderCsv(exercise, kStart), std::string(kCsvHeader) + "\r\n");
   exercise.interval = 30;
   exercise.samples.clear();
-  EXPECT_EQ(renderCsv(exercise, kStart), "time_utc,elapsed_s,heart_rate,lap\r\n");
+  EXPECT_EQ(renderCsv(exercise, kStart), std::string(kCsvHeader) + "\r\n");
+}
+
+// Files already written and the scripts that read them depend on these
+// columns: a change here is a change of the format.
+TEST(CsvWriterTest, TheHeaderIsTheDocumentedOne) {
+  EXPECT_EQ(kCsvHeader, "time_utc,elapsed_s,heart_rate,lap");
+  EXPECT_TRUE(mentions(repositoryFile("README.md"), kCsvHeader));
+  EXPECT_TRUE(mentions(repositoryFile("man/trellin-export.1"), kCsvHeader));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "export/utc_time.h"
 #include "output/exercise_dating.h"
 #include "output/hrm_render.h"
+#include "test_support.h"
 
 namespace trellin {
 namespace {
@@ -27,12 +28,6 @@ struct FileParts {
   std::vector<std::string> samples = {"141", "0", "153"};
   std::string lineEnd = "\r\n";
 };
-
-// `text` with the line that starts with `start` replaced by `line`.
-std::string withLine(std::string text, const std::string& start, const std::string& line) {
-  const std::size_t at = text.find("\r\n" + start) + 2;
-  return text.replace(at, text.find("\r\n", at) - at, line);
-}
 
 std::string fileText(const FileParts& parts) {
   // An exercise without laps or samples, as the converter writes it.

@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,30 +41,163 @@ const char kHelpText[] =
     "Exit status: 0 when every file was exported, 1 when any was not (or standard\n"
     "output could not be written), 2 for a usage error.\n";
 
+std::string_view formatName(ExportFormat format) {
+  for (const FormatName& entry : kExportFormats) {
+    if (entry.format == format) return entry.name;
+  }
+  return {};
+}
+
+struct CommandReading {
+  Command command;
+  bool help = false;
+  bool version = false;
+};
+
 namespace {
 
-enum OptionCode {
-  kFormat = 1,
-  kOutputDir,
-  kSport,
-  kUtcOffset,
-  kTimeZone,
-  kVerbose,
-  kHelp,
-  kVersion
+struct SportName {
+  std::string_view name;
+  Sport sport;
+};
+constexpr SportName kSports[] = {
+    {"running", Sport::kRunning},
+    {"biking", Sport::kBiking},
+    {"other", Sport::kOther},
 };
 
-const option kLongOptions[] = {
-    {"format", required_argument, nullptr, kFormat},
-    {"output-dir", required_argument, nullptr, kOutputDir},
-    {"sport", required_argument, nullptr, kSport},
-    {"utc-offset", required_argument, nullptr, kUtcOffset},
-    {"time-zone", required_argument, nullptr, kTimeZone},
-    {"verbose", no_argument, nullptr, kVerbose},
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
-    {nullptr, 0, nullptr, 0},
+// "a, b or c", for a usage line that lists what a value may be.
+template <typename Entry, std::size_t n>
+std::string oneOf(const Entry (&entries)[n]) {
+  std::string text;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) text += i + 1 == n ? " or " : ", ";
+    text += entries[i].name;
+  }
+  return text;
+}
+
+bool applyFormat(const std::string& value, CommandReading& reading) {
+  for (const FormatName& entry : kExportFormats) {
+    if (value == entry.name) {
+      reading.command.options.format = entry.format;
+      return true;
+    }
+  }
+  reading.command.error = "--format " + quoteName(value) + ": not " + oneOf(kExportFormats);
+  return false;
+}
+
+bool applyOutputDir(const std::string& value, CommandReading& reading) {
+  reading.command.options.outputDirectory = value;
+  if (!value.empty()) return true;
+  reading.command.error = "--output-dir needs a directory name";
+  return false;
+}
+
+bool applySport(const std::string& value, CommandReading& reading) {
+  for (const SportName& entry : kSports) {
+    if (value == entry.name) {
+      reading.command.options.sport = entry.sport;
+      return true;
+    }
+  }
+  reading.command.error = "--sport " + quoteName(value) + ": not " + oneOf(kSports);
+  return false;
+}
+
+bool applyUtcOffset(const std::string& value, CommandReading& reading) {
+  const UtcOffsetReading offset = readUtcOffset(value);
+  reading.command.options.utcOffset = offset.seconds;
+  const std::string start = "--utc-offset " + quoteName(value) + ": ";
+  switch (offset.problem) {
+    case UtcOffsetReading::Problem::kNone:
+      return true;
+    case UtcOffsetReading::Problem::kBadForm:
+      reading.command.error = start + "not +HH:MM, +HHMM, +HH (or with -) or Z";
+      return false;
+    case UtcOffsetReading::Problem::kMinutesOver59:
+      reading.command.error = start + "its minutes are over 59";
+      return false;
+    case UtcOffsetReading::Problem::kOutOfRange:
+      reading.command.error = start + "out of range; offsets go from -12:00 to +14:00";
+      return false;
+  }
+  return false;
+}
+
+bool applyTimeZone(const std::string& value, CommandReading& reading) {
+  reading.command.options.timeZone = value;
+  if (!value.empty()) return true;
+  reading.command.error = "--time-zone needs a zone name";
+  return false;
+}
+
+bool applyVerbose(const std::string&, CommandReading& reading) {
+  reading.command.options.verbose = true;
+  return true;
+}
+
+bool applyHelp(const std::string&, CommandReading& reading) {
+  reading.help = true;
+  return true;
+}
+
+bool applyVersion(const std::string&, CommandReading& reading) {
+  reading.version = true;
+  return true;
+}
+
+constexpr CommandLineOption kOptions[] = {
+    {"format", 0, "FORMAT", applyFormat},
+    {"output-dir", 0, "DIR", applyOutputDir},
+    {"sport", 0, "SPORT", applySport},
+    {"utc-offset", 0, "+HH:MM", applyUtcOffset},
+    {"time-zone", 0, "NAME", applyTimeZone},
+    {"verbose", 0, "", applyVerbose},
+    {"help", 'h', "", applyHelp},
+    {"version", 'V', "", applyVersion},
 };
+
+// What getopt_long returns for kOptions[i] given by its long name: its
+// short name, or a code past every character for one without.
+constexpr int kFirstLongOnlyCode = 256;
+int codeOf(std::size_t i) {
+  return kOptions[i].shortName != 0 ? kOptions[i].shortName
+                                    : kFirstLongOnlyCode + static_cast<int>(i);
+}
+
+const CommandLineOption* optionOfCode(int code) {
+  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+    if (codeOf(i) == code) return &kOptions[i];
+  }
+  return nullptr;
+}
+
+// getopt_long's view of kOptions: the long options, ended by a zero entry,
+// and the short ones after a ':', which makes a missing value its own code.
+struct GetoptTables {
+  std::vector<option> longOptions;
+  std::string shortOptions = ":";
+};
+
+const GetoptTables& getoptTables() {
+  static const GetoptTables tables = [] {
+    GetoptTables made;
+    for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+      const CommandLineOption& entry = kOptions[i];
+      const int hasValue = entry.argument.empty() ? no_argument : required_argument;
+      made.longOptions.push_back({entry.longName, hasValue, nullptr, codeOf(i)});
+      if (entry.shortName != 0) {
+        made.shortOptions += entry.shortName;
+        if (hasValue == required_argument) made.shortOptions += ':';
+      }
+    }
+    made.longOptions.push_back({nullptr, 0, nullptr, 0});
+    return made;
+  }();
+  return tables;
+}
 
 // The option as the user wrote it, for a usage line.
 std::string optionText(int argc, char** argv) {
@@ -72,33 +207,15 @@ std::string optionText(int argc, char** argv) {
   return word.substr(0, word.find('='));
 }
 
-bool applyUtcOffset(const std::string& value, Command& command) {
-  const UtcOffsetReading reading = readUtcOffset(value);
-  command.options.utcOffset = reading.seconds;
-  const std::string start = "--utc-offset " + quoteName(value) + ": ";
-  switch (reading.problem) {
-    case UtcOffsetReading::Problem::kNone:
-      return true;
-    case UtcOffsetReading::Problem::kBadForm:
-      command.error = start + "not +HH:MM, +HHMM, +HH (or with -) or Z";
-      return false;
-    case UtcOffsetReading::Problem::kMinutesOver59:
-      command.error = start + "its minutes are over 59";
-      return false;
-    case UtcOffsetReading::Problem::kOutOfRange:
-      command.error = start + "out of range; offsets go from -12:00 to +14:00";
-      return false;
-  }
-  return false;
-}
-
 // The long options that `word` ("--ver", "--ver=x") abbreviates, by name.
 std::vector<std::string> optionsAbbreviatedBy(const std::string& word) {
   std::vector<std::string> names;
   if (!word.starts_with("--")) return names;
   const std::string prefix = word.substr(2, word.find('=') - 2);
-  for (const option* o = kLongOptions; o->name != nullptr; ++o) {
-    if (std::string_view(o->name).starts_with(prefix)) names.push_back(std::string("--") + o->name);
+  for (const CommandLineOption& entry : kOptions) {
+    if (std::string_view(entry.longName).starts_with(prefix)) {
+      names.push_back(std::string("--") + entry.longName);
+    }
   }
   return names;
 }
@@ -116,78 +233,39 @@ std::string unknownOptionError(const std::string& text) {
   return error;
 }
 
-// Applies one option with its value; false with `error` set for a bad value.
-bool apply(int code, const std::string& value, Command& command) {
-  ExportOptions& options = command.options;
-  switch (code) {
-    case kFormat:
-      if (value == "tcx" || value == "csv") {
-        options.format = value == "tcx" ? ExportFormat::kTcx : ExportFormat::kCsv;
-        return true;
-      }
-      command.error = "--format " + quoteName(value) + ": not tcx or csv";
-      return false;
-    case kOutputDir:
-      options.outputDirectory = value;
-      if (!value.empty()) return true;
-      command.error = "--output-dir needs a directory name";
-      return false;
-    case kSport:
-      if (value == "running" || value == "biking" || value == "other") {
-        options.sport = value == "running"  ? Sport::kRunning
-                        : value == "biking" ? Sport::kBiking
-                                            : Sport::kOther;
-        return true;
-      }
-      command.error = "--sport " + quoteName(value) + ": not running, biking or other";
-      return false;
-    case kUtcOffset:
-      return applyUtcOffset(value, command);
-    case kTimeZone:
-      options.timeZone = value;
-      if (!value.empty()) return true;
-      command.error = "--time-zone needs a zone name";
-      return false;
-    case kVerbose:
-      options.verbose = true;
-      return true;
-  }
-  return false;
-}
-
 }  // namespace
 
+std::span<const CommandLineOption> commandLineOptions() { return kOptions; }
+
 Command parseCommandLine(int argc, char** argv) {
-  Command command;
-  bool help = false;
-  bool version = false;
+  const GetoptTables& tables = getoptTables();
+  CommandReading reading;
+  Command& command = reading.command;
   // 0 starts getopt afresh (glibc and MinGW-w64 alike); its own messages
   // are off, so that every usage line has this program's form.
   optind = 0;
   opterr = 0;
-  for (int code; (code = getopt_long(argc, argv, ":hV", kLongOptions, nullptr)) != -1;) {
+  for (int code; (code = getopt_long(argc, argv, tables.shortOptions.c_str(),
+                                     tables.longOptions.data(), nullptr)) != -1;) {
     if (code == '?') {
       const std::string text =
           optopt != 0 ? std::string{'-', static_cast<char>(optopt)} : optionText(argc, argv);
       command.error = unknownOptionError(text);
     } else if (code == ':') {
       command.error = optionText(argc, argv) + " needs a value";
-    } else if (code == kHelp || code == 'h') {
-      help = true;
-    } else if (code == kVersion || code == 'V') {
-      version = true;
-    } else if (apply(code, optarg ? optarg : "", command)) {
+    } else if (const CommandLineOption* entry = optionOfCode(code);
+               entry != nullptr && entry->apply(optarg ? optarg : "", reading)) {
       continue;
     }
     if (!command.error.empty()) break;
   }
   if (command.error.empty()) {
     for (int i = optind; i < argc; ++i) command.options.files.push_back(argv[i]);
-    if (help) {
+    if (reading.help) {
       command.kind = CommandKind::kHelp;
       return command;
     }
-    if (version) {
+    if (reading.version) {
       command.kind = CommandKind::kVersion;
       return command;
     }

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/tcx_writer.h"
@@ -13,6 +15,20 @@
 namespace trellin {
 
 enum class ExportFormat { kTcx, kCsv };
+
+// The values of --format, in the order the usage lists them; each is also
+// the suffix of its outputs (".tcx"). A new format is one entry here.
+struct FormatName {
+  std::string_view name;
+  ExportFormat format;
+};
+inline constexpr FormatName kExportFormats[] = {
+    {"tcx", ExportFormat::kTcx},
+    {"csv", ExportFormat::kCsv},
+};
+
+// The --format value, and output suffix without its dot, of `format`.
+std::string_view formatName(ExportFormat format);
 
 struct ExportOptions {
   ExportFormat format = ExportFormat::kTcx;
@@ -33,6 +49,23 @@ struct Command {
   ExportOptions options;
   std::string error;  // for kUsageError: what was wrong, one line
 };
+
+struct CommandReading;  // a command line as far as it has been read
+
+// One option of the command line: what parseCommandLine and getopt_long
+// know of it. A new option is one entry of commandLineOptions() plus its
+// lines in the usage, the help, the manual page and README.
+struct CommandLineOption {
+  const char* longName;       // "output-dir", given as --output-dir
+  char shortName;             // 'h' for -h; 0 for none
+  std::string_view argument;  // what its value is called ("DIR"); empty: it takes none
+  // Sets what the option gives from `value` (empty when it takes none);
+  // false with the reading's error set for a bad value.
+  bool (*apply)(const std::string& value, CommandReading& reading);
+};
+
+// Every option, in the order the help lists them.
+std::span<const CommandLineOption> commandLineOptions();
 
 // Reads argv[1..argc). --help and --version win over everything else that
 // is right; an unknown option, a missing or bad value, or no FILE is a

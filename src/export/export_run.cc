@@ -159,8 +159,9 @@ class Exporter {
 
  private:
   std::string outputPath(const std::string& input) const {
-    return outputPathFor(input, options_.format == ExportFormat::kCsv ? ".csv" : ".tcx",
-                         options_.outputDirectory);
+    std::string suffix = ".";
+    suffix += formatName(options_.format);
+    return outputPathFor(input, suffix, options_.outputDirectory);
   }
   // Everything the plan needs, taken before the first file is written.
   std::vector<PlanStep> plan() const;

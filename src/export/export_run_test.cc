@@ -12,6 +12,7 @@
 
 #include "dump/record_decoder.h"
 #include "dump_builder.h"
+#include "export/csv_writer.h"
 #include "export/local_time_rules.h"
 #include "memory_file_system.h"
 #include "output/hrm_render.h"
@@ -30,14 +31,6 @@ std::string exerciseFile(int index, int laps = 3, int samples = 10) {
   std::string text;
   renderNextExerciseFile(record, dating, 52, text);
   return text;
-}
-
-// `text` with the line that starts with `start` replaced by `line`.
-std::string withLine(std::string text, const std::string& start, const std::string& line) {
-  const std::size_t at = text.find("\r\n" + start);
-  if (at == std::string::npos) return text;
-  const std::size_t end = text.find("\r\n", at + 2);
-  return text.replace(at + 2, end - at - 2, line);
 }
 
 struct Outcome {
@@ -116,8 +109,7 @@ TEST_F(ExportRunTest, ACleanRunWritesEachOutputAndSaysNothing) {
   // The Author's version is the one --version prints.
   EXPECT_NE(tcxText.find("<VersionMajor>9</VersionMajor><VersionMinor>8</VersionMinor>"),
             std::string::npos);
-  EXPECT_EQ(readFile(dir() / "out" / "a.csv").rfind("time_utc,elapsed_s,heart_rate,lap\r\n", 0),
-            0u);
+  EXPECT_EQ(readFile(dir() / "out" / "a.csv").rfind(std::string(kCsvHeader) + "\r\n", 0), 0u);
 }
 
 TEST_F(ExportRunTest, AnOutputOfAnEarlierRunIsReplacedWholly) {
@@ -286,7 +278,7 @@ TEST_F(ExportRunTest, WarningsKeepTheExitStatus) {
   EXPECT_EQ(outcome.errors,
             (std::vector<std::string>{"trellin-export: \"a.hrm\": Interval=0 names no interval, "
                                       "so its 5 samples are left out"}));
-  EXPECT_EQ(readFile(dir() / "a.csv"), "time_utc,elapsed_s,heart_rate,lap\r\n");
+  EXPECT_EQ(readFile(dir() / "a.csv"), std::string(kCsvHeader) + "\r\n");
 }
 
 // A directory stands for the .hrm files directly in it, in name order,
@@ -357,6 +349,9 @@ TEST_F(ExportRunTest, AStartAfterTodayIsWarnedAbout) {
   EXPECT_TRUE(laterToday.errors.empty()) << laterToday.errors.front();
 }
 
+// What is wrong is parseCommandLine's to say (export_options_test.cc); the
+// run adds the usage, writes nothing and exits with 2, for its own
+// --output-dir checks as for those.
 TEST_F(ExportRunTest, UsageErrorsExitWithTwoAndWriteNothing) {
   writeFile(dir() / "a.hrm", exerciseFile(0));
   const struct {
@@ -364,28 +359,11 @@ TEST_F(ExportRunTest, UsageErrorsExitWithTwoAndWriteNothing) {
     const char* line;
   } cases[] = {
       {{}, "trellin-export: no FILE given"},
-      {{"--utc-offset", "+00:00"}, "trellin-export: no FILE given"},
-      {{"--bogus", "a.hrm"}, "trellin-export: unknown option \"--bogus\""},
-      {{"-x", "a.hrm"}, "trellin-export: unknown option \"-x\""},
-      {{"--ver", "a.hrm"},
-       "trellin-export: option \"--ver\" is ambiguous: it may be --verbose or --version"},
-      {{"a.hrm", "--format"}, "trellin-export: --format needs a value"},
       {{"--format", "gpx", "a.hrm"}, "trellin-export: --format \"gpx\": not tcx or csv"},
-      {{"--sport", "Running", "a.hrm"},
-       "trellin-export: --sport \"Running\": not running, biking or other"},
-      {{"--utc-offset", "+1:00", "a.hrm"},
-       "trellin-export: --utc-offset \"+1:00\": not +HH:MM, +HHMM, +HH (or with -) or Z"},
-      {{"--utc-offset", "+24:00", "a.hrm"},
-       "trellin-export: --utc-offset \"+24:00\": out of range; offsets go from -12:00 to +14:00"},
-      {{"--utc-offset=-01:75", "a.hrm"},
-       "trellin-export: --utc-offset \"-01:75\": its minutes are over 59"},
       {{"--output-dir", "nowhere", "a.hrm"},
        "trellin-export: --output-dir \"nowhere\": no such directory"},
       {{"--output-dir", "a.hrm", "a.hrm"},
        "trellin-export: --output-dir \"a.hrm\": is not a directory"},
-      {{"--time-zone", "Europe/Berlin", "--utc-offset", "+01:00", "a.hrm"},
-       "trellin-export: --utc-offset and --time-zone cannot be given together"},
-      {{"--time-zone=", "a.hrm"}, "trellin-export: --time-zone needs a zone name"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = run(c.arguments);

@@ -73,7 +73,7 @@ class ConversionRunTest : public WorkspaceTest {
 TEST_F(ConversionRunTest, ConvertsEveryCountedRecordWithAMarkAfterEach) {
   writeConfig(configText("dump.bin", 7, 44));
   std::vector<RecordBuilder> dump;
-  for (int i = 0; i < 3; ++i) dump.push_back(RecordBuilder().date(5, 10 + i));
+  for (int i = 0; i < 3; ++i) dump.push_back(plausibleRecord().date(5, 10 + i));
   writeDump(makeDump(dump));
 
   const RunResult result = run();
@@ -93,7 +93,7 @@ TEST_F(ConversionRunTest, ConvertsEveryCountedRecordWithAMarkAfterEach) {
 
 TEST_F(ConversionRunTest, ACountOfZeroEndsWithTheCountLine) {
   writeConfig(configText("dump.bin"));
-  writeDump(makeDump({RecordBuilder()}, 0));
+  writeDump(makeDump({plausibleRecord()}, 0));
   const RunResult result = run();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.console, consoleText(0, 0));
@@ -138,7 +138,7 @@ TEST_F(ConversionRunTest, ConfigValuesThatAreSurelyMistakesGetAWarningAndReadAsB
     ScopedTempDir directory;
     writeFile(directory.path() / "config.ini",
               std::string("DumpFile=dump.bin\r\n") + c.lines + "\r\n");
-    writeFile(directory.path() / "dump.bin", makeDump({RecordBuilder()}));
+    writeFile(directory.path() / "dump.bin", makeDump({plausibleRecord()}));
 
     const RunResult result = runIn(directory.path());
     EXPECT_EQ(result.console, consoleText(1, 1)) << c.lines;
@@ -161,7 +161,7 @@ TEST_F(ConversionRunTest, ADumpThatCannotBeReadConvertsNothingAndSaysWhy) {
     std::string dumpBytes;
     const char* problemPart;
   } cases[] = {
-      {"no config.ini", false, kBytes, makeDump({RecordBuilder()}),
+      {"no config.ini", false, kBytes, makeDump({plausibleRecord()}),
        "config file \"config.ini\" cannot be opened (No such file or directory)"},
       {"missing dump", true, kNone, "",
        "dump file \"dump.bin\" cannot be opened (No such file or directory)"},
@@ -187,7 +187,8 @@ TEST_F(ConversionRunTest, ADumpThatCannotBeReadConvertsNothingAndSaysWhy) {
 
 TEST_F(ConversionRunTest, ADumpEndingEarlyShowsItsCountButConvertsOnlyWholeRecords) {
   writeConfig(configText("dump.bin"));
-  const std::string dump = makeDump({RecordBuilder().date(1, 1), RecordBuilder().date(1, 2)}, 5);
+  const std::string dump =
+      makeDump({plausibleRecord().date(1, 1), plausibleRecord().date(1, 2)}, 5);
   writeDump(dump);
 
   const RunResult result = run();
@@ -203,9 +204,9 @@ TEST_F(ConversionRunTest, ADumpEndingEarlyShowsItsCountButConvertsOnlyWholeRecor
 
 TEST_F(ConversionRunTest, CountsBeyondTheTablesAreReportedPerRecord) {
   writeConfig(configText("dump.bin"));
-  RecordBuilder tooMany;
+  RecordBuilder tooMany = plausibleRecord();
   tooMany.set(offset::kLapCount, 50).set(offset::kSampleCount, 61);
-  writeDump(makeDump({RecordBuilder(), tooMany}));
+  writeDump(makeDump({plausibleRecord(), tooMany}));
 
   const RunResult result = run();
   EXPECT_EQ(result.status, 0);
@@ -247,8 +248,8 @@ TEST_F(ConversionRunTest, TheDumpIsOpenedUnderItsNameAsConfigured) {
     writeFile(directory.path() / "config.ini", configText(c.name));
     {
       ScopedWorkingDirectory inside(directory.path());
-      writeFileNamed(c.opened, makeDump({RecordBuilder()}));
-      writeFileNamed(c.altered, makeDump({RecordBuilder(), RecordBuilder()}));
+      writeFileNamed(c.opened, makeDump({plausibleRecord()}));
+      writeFileNamed(c.altered, makeDump({plausibleRecord(), plausibleRecord()}));
     }
 
     const RunResult result = runIn(directory.path());
@@ -293,7 +294,7 @@ TEST(ConversionRunMemoryTest, InputFaultsAndTheCallsOfARun) {
   for (const auto& c : cases) {
     MemoryFileSystem files;
     files.addFile("config.ini", configText("dump.bin"));
-    files.addFile("dump.bin", makeDump({RecordBuilder().date(3, 14)}));
+    files.addFile("dump.bin", makeDump({plausibleRecord().date(3, 14)}));
     c.setUp(files);
     std::ostringstream console;
     std::ostringstream errors;

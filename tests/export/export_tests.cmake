@@ -1,12 +1,14 @@
 # Golden cases of trellin-export: each directory under tests/export holds
 # one exercise file, written by make_export_inputs with the converter's own
-# renderer, and the TCX and CSV files the program must write for it, byte
-# for byte. export_cases.cmake lists the cases with the options they run
-# with; the build target regenerate-expected writes the inputs and the
-# expected files from it and from make_export_inputs (see HACKING.md, "Expected
-# outputs"), and export.inputs checks that the inputs are what it writes.
-# A TCX file's Author version stands there as @PROJECT_VERSION_MAJOR@ and
-# @PROJECT_VERSION_MINOR@ (see export_cases.cmake), so a release changes no
+# renderer, the files the program must write for it, byte for byte, and,
+# per case, what it must print and its exit status when these are not empty
+# and 0 (run_export.cmake). export_cases.cmake lists the cases with the
+# options they run with; the build target regenerate-expected writes the
+# inputs and the expected files from it and from make_export_inputs (see
+# HACKING.md, "Expected outputs"), and export.inputs checks that the inputs
+# are what it writes. A TCX file's Author version stands there as
+# @PROJECT_VERSION_MAJOR@ and @PROJECT_VERSION_MINOR@ (see
+# trellin_export_comparable in export_cases.cmake), so a release changes no
 # expected file.
 #
 # Then the schema check: the golden TCX files and the TCX of the bundled
@@ -40,16 +42,13 @@ foreach(_trellin_export_index RANGE ${_trellin_export_last})
      AND (CMAKE_CROSSCOMPILING OR WIN32))
     continue()
   endif()
-  string(REPLACE ";" "|" _trellin_args "${_trellin_case_ARGS}")
   add_test(NAME export.${_trellin_case_NAME}
     COMMAND ${CMAKE_COMMAND}
-      -DNAME=export.${_trellin_case_NAME}
-      -DINPUT=${CMAKE_CURRENT_LIST_DIR}/${_trellin_case_INPUT}
-      -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/${_trellin_case_EXPECTED}
+      -DCASE=${_trellin_case_NAME}
+      -DCASES_DIR=${CMAKE_CURRENT_LIST_DIR}
       -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/export/${_trellin_case_NAME}
       -DEXPORTER=$<TARGET_FILE:trellin-export>
       -DVERSION=${PROJECT_VERSION}
-      "-DARGS=${_trellin_args}"
       -DEMULATOR=${_trellin_export_emulator}
       -P ${CMAKE_CURRENT_LIST_DIR}/run_export.cmake)
   if(NOT _trellin_case_TZ STREQUAL "-")

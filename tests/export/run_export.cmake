@@ -1,77 +1,107 @@
-# Runs trellin-export over one exercise file in a fresh directory and
-# compares the file it writes with the expected one, byte for byte:
-#   cmake -DNAME=... -DINPUT=dir/NAME.hrm -DEXPECTED=dir/NAME.tcx
-#         -DSCRATCH_DIR=... -DEXPORTER=... -DVERSION=MAJOR.MINOR.PATCH
-#         [-DARGS=a|b] [-DEMULATOR=prog|arg...] -P run_export.cmake
-# The program gets ARGS and then the input's bare name, in the scratch
-# directory. It must exit with 0, print nothing on either stream, and leave
-# exactly the input and the expected output's name there. Lists travel with
-# "|" in place of ";". An expected TCX file holds placeholders where the
-# program writes its version (export_cases.cmake): VERSION is put in there
-# before the bytes are compared. Every difference is listed before the test
-# fails.
+# Runs trellin-export as one golden case of export_cases.cmake says, in a
+# fresh directory, and compares everything it leaves with the expected
+# files, byte for byte:
+#   cmake -DCASE=... -DCASES_DIR=tests/export -DSCRATCH_DIR=...
+#         -DEXPORTER=... -DVERSION=MAJOR.MINOR.PATCH [-DEMULATOR=prog|arg...]
+#         -P run_export.cmake
+# The case's INPUTS are copied from CASES_DIR/DIR and the program gets ARGS
+# and then their bare names (TZ comes from the test's environment). Its
+# standard output, standard error and exit status must be DIR/CASE.stdout.txt,
+# DIR/CASE.stderr.txt and DIR/CASE.status.txt (absent: empty, empty, 0), and
+# it must leave exactly the inputs and the case's OUTPUTS, each the same
+# bytes as DIR/OUTPUT once trellin_export_comparable has made it the checked-in
+# form (the TCX version placeholders). Lists travel with "|" in place of ";".
+# Every difference is listed before the test fails.
 
-foreach(_required NAME INPUT EXPECTED SCRATCH_DIR EXPORTER VERSION)
+foreach(_required CASE CASES_DIR SCRATCH_DIR EXPORTER VERSION)
   if(NOT DEFINED ${_required} OR "${${_required}}" STREQUAL "")
     message(FATAL_ERROR "run_export.cmake needs -D${_required}=...")
   endif()
 endforeach()
-foreach(_list EMULATOR ARGS)
-  string(REPLACE "|" ";" _${_list} "${${_list}}")
-endforeach()
+string(REPLACE "|" ";" _EMULATOR "${EMULATOR}")
+include("${CMAKE_CURRENT_LIST_DIR}/export_cases.cmake")
+trellin_export_case_named("${CASE}" _case)
+set(_case_dir "${CASES_DIR}/${_case_DIR}")
 
 set(_failures "")
 macro(_fail text)
   string(APPEND _failures "  ${text}\n")
 endmacro()
 
-set(_work "${SCRATCH_DIR}/run")
-file(REMOVE_RECURSE "${SCRATCH_DIR}")
-file(MAKE_DIRECTORY "${_work}")
-file(COPY "${INPUT}" DESTINATION "${_work}")
-get_filename_component(_input "${INPUT}" NAME)
-get_filename_component(_output "${EXPECTED}" NAME)
+function(_same_bytes expected actual result_var)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${expected}" "${actual}"
+    RESULT_VARIABLE _different OUTPUT_QUIET ERROR_QUIET)
+  if(_different)
+    set(${result_var} FALSE PARENT_SCOPE)
+  else()
+    set(${result_var} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
 
-execute_process(COMMAND ${_EMULATOR} "${EXPORTER}" ${_ARGS} "${_input}"
+set(_work "${SCRATCH_DIR}/run")
+set(_comparable "${SCRATCH_DIR}/comparable")
+file(REMOVE_RECURSE "${SCRATCH_DIR}")
+file(MAKE_DIRECTORY "${_work}" "${_comparable}")
+foreach(_input IN LISTS _case_INPUTS)
+  file(COPY "${_case_dir}/${_input}" DESTINATION "${_work}")
+endforeach()
+
+execute_process(COMMAND ${_EMULATOR} "${EXPORTER}" ${_case_ARGS} ${_case_INPUTS}
   WORKING_DIRECTORY "${_work}"
   OUTPUT_FILE "${SCRATCH_DIR}/stdout.txt"
   ERROR_FILE "${SCRATCH_DIR}/stderr.txt"
   RESULT_VARIABLE _status)
 
-if(NOT "${_status}" STREQUAL "0")
-  _fail("exit status ${_status}, expected 0")
+set(_expected_status 0)
+if(EXISTS "${_case_dir}/${CASE}.status.txt")
+  file(STRINGS "${_case_dir}/${CASE}.status.txt" _expected_status LIMIT_COUNT 1)
+endif()
+if(NOT "${_status}" STREQUAL "${_expected_status}")
+  _fail("exit status ${_status}, expected ${_expected_status}")
 endif()
 foreach(_stream stdout stderr)
-  file(READ "${SCRATCH_DIR}/${_stream}.txt" _text)
-  if(NOT _text STREQUAL "")
-    _fail("${_stream} is not empty:\n${_text}")
+  set(_actual "${SCRATCH_DIR}/${_stream}.txt")
+  set(_expected "${_case_dir}/${CASE}.${_stream}.txt")
+  if(EXISTS "${_expected}")
+    _same_bytes("${_expected}" "${_actual}" _same)
+    if(NOT _same)
+      _fail("${_stream} differs from ${CASE}.${_stream}.txt (see ${_actual})")
+    endif()
+  else()
+    file(SIZE "${_actual}" _size)
+    if(NOT _size EQUAL 0)
+      file(READ "${_actual}" _text)
+      _fail("${_stream} is not empty (and there is no ${CASE}.${_stream}.txt):\n${_text}")
+    endif()
   endif()
 endforeach()
 
-set(_expected "${EXPECTED}")
-if(_output MATCHES "\\.tcx$")
-  include("${CMAKE_CURRENT_LIST_DIR}/export_cases.cmake")
-  set(_expected "${SCRATCH_DIR}/expected-${_output}")
-  trellin_export_version_in("${EXPECTED}" "${_expected}" "${VERSION}")
-endif()
-
-if(NOT EXISTS "${_work}/${_output}")
-  _fail("${_output} was not written")
-else()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${_expected}" "${_work}/${_output}"
-    RESULT_VARIABLE _different OUTPUT_QUIET ERROR_QUIET)
-  if(_different)
-    _fail("${_output} differs from the expected file (see ${_work}/${_output} and ${_expected})")
+foreach(_output IN LISTS _case_OUTPUTS)
+  if(NOT EXISTS "${_work}/${_output}")
+    _fail("${_output} was not written")
+    continue()
   endif()
-endif()
+  file(COPY "${_work}/${_output}" DESTINATION "${_comparable}")
+  trellin_export_comparable("${_comparable}/${_output}" "${VERSION}" _error)
+  if(_error)
+    _fail("${_error}")
+    continue()
+  endif()
+  _same_bytes("${_case_dir}/${_output}" "${_comparable}/${_output}" _same)
+  if(NOT _same)
+    _fail("${_output} differs from the expected file (see ${_comparable}/${_output} and ${_case_dir}/${_output})")
+  endif()
+endforeach()
 
 file(GLOB _left RELATIVE "${_work}" "${_work}/*" "${_work}/.*")
 list(REMOVE_DUPLICATES _left)
-list(REMOVE_ITEM _left "${_input}" "${_output}")
+if(_left)
+  list(REMOVE_ITEM _left ${_case_INPUTS} ${_case_OUTPUTS})
+endif()
 if(_left)
   _fail("unexpected files: ${_left}")
 endif()
 
 if(NOT _failures STREQUAL "")
-  message(FATAL_ERROR "${NAME}:\n${_failures}")
+  message(FATAL_ERROR "export.${CASE}:\n${_failures}")
 endif()

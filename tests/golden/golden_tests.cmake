@@ -1,6 +1,8 @@
 # Golden cases: each directory under tests/golden holds a config.ini and a
-# dump.bin, the exercise files a run over them must write, byte for byte,
-# and the console text of that run (stdout.txt).
+# dump.bin (or one of them, for a case about the other's absence), the
+# exercise files a run over them must write, byte for byte, the console text
+# of that run (stdout.txt) and, when it writes problem lines, its standard
+# error (stderr.txt); the exit status is always 0 (run_conversion.cmake).
 #
 # The cases are the ones make_golden_dumps writes, its table being their one
 # list: the build target regenerate-expected writes every case's inputs and
@@ -23,15 +25,27 @@ add_test(NAME golden.inputs
     -DEMULATOR=${_trellin_golden_emulator}
     -P ${PROJECT_SOURCE_DIR}/tests/same_as_generated.cmake)
 
-file(GLOB _trellin_golden_dumps CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_LIST_DIR}
-  ${CMAKE_CURRENT_LIST_DIR}/*/dump.bin)
-foreach(_trellin_dump IN LISTS _trellin_golden_dumps)
-  get_filename_component(_trellin_case "${_trellin_dump}" DIRECTORY)
+file(GLOB _trellin_golden_inputs CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_LIST_DIR}
+  ${CMAKE_CURRENT_LIST_DIR}/*/config.ini ${CMAKE_CURRENT_LIST_DIR}/*/dump.bin)
+set(_trellin_golden_cases "")
+foreach(_trellin_input IN LISTS _trellin_golden_inputs)
+  get_filename_component(_trellin_case "${_trellin_input}" DIRECTORY)
+  list(APPEND _trellin_golden_cases "${_trellin_case}")
+endforeach()
+list(REMOVE_DUPLICATES _trellin_golden_cases)
+foreach(_trellin_case IN LISTS _trellin_golden_cases)
+  set(_trellin_inputs "")
+  foreach(_trellin_input config.ini dump.bin)
+    if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${_trellin_case}/${_trellin_input})
+      list(APPEND _trellin_inputs ${_trellin_input})
+    endif()
+  endforeach()
+  string(REPLACE ";" "|" _trellin_inputs "${_trellin_inputs}")
   add_test(NAME golden.${_trellin_case}
     COMMAND ${CMAKE_COMMAND}
       -DNAME=golden.${_trellin_case}
       -DINPUT_DIR=${CMAKE_CURRENT_LIST_DIR}/${_trellin_case}
-      "-DINPUTS=config.ini|dump.bin"
+      "-DINPUTS=${_trellin_inputs}"
       -DEXPECTED_DIR=${CMAKE_CURRENT_LIST_DIR}/${_trellin_case}
       -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/golden/${_trellin_case}
       -DCONVERTER=$<TARGET_FILE:trellin-convert>

@@ -1,7 +1,8 @@
 // Writes the inputs of the golden cases:
 //   make_golden_dumps DIRECTORY
-// writes DIRECTORY/<case>/config.ini and DIRECTORY/<case>/dump.bin for every
-// case of goldenCases(), the one list of the golden cases: the tests and the
+// writes DIRECTORY/<case>/config.ini and DIRECTORY/<case>/dump.bin (or only
+// one of them, for a case about the other's absence) for every case of
+// goldenCases(), the one list of the golden cases: the tests and the
 // regeneration of the expected files take the cases from what it writes.
 // A case added or changed here needs its new expected files read line by
 // line in the diff, not just regenerated.
@@ -9,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dump_builder.h"
@@ -22,8 +25,8 @@ namespace offset = trellin::offset;
 
 struct GoldenCase {
   std::string name;
-  std::string config;
-  std::vector<RecordBuilder> records;
+  std::optional<std::string> config;  // none: no config.ini
+  std::optional<std::string> dump;    // none: no dump.bin
 };
 
 std::string config(int startYear, int restingHeartRate) {
@@ -92,7 +95,7 @@ GoldenCase lapsAndSamples() {
   };
   noiseInIgnoredBytes(r, static_cast<int>(laps.size()));
   r.laps(laps);
-  return {"laps_and_samples", config(1, 52), {r}};
+  return {"laps_and_samples", config(1, 52), trellin::makeDump({r})};
 }
 
 // The second record has no laps of its own; the first one's entry 0 stays in
@@ -122,7 +125,7 @@ GoldenCase noLapsNoSamples() {
   times(without, offset::kExtraTimesC, {0, 9, 9, 0, 10, 10, 0, 0, 0});
   samples(without, 90, 0);
   noiseInIgnoredBytes(without, 0);
-  return {"no_laps_no_samples", config(1, 48), {withLaps, without}};
+  return {"no_laps_no_samples", config(1, 48), trellin::makeDump({withLaps, without})};
 }
 
 GoldenCase hourFlagAndOddInterval() {
@@ -155,7 +158,7 @@ GoldenCase hourFlagAndOddInterval() {
     records.push_back(r);
     ++index;
   }
-  return {"hour_flag_and_odd_interval", config(5, 60), records};
+  return {"hour_flag_and_odd_interval", config(5, 60), trellin::makeDump(records)};
 }
 
 // Every lap entry and every sample slot in use: the lap room is full and its
@@ -181,7 +184,7 @@ GoldenCase fortyFourLaps() {
                     .tenths = split % 10});
   }
   r.laps(laps);
-  return {"forty_four_laps", config(2, 55), {r}};
+  return {"forty_four_laps", config(2, 55), trellin::makeDump({r})};
 }
 
 // From start year 99: the second date rolls the year to 0 (and the century to
@@ -204,12 +207,38 @@ GoldenCase yearRollAndSameDate() {
     records.push_back(r);
     ++index;
   }
-  return {"year_roll_and_same_date", config(99, 50), records};
+  return {"year_roll_and_same_date", config(99, 50), trellin::makeDump(records)};
+}
+
+// Three records counted, the third cut 300 bytes in, as a copy that stopped
+// early would leave it.
+std::string recordCutShort() {
+  const std::vector<RecordBuilder> three = {trellin::plausibleRecord().date(5, 1),
+                                            trellin::plausibleRecord().date(5, 3),
+                                            trellin::plausibleRecord().date(5, 5)};
+  return trellin::makeDump(three).substr(0, 2 * trellin::kRecordSize + 300) +
+         std::string("\x03\0\0\0", 4);
+}
+
+// Runs whose inputs are wrong: the console shows what a run over the stored
+// count (or none) shows, and standard error says what is wrong in one line.
+std::vector<GoldenCase> problemCases() {
+  const std::vector<RecordBuilder> two = {trellin::plausibleRecord().date(4, 2),
+                                          trellin::plausibleRecord().date(4, 9)};
+  return {
+      {"no_config_file", std::nullopt, trellin::makeDump(two)},
+      {"no_dump_file", config(5, 52), std::nullopt},
+      {"dump_of_two_bytes", config(5, 52), std::string("\x03\x03", 2)},
+      {"count_above_the_records_held", config(9, 52), trellin::makeDump(two, 255)},
+      {"record_cut_short", config(9, 52), recordCutShort()},
+  };
 }
 
 std::vector<GoldenCase> goldenCases() {
-  return {lapsAndSamples(), noLapsNoSamples(), hourFlagAndOddInterval(), fortyFourLaps(),
-          yearRollAndSameDate()};
+  std::vector<GoldenCase> cases = {lapsAndSamples(), noLapsNoSamples(), hourFlagAndOddInterval(),
+                                   fortyFourLaps(), yearRollAndSameDate()};
+  for (GoldenCase& c : problemCases()) cases.push_back(std::move(c));
+  return cases;
 }
 
 bool writeBytes(const std::filesystem::path& path, const std::string& bytes) {
@@ -228,8 +257,8 @@ int main(int argc, char** argv) {
   for (const GoldenCase& c : goldenCases()) {
     std::error_code ec;
     std::filesystem::create_directories(root / c.name, ec);
-    ok = writeBytes(root / c.name / "config.ini", c.config) && ok;
-    ok = writeBytes(root / c.name / "dump.bin", trellin::makeDump(c.records)) && ok;
+    if (c.config) ok = writeBytes(root / c.name / "config.ini", *c.config) && ok;
+    if (c.dump) ok = writeBytes(root / c.name / "dump.bin", *c.dump) && ok;
   }
   return ok ? 0 : 1;
 }
