@@ -14,7 +14,7 @@
 
 namespace trellin {
 
-enum class ExportFormat { kTcx, kCsv };
+enum class ExportFormat { kTcx, kCsv, kSvg };
 
 // The values of --format, in the order the usage lists them; each is also
 // the suffix of its outputs (".tcx"). A new format is one entry here.
@@ -25,6 +25,7 @@ struct FormatName {
 inline constexpr FormatName kExportFormats[] = {
     {"tcx", ExportFormat::kTcx},
     {"csv", ExportFormat::kCsv},
+    {"svg", ExportFormat::kSvg},
 };
 
 // The --format value, and output suffix without its dot, of `format`.

@@ -14,6 +14,7 @@
 #include "export/export_options.h"
 #include "export/export_plan.h"
 #include "export/local_time_rules.h"
+#include "export/svg_chart.h"
 #include "export/tcx_writer.h"
 #include "export/utc_time.h"
 
@@ -255,6 +256,7 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
                      std::to_string(exercise.samples.size()) + " samples are left out");
   }
   if (options_.format == ExportFormat::kCsv) return renderCsv(exercise, utcStart);
+  if (options_.format == ExportFormat::kSvg) return renderSvg(exercise);
   return renderTcx(exercise, options_.sport, utcStart, version_);
 }
 
