@@ -1,7 +1,5 @@
 #include "export/chart_axes.h"
 
-#include <algorithm>
-
 #include "base/text_forms.h"
 #include "export/utc_time.h"
 
@@ -74,10 +72,14 @@ HeartRateAxis heartRateAxis(int lowest, int highest) {
     axis = {lowest / step * step, (highest + step - 1) / step * step, step};
     if ((axis.high - axis.low) / step + 1 <= kMaxHeartRateTicks) break;
   }
-  if (axis.low == axis.high) {
-    // A flat line on the axis' edge would be hard to see.
-    axis.low = std::max(0, axis.low - axis.step);
-    axis.high += axis.step;
+  // A few beats would otherwise fill the chart's height and look like a
+  // climb; and a flat line on the axis' edge would be hard to see.
+  for (bool below = true; axis.high - axis.low < kMinHeartRateSpan; below = !below) {
+    if (below && axis.low >= axis.step) {
+      axis.low -= axis.step;
+    } else {
+      axis.high += axis.step;
+    }
   }
   return axis;
 }

@@ -35,8 +35,9 @@ TimeAxis timeAxis(std::int64_t localStart, std::int64_t durationTenths);
 // "MM-DD" for a tick at midnight on an axis of whole days.
 void appendTickLabel(std::string& out, std::int64_t clock, std::int64_t stepSeconds);
 
-// The most ticks the heart-rate axis is given.
+// The most ticks the heart-rate axis is given, and the least it spans (bpm).
 inline constexpr int kMaxHeartRateTicks = 9;
+inline constexpr int kMinHeartRateSpan = 20;
 
 // Ticks at low, low + step, ..., high (bpm).
 struct HeartRateAxis {
@@ -48,8 +49,9 @@ struct HeartRateAxis {
 // The axis for readings from `lowest` to `highest` (1 <= lowest <= highest
 // <= 255): the first step of 5, 10, 20, 25, 50 and 100 bpm for which the
 // multiples from the one at or below `lowest` to the one at or above
-// `highest` are at most kMaxHeartRateTicks. When those are one and the same
-// (all readings on one multiple), the axis reaches a step below and above.
+// `highest` are at most kMaxHeartRateTicks. An axis spanning less than
+// kMinHeartRateSpan grows by a step at a time, below (never under 0) and
+// above by turns, until it spans that.
 HeartRateAxis heartRateAxis(int lowest, int highest);
 
 }  // namespace trellin

@@ -89,11 +89,17 @@ TEST(ChartAxesTest, HeartRateTicksAreRoundAndCoverTheReadings) {
     int lowest, highest;
     HeartRateAxis axis;
   } cases[] = {
-      {40, 220, {25, 225, 25}},  // 20 would give ten ticks
-      {100, 185, {100, 200, 20}}, {60, 200, {60, 200, 20}},   {141, 153, {140, 155, 5}},
-      {120, 160, {120, 160, 5}},  {120, 161, {120, 170, 10}}, {1, 255, {0, 300, 50}},
-      {150, 150, {145, 155, 5}},  // one reading all along
-      {143, 143, {140, 145, 5}},
+      {40, 220, {25, 225, 25}},    // 20 would give ten ticks
+      {100, 185, {100, 200, 20}},  // a usual exercise
+      {60, 200, {60, 200, 20}},    // on multiples
+      {120, 160, {120, 160, 5}},   // nine ticks of 5
+      {120, 161, {120, 170, 10}},  // ten of 5: 10
+      {1, 255, {0, 300, 50}},      // every reading there is
+      {141, 153, {135, 155, 5}},   // widened to 20 bpm, below first
+      {150, 150, {140, 160, 5}},   // one reading all along
+      {143, 143, {130, 150, 5}},   // the same, off a multiple
+      {90, 95, {80, 100, 5}},      // a few beats do not fill the height
+      {1, 3, {0, 20, 5}},          // never under 0
   };
   for (const auto& c : cases) {
     const HeartRateAxis axis = heartRateAxis(c.lowest, c.highest);
@@ -106,8 +112,9 @@ TEST(ChartAxesTest, HeartRateTicksAreRoundAndCoverTheReadings) {
   for (int lowest = 1; lowest <= 255; ++lowest) {
     for (int highest = lowest; highest <= 255; ++highest) {
       const HeartRateAxis axis = heartRateAxis(lowest, highest);
-      ASSERT_TRUE(axis.low <= lowest && highest <= axis.high && axis.low < axis.high &&
-                  axis.low % axis.step == 0 && axis.high % axis.step == 0 &&
+      ASSERT_TRUE(axis.low >= 0 && axis.low <= lowest && highest <= axis.high &&
+                  axis.high - axis.low >= kMinHeartRateSpan && axis.low % axis.step == 0 &&
+                  axis.high % axis.step == 0 &&
                   (axis.high - axis.low) / axis.step + 1 <= kMaxHeartRateTicks)
           << lowest << ".." << highest;
     }

@@ -266,6 +266,22 @@ std::string description(const Chart& chart) {
   return desc;
 }
 
+// In the middle of the plot, on a clear ground so that no split or grid
+// line runs through the words.
+void appendMissingWords(std::string& out, const Chart& chart, std::string_view size) {
+  const std::string_view words = missingWords(chart);
+  const int x = (kPlotLeft + kPlotRight) / 2;
+  const int baseline = (kPlotTop + kPlotBottom) / 2;
+  const int width = textWidth(words, kSmallSize) + 24;
+  out += "<rect";
+  attribute(out, "x", x - width / 2);
+  attribute(out, "y", baseline - kSmallSize - 2);
+  attribute(out, "width", width);
+  attribute(out, "height", kSmallSize + 12);
+  out += " fill=\"#ffffff\"/>\n";
+  drawText(out, x, baseline, " text-anchor=\"middle\"" + std::string(size), words);
+}
+
 // The legend's entries: what each line style and the hatching mean.
 enum class Swatch { kHeartRate, kSplit, kTail };
 struct LegendEntry {
@@ -654,8 +670,7 @@ std::string renderSvg(const Exercise& exercise) {
     appendHeartRateLabels(out, chart);
     if (chart.showsRest()) appendRestLabel(out, chart);
   } else {
-    drawText(out, (kPlotLeft + kPlotRight) / 2, (kPlotTop + kPlotBottom) / 2,
-             " text-anchor=\"middle\"" + titleSize, missingWords(chart));
+    appendMissingWords(out, chart, titleSize);
   }
   appendLegend(out, legend);
   out += "</g>\n</svg>\n";
