@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -197,7 +198,7 @@ void drawLine(std::string& out, int x1, int y1, int x2, int y2) {
 }
 
 // A <text> at (x, y) with the attributes `extra` (each with a space before
-// it) and the content `text`, escaped.
+// it) and `content`, escaped.
 void drawText(std::string& out, int x, int y, std::string_view extra, std::string_view content) {
   out += "<text";
   attribute(out, "x", x);
@@ -282,44 +283,55 @@ void appendMissingWords(std::string& out, const Chart& chart, std::string_view s
   drawText(out, x, baseline, " text-anchor=\"middle\"" + std::string(size), words);
 }
 
-// The legend's entries: what each line style and the hatching mean.
+// The legend's entries: what each line style and the hatching mean. Each
+// has its place whether the chart shows it or not, so that the style is the
+// same in every chart and a page may hold several inline.
 enum class Swatch { kHeartRate, kSplit, kTail };
 struct LegendEntry {
   Swatch swatch;
   std::string_view label;
 };
-
-std::vector<LegendEntry> legendEntries(const Chart& chart) {
-  std::vector<LegendEntry> entries;
-  if (chart.readings > 0) entries.push_back({Swatch::kHeartRate, "heart rate (bpm)"});
-  if (chart.laps.size() > 1) entries.push_back({Swatch::kSplit, "split"});
-  if (chart.hasTailLap) entries.push_back({Swatch::kTail, "after the last split"});
-  return entries;
-}
-
+constexpr LegendEntry kLegend[] = {
+    {Swatch::kHeartRate, "heart rate (bpm)"},
+    {Swatch::kSplit, "split"},
+    {Swatch::kTail, "after the last split"},
+};
 constexpr int kSwatchWidth = 32;
 
-// Where entry `index` starts at text size `size`: one after the other.
-int legendEntryX(const std::vector<LegendEntry>& entries, std::size_t index, int size) {
+bool shows(const Chart& chart, Swatch swatch) {
+  switch (swatch) {
+    case Swatch::kHeartRate:
+      return chart.readings > 0;
+    case Swatch::kSplit:
+      return chart.laps.size() > 1;
+    case Swatch::kTail:
+      break;
+  }
+  return chart.hasTailLap;
+}
+
+// Where entry `index` of kLegend starts at text size `size`: one after the
+// other.
+int legendEntryX(std::size_t index, int size) {
   int x = kMargin;
   for (std::size_t i = 0; i < index; ++i) {
-    x += kSwatchWidth + 8 + textWidth(entries[i].label, size) + 24;
+    x += kSwatchWidth + 8 + textWidth(kLegend[i].label, size) + 24;
   }
   return x;
 }
 
 // Moves the legend's entries (class "kN" for entry N) as its text grows.
-void appendLegendMoves(std::string& out, const std::vector<LegendEntry>& entries, int size) {
-  for (std::size_t i = 1; i < entries.size(); ++i) {
+void appendLegendMoves(std::string& out, int size) {
+  for (std::size_t i = 1; i < std::size(kLegend); ++i) {
     out += "  .trellin-chart .k";
     appendDecimal(out, static_cast<std::int64_t>(i));
     out += " { transform: translate(";
-    appendDecimal(out, legendEntryX(entries, i, size));
+    appendDecimal(out, legendEntryX(i, size));
     out += "px, 0px) }\n";
   }
 }
 
-void appendStyle(std::string& out, const std::vector<LegendEntry>& legend) {
+void appendStyle(std::string& out) {
   // Rules only for the root's class, so that a page holding the chart
   // inline keeps its own look; the attributes give the look at any width,
   // and only narrow screens need these.
@@ -331,7 +343,7 @@ void appendStyle(std::string& out, const std::vector<LegendEntry>& legend) {
       "px }\n"
       "  .trellin-chart .xo, .trellin-chart .lm { display: none }\n"
       "  .trellin-chart .hr { stroke-width: 3 }\n";
-  appendLegendMoves(out, legend, kMidSize);
+  appendLegendMoves(out, kMidSize);
   out += "}\n@media (max-width: ";
   appendDecimal(out, kSmallMaxWidth);
   out += "px) {\n  .trellin-chart text { font-size: ";
@@ -342,7 +354,7 @@ void appendStyle(std::string& out, const std::vector<LegendEntry>& legend) {
       "{ display: none }\n"
       "  .trellin-chart .hr { stroke-width: 4 }\n"
       "  .trellin-chart .rest, .trellin-chart .grid, .trellin-chart .laps { stroke-width: 2 }\n";
-  appendLegendMoves(out, legend, kSmallSize);
+  appendLegendMoves(out, kSmallSize);
   out += "}\n</style>\n";
 }
 
@@ -567,9 +579,11 @@ void appendHeartRate(std::string& out, const Chart& chart) {
 
 // The legend in a row, laid out for the text's size at any width: its
 // entries are moved by the style as the text grows.
-void appendLegend(std::string& out, const std::vector<LegendEntry>& entries) {
+void appendLegend(std::string& out, const Chart& chart) {
   const int y = kLegendMiddle;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+  for (std::size_t i = 0; i < std::size(kLegend); ++i) {
+    const LegendEntry& entry = kLegend[i];
+    if (!shows(chart, entry.swatch)) continue;
     out += "<g";
     if (i > 0) {
       out += " class=\"k";
@@ -577,9 +591,9 @@ void appendLegend(std::string& out, const std::vector<LegendEntry>& entries) {
       out += '"';
     }
     out += " transform=\"translate(";
-    appendDecimal(out, legendEntryX(entries, i, kLabelSize));
+    appendDecimal(out, legendEntryX(i, kLabelSize));
     out += ")\">\n";
-    switch (entries[i].swatch) {
+    switch (entry.swatch) {
       case Swatch::kHeartRate:
         out += "<line class=\"hr\"";
         attribute(out, "x1", 0);
@@ -610,7 +624,7 @@ void appendLegend(std::string& out, const std::vector<LegendEntry>& entries) {
         out += ")\"/>\n";
         break;
     }
-    drawText(out, kSwatchWidth + 8, y, " dominant-baseline=\"central\"", entries[i].label);
+    drawText(out, kSwatchWidth + 8, y, " dominant-baseline=\"central\"", entry.label);
     out += "</g>\n";
   }
 }
@@ -619,7 +633,6 @@ void appendLegend(std::string& out, const std::vector<LegendEntry>& entries) {
 
 std::string renderSvg(const Exercise& exercise) {
   const Chart chart(exercise);
-  const std::vector<LegendEntry> legend = legendEntries(chart);
   std::string out;
   out.reserve(6000 + 12 * exercise.samples.size() + 120 * chart.laps.size());
   out +=
@@ -634,7 +647,7 @@ std::string renderSvg(const Exercise& exercise) {
   out += "</title>\n<desc>";
   appendEscaped(out, description(chart));
   out += "</desc>\n";
-  appendStyle(out, legend);
+  appendStyle(out);
   if (chart.hasTailLap) appendTailPattern(out);
   out += "<rect";
   attribute(out, "width", kWidth);
@@ -672,7 +685,7 @@ std::string renderSvg(const Exercise& exercise) {
   } else {
     appendMissingWords(out, chart, titleSize);
   }
-  appendLegend(out, legend);
+  appendLegend(out, chart);
   out += "</g>\n</svg>\n";
   return out;
 }

@@ -71,6 +71,11 @@ PathShape heartRatePath(const std::string& svg) {
   return shape;
 }
 
+std::string styleOf(const std::string& svg) {
+  const std::size_t start = svg.find("<style");
+  return svg.substr(start, svg.find("</style>") - start);
+}
+
 // Each sample has its own heart rate, the gaps between readings included,
 // so that the chart shows where the gaps are.
 const Exercise kWithGaps = exerciseOf({120, 130, 0, 140, 0, 0, 150, 160, 170}, 30,
@@ -93,6 +98,9 @@ TEST(SvgChartTest, IsAStandaloneChartThatScalesAndHoldsOnlyIntegers) {
     }
     EXPECT_EQ(svg.find('\r'), std::string::npos);
     EXPECT_EQ(renderSvg(exercise), svg);
+    // The style is every chart's, so that a page can hold several inline.
+    EXPECT_EQ(styleOf(svg), styleOf(renderSvg(kWithGaps)));
+    EXPECT_NE(styleOf(svg).find(".trellin-chart "), std::string::npos);
     // Every coordinate an integer inside the viewBox.
     const std::regex coordinate(" (x|y|x1|y1|x2|y2|cx|cy|width|height|d)=\"([^\"]*)\"");
     const std::regex number("-?[0-9.]+");
