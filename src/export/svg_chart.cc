@@ -46,7 +46,7 @@ constexpr int kSmallMaxWidth = 480;
 constexpr int kSizes[] = {kLabelSize, kMidSize, kSmallSize};
 
 constexpr std::string_view kFontFamily =
-    "system-ui, -apple-system, 'Segoe UI', Roboto, 'Helvetica Neue', Arial, 'Liberation Sans', "
+    "system-ui, 'Segoe UI', Roboto, 'Helvetica Neue', Arial, 'Liberation Sans', "
     "'DejaVu Sans', sans-serif";
 constexpr std::string_view kHeartRateColour = "#c62828";
 constexpr std::string_view kRestColour = "#1f5fa8";
