@@ -4,9 +4,12 @@
 // file whose times fit XML dates gives a well-formed TCX file of the shape
 // readers rely on (laps covering the recording, each Track from its lap's
 // start to its end, every sample once, every other point a boundary point
-// with the reading of its moment; tcx_shape_check.h), and a CSV file of one
-// CR LF row per placed sample. Every accepted file, whatever its times, gives
-// a well-formed chart whose coordinates are integers inside its viewBox.
+// with the reading of its moment; tcx_shape_check.h), a CSV file of one
+// CR LF row per placed sample, and, unless its times are beyond what FIT
+// holds, a FIT file whose header and CRCs check (fit_walk.h) with one record
+// per placed sample and one lap per exported lap. Every accepted file,
+// whatever its times, gives a well-formed chart whose coordinates are
+// integers inside its viewBox.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,6 +17,9 @@
 
 #include "export/csv_writer.h"
 #include "export/exercise_reader.h"
+#include "export/fit_format.h"
+#include "export/fit_walk.h"
+#include "export/fit_writer.h"
 #include "export/svg_chart.h"
 #include "export/tcx_shape_check.h"
 #include "export/tcx_writer.h"
@@ -86,6 +92,28 @@ void checkSvg(const std::string& svg) {
   }
 }
 
+void checkFit(const Exercise& exercise, std::int64_t utcStart) {
+  if (fitTimesProblem(exercise, utcStart)) {
+    TRELLIN_FUZZ_CHECK(utcStart < fit::kEarliestTime ||
+                       lastElapsedSeconds(exercise) > fit::kLatestTime - utcStart ||
+                       recordingEndTenths(exercise) > fit::kLongestMilliseconds / 100);
+    return;
+  }
+  const std::string file = renderFit(exercise, Sport::kOther, utcStart, "1.0.0");
+  const FitWalk walk = walkFit(file);
+  TRELLIN_FUZZ_CHECK(walk.fault.empty());
+  TRELLIN_FUZZ_CHECK(walk.dataSize + fit::kHeaderSize + fit::kCrcSize == file.size());
+  std::size_t records = 0;
+  std::size_t laps = 0;
+  for (const FitMessage& message : walk.messages) {
+    records += message.global == fit::mesg::kRecord ? 1 : 0;
+    laps += message.global == fit::mesg::kLap ? 1 : 0;
+  }
+  TRELLIN_FUZZ_CHECK(records == (exercise.interval == 0 ? 0 : exercise.samples.size()));
+  TRELLIN_FUZZ_CHECK(laps == lapsForExport(exercise).size());
+  TRELLIN_FUZZ_CHECK(walk.messages.size() == records + laps + 7);
+}
+
 }  // namespace
 }  // namespace trellin
 
@@ -109,5 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkTcx(renderTcx(exercise, static_cast<Sport>(size % 3), utcStart, "1.0.0"), exercise,
            utcStart);
   checkCsv(renderCsv(exercise, utcStart), exercise);
+  checkFit(exercise, utcStart);
   return 0;
 }

@@ -14,9 +14,11 @@ if(NOT CMAKE_CROSSCOMPILING)
       -DMAKE_GOLDEN_DUMPS=$<TARGET_FILE:make_golden_dumps>
       -DMAKE_SAMPLE_DUMP=$<TARGET_FILE:make_sample_dump>
       -DMAKE_EXPORT_INPUTS=$<TARGET_FILE:make_export_inputs>
+      -DFIT_WITHOUT_VERSION=$<TARGET_FILE:fit_without_version>
       -DVERSION=${PROJECT_VERSION}
       -P ${CMAKE_CURRENT_LIST_DIR}/regenerate_expected.cmake
     DEPENDS trellin-convert trellin-export make_golden_dumps make_sample_dump make_export_inputs
+      fit_without_version
     VERBATIM
     USES_TERMINAL)
 endif()

@@ -2,6 +2,7 @@
 # running the generators and the programs themselves:
 #   cmake -DSOURCE_DIR=... -DSCRATCH_DIR=... -DCONVERTER=... -DEXPORTER=...
 #         -DMAKE_GOLDEN_DUMPS=... -DMAKE_SAMPLE_DUMP=... -DMAKE_EXPORT_INPUTS=...
+#         -DFIT_WITHOUT_VERSION=...
 #         -DVERSION=MAJOR.MINOR.PATCH -P regenerate_expected.cmake
 # (the build target regenerate-expected). Writes
 #   tests/golden/<case>/   config.ini, dump.bin, the exercise files, stdout.txt
@@ -13,7 +14,7 @@
 #   tests/export/<case>/   the exercise file make_export_inputs writes, and of
 #                          every case in export_cases.cmake its outputs (made
 #                          comparable: a TCX file's Author version as
-#                          placeholders) and NAME.stdout.txt, NAME.stderr.txt,
+#                          placeholders, a FIT file's software_version 0) and NAME.stdout.txt, NAME.stderr.txt,
 #                          NAME.status.txt when not empty and 0
 # and removes the case directories and expected files no list names any
 # more. Nothing is compared: `git diff` shows what changed, for review.
@@ -25,13 +26,14 @@
 cmake_policy(VERSION 3.20)
 
 foreach(_required SOURCE_DIR SCRATCH_DIR CONVERTER EXPORTER MAKE_GOLDEN_DUMPS MAKE_SAMPLE_DUMP
-        MAKE_EXPORT_INPUTS VERSION)
+        MAKE_EXPORT_INPUTS FIT_WITHOUT_VERSION VERSION)
   if(NOT DEFINED ${_required} OR "${${_required}}" STREQUAL "")
     message(FATAL_ERROR "regenerate_expected.cmake needs -D${_required}=...")
   endif()
 endforeach()
 include("${SOURCE_DIR}/tools/bundled_sample.cmake")
 include("${SOURCE_DIR}/tests/export/export_cases.cmake")
+set(TRELLIN_FIT_WITHOUT_VERSION "${FIT_WITHOUT_VERSION}")
 
 set(_golden "${SOURCE_DIR}/tests/golden")
 set(_export "${SOURCE_DIR}/tests/export")

@@ -14,7 +14,7 @@
 
 namespace trellin {
 
-enum class ExportFormat { kTcx, kCsv, kSvg };
+enum class ExportFormat { kTcx, kCsv, kFit, kSvg };
 
 // The values of --format, in the order the usage lists them; each is also
 // the suffix of its outputs (".tcx"). A new format is one entry here.
@@ -25,6 +25,7 @@ struct FormatName {
 inline constexpr FormatName kExportFormats[] = {
     {"tcx", ExportFormat::kTcx},
     {"csv", ExportFormat::kCsv},
+    {"fit", ExportFormat::kFit},
     {"svg", ExportFormat::kSvg},
 };
 

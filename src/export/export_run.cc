@@ -13,6 +13,7 @@
 #include "export/exercise_reader.h"
 #include "export/export_options.h"
 #include "export/export_plan.h"
+#include "export/fit_writer.h"
 #include "export/local_time_rules.h"
 #include "export/svg_chart.h"
 #include "export/tcx_writer.h"
@@ -120,19 +121,6 @@ std::vector<Input> expandDirectories(FileSystem& fileSystem,
   return inputs;
 }
 
-// "YYYY-MM-DD" of a clock time in seconds from 1970-01-01 00:00:00 of that
-// clock, from the year 1 on.
-std::string localDateText(std::int64_t local) {
-  const CivilDate date = civilFromDays(floorDiv(local, kSecondsPerDay));
-  std::string text = std::to_string(date.year);
-  text.insert(0, text.size() < 4 ? 4 - text.size() : 0, '0');
-  for (const int part : {date.month, date.day}) {
-    text += part < 10 ? "-0" : "-";
-    text += std::to_string(part);
-  }
-  return text;
-}
-
 // Seconds from 1970-01-01T00:00:00Z to now, by the system's clock.
 std::int64_t secondsNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(
@@ -234,7 +222,7 @@ bool Exporter::exportAll(const std::vector<Input>& inputs) {
   return all;
 }
 
-// The text of the output, or nullopt after reporting why there is none.
+// The bytes of the output, or nullopt after reporting why there is none.
 std::optional<std::string> Exporter::render(const std::string& input, const Exercise& exercise) {
   const std::string name = quoteName(input);
   const std::int64_t utcStart = zone_.utcFromLocal(exercise.localStart);
@@ -242,13 +230,19 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
     problems_.report(name + ": its times fall outside the years 1 to 9999");
     return std::nullopt;
   }
+  if (options_.format == ExportFormat::kFit) {
+    if (const std::optional<std::string> problem = fitTimesProblem(exercise, utcStart)) {
+      problems_.report(name + ": " + *problem);
+      return std::nullopt;
+    }
+  }
   // Days as the monitor's clock counts them, so that a start later today is
   // not "after today".
   const std::int64_t today = floorDiv(now_ + zone_.offsetAt(now_), kSecondsPerDay);
   if (floorDiv(exercise.localStart, kSecondsPerDay) > today) {
     // No monitor recorded the future: the year its converter was given was
     // wrong, and every file of that dump is off by the same years.
-    problems_.report(name + ": it starts on " + localDateText(exercise.localStart) +
+    problems_.report(name + ": it starts on " + dateText(exercise.localStart) +
                      ", after today; was the start year in the converter's config.ini right?");
   }
   if (exercise.interval == 0 && !exercise.samples.empty()) {
@@ -256,6 +250,9 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
                      std::to_string(exercise.samples.size()) + " samples are left out");
   }
   if (options_.format == ExportFormat::kCsv) return renderCsv(exercise, utcStart);
+  if (options_.format == ExportFormat::kFit) {
+    return renderFit(exercise, options_.sport, utcStart, version_);
+  }
   if (options_.format == ExportFormat::kSvg) return renderSvg(exercise);
   return renderTcx(exercise, options_.sport, utcStart, version_);
 }

@@ -35,10 +35,10 @@ std::string outputPathFor(const std::string& input, std::string_view suffix,
 // replaced. A FILE named again (by another spelling of its name, or another
 // name of the same file) is exported once, silently. A FILE that cannot be
 // read, whose output name an earlier FILE of the run has written, whose
-// output would replace one of the inputs, or whose output cannot be written,
-// is reported and makes the result kExitSomeNotExported; warnings (laps out of order, samples
+// output would replace one of the inputs, whose times the format cannot
+// hold (fitTimesProblem), or whose output cannot be written, is reported and makes the result kExitSomeNotExported; warnings (laps out of order, samples
 // without an interval, a start after the run began) are reported and change nothing. With
-// --verbose, one line on `out` per file written. The TCX files name `version` as their Author's.
+// --verbose, one line on `out` per file written. The TCX and FIT files name `version` as their program's.
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
               std::ostream& err);
 // The same with every file read and written through `files` (tests).

@@ -13,6 +13,8 @@
 #include "dump/record_decoder.h"
 #include "dump_builder.h"
 #include "export/csv_writer.h"
+#include "export/exercise_reader.h"
+#include "export/fit_writer.h"
 #include "export/local_time_rules.h"
 #include "memory_file_system.h"
 #include "output/hrm_render.h"
@@ -271,6 +273,27 @@ TEST(ExportRunMemoryTest, EachFailedStepCostsOnlyItsFile) {
   EXPECT_EQ(files.contentOf("out/a.tcx"), clean.contentOf("out/a.tcx"));
 }
 
+// A FIT file holds no time before July 1998: such an exercise is refused
+// with one line, and the others are still written, as the FIT writer makes
+// them with the run's sport, offset and version.
+TEST(ExportRunMemoryTest, FitRefusesAStartBeforeJuly1998AndWritesTheOthers) {
+  MemoryFileSystem files;
+  files.addFile("old.hrm", withLine(exerciseFile(1), "Date=", "Date=19950308"));
+  files.addFile("new.hrm", exerciseFile(0));
+  const Outcome outcome = exportWith(files, {"--format", "fit", "--sport", "running",
+                                             "--utc-offset", "+01:00", "old.hrm", "new.hrm"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.errors,
+            std::vector<std::string>{"trellin-export: \"old.hrm\": starts on 1995-03-08, before "
+                                     "July 1998, the earliest a FIT file can hold; export it as "
+                                     "TCX"});
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"new.fit", "new.hrm", "old.hrm"}));
+  const ReadResult read = readExercise(exerciseFile(0));
+  ASSERT_TRUE(read.exercise);
+  EXPECT_EQ(files.contentOf("new.fit"),
+            renderFit(*read.exercise, Sport::kRunning, read.exercise->localStart - 3600, "9.8.7"));
+}
+
 TEST_F(ExportRunTest, WarningsKeepTheExitStatus) {
   writeFile(dir() / "a.hrm", withLine(exerciseFile(0, 0, 5), "Interval=", "Interval=0"));
   const Outcome outcome = run({"--utc-offset", "+00:00", "--format", "csv", "a.hrm"});
@@ -359,7 +382,7 @@ TEST_F(ExportRunTest, UsageErrorsExitWithTwoAndWriteNothing) {
     const char* line;
   } cases[] = {
       {{}, "trellin-export: no FILE given"},
-      {{"--format", "gpx", "a.hrm"}, "trellin-export: --format \"gpx\": not tcx, csv or svg"},
+      {{"--format", "gpx", "a.hrm"}, "trellin-export: --format \"gpx\": not tcx, csv, fit or svg"},
       {{"--output-dir", "nowhere", "a.hrm"},
        "trellin-export: --output-dir \"nowhere\": no such directory"},
       {{"--output-dir", "a.hrm", "a.hrm"},

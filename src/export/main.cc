@@ -1,4 +1,4 @@
-// trellin-export: writes exercise files as TCX or CSV files. See
+// trellin-export: writes exercise files as TCX, CSV or FIT files. See
 // man/trellin-export.1 and export_run.h.
 #include <iostream>
 #include <string>

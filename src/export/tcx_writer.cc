@@ -1,8 +1,7 @@
 #include "export/tcx_writer.h"
 
-#include <algorithm>
-
 #include "base/text_forms.h"
+#include "export/program_version.h"
 #include "export/utc_time.h"
 
 namespace trellin {
@@ -77,21 +76,6 @@ void appendLap(std::string& out, const Exercise& exercise, const Lap& lap, std::
       "      </Lap>\n";
 }
 
-// The leading number of `text` when it is at most 65535 (the schema's
-// unsignedShort), else 0; `text` moves past it and the '.' after it.
-int takeVersionPart(std::string_view& text) {
-  const std::size_t dot = std::min(text.find('.'), text.size());
-  const std::string_view digits = text.substr(0, dot);
-  text.remove_prefix(std::min(text.size(), dot + 1));
-  if (digits.empty() || digits.size() > 5) return 0;
-  int value = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value <= 65535 ? value : 0;
-}
-
 void appendVersion(std::string& out, const char* indent, int major, int minor) {
   out += indent;
   out += "<Version><VersionMajor>";
@@ -115,13 +99,12 @@ void appendCreator(std::string& out) {
 
 // No build time: two builds of one version write the same bytes.
 void appendAuthor(std::string& out, std::string_view programVersion) {
-  const int major = takeVersionPart(programVersion);
-  const int minor = takeVersionPart(programVersion);
+  const VersionParts version = versionParts(programVersion);
   out +=
       "  <Author xsi:type=\"Application_t\">\n"
       "    <Name>trellin-export</Name>\n"
       "    <Build>\n";
-  appendVersion(out, "      ", major, minor);
+  appendVersion(out, "      ", version.major, version.minor);
   out +=
       "\n    </Build>\n"
       "    <LangID>en</LangID>\n"

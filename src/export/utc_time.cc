@@ -49,6 +49,12 @@ CivilDate civilFromDays(std::int64_t days) {
   return date;
 }
 
+std::string dateText(std::int64_t seconds) {
+  std::string text;
+  appendDate(text, floorDiv(seconds, kSecondsPerDay));
+  return text;
+}
+
 void appendDate(std::string& out, std::int64_t days) {
   const CivilDate date = civilFromDays(days);
   appendYear(out, date.year);

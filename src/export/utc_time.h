@@ -48,6 +48,10 @@ void appendDate(std::string& out, std::int64_t days);
 // The time must lie within kEarliestTime..kLatestTime (as seconds).
 void appendUtcTime(std::string& out, std::int64_t tenths);
 
+// "YYYY-MM-DD" of the day that holds `seconds` from 1970-01-01 00:00:00 of
+// any clock (UTC, or the monitor's), from the year 1 on.
+std::string dateText(std::int64_t seconds);
+
 // The offsets any zone uses: -12:00 to +14:00, in seconds east of UTC.
 inline constexpr std::int64_t kWestmostOffset = -12 * 3600;
 inline constexpr std::int64_t kEastmostOffset = 14 * 3600;

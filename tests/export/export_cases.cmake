@@ -45,6 +45,29 @@ set(TRELLIN_EXPORT_CASES
   "missing_input_skipped;tail_lap;05030501.hrm;05030501.csv;--format|csv|--utc-offset|+00:00|not_here.hrm;-"
   # Refuses: a usage error writes nothing, with the usage on standard error.
   "unknown_format_refused;tail_lap;05030501.hrm;-;--format|pdf;-"
+  # FIT, each beside the TCX and CSV of the same exercise, which the FIT
+  # SDK's decoder check (tests/fit) holds it to: laps with tenths, a tail
+  # lap, laps in reverse, no samples, Interval=0 (with its warning), samples
+  # without a reading, a new year, a reading of 255; and a start before
+  # July 1998, refused.
+  "morning_fit;morning_laps;05030401.hrm;05030401.fit;--format|fit|--sport|running|--utc-offset|-05:00;-"
+  "tail_lap_fit;tail_lap;05030501.hrm;05030501.fit;--format|fit|--utc-offset|+00:00;-"
+  "laps_latest_first_fit;laps_latest_first;05030601.hrm;05030601.fit;--format|fit|--utc-offset|+00:00;-"
+  "no_samples_tcx;no_samples;05030701.hrm;05030701.tcx;--utc-offset|+00:00;-"
+  "no_samples_csv;no_samples;05030701.hrm;05030701.csv;--format|csv|--utc-offset|+00:00;-"
+  "no_samples_fit;no_samples;05030701.hrm;05030701.fit;--format|fit|--utc-offset|+00:00;-"
+  "interval_zero_csv;interval_zero;05030801.hrm;05030801.csv;--format|csv|--utc-offset|+00:00;-"
+  "interval_zero_fit;interval_zero;05030801.hrm;05030801.fit;--format|fit|--utc-offset|+00:00;-"
+  "no_reading_tcx;no_reading;05030901.hrm;05030901.tcx;--utc-offset|+02:00;-"
+  "no_reading_csv;no_reading;05030901.hrm;05030901.csv;--format|csv|--utc-offset|+02:00;-"
+  "no_reading_fit;no_reading;05030901.hrm;05030901.fit;--format|fit|--utc-offset|+02:00;-"
+  "new_year_tcx;new_year;05123101.hrm;05123101.tcx;--sport|biking|--utc-offset|+00:00;-"
+  "new_year_csv;new_year;05123101.hrm;05123101.csv;--format|csv|--utc-offset|+00:00;-"
+  "new_year_fit;new_year;05123101.hrm;05123101.fit;--format|fit|--sport|biking|--utc-offset|+00:00;-"
+  "reading_255_tcx;reading_255;05031301.hrm;05031301.tcx;--utc-offset|+00:00;-"
+  "reading_255_csv;reading_255;05031301.hrm;05031301.csv;--format|csv|--utc-offset|+00:00;-"
+  "reading_255_fit;reading_255;05031301.hrm;05031301.fit;--format|fit|--utc-offset|+00:00;-"
+  "before_fit_refused;before_fit;95030801.hrm;-;--format|fit|--utc-offset|+00:00;-"
 )
 
 # The fields of case `index` (0, 1, ...) into PREFIX_NAME, PREFIX_DIR,
@@ -98,8 +121,32 @@ function(trellin_export_comparable file version error_var)
   set(_error "")
   if(file MATCHES "\\.tcx$")
     trellin_export_version_out("${file}" "${version}" _error)
+  elseif(file MATCHES "\\.fit$")
+    trellin_export_fit_version_out("${file}" "${version}" _error)
   endif()
   set(${error_var} "${_error}" PARENT_SCOPE)
+endfunction()
+
+# A FIT file's software_version (file_creator) set to 0 and its CRC made
+# right again, by the helper fit_without_version, which also checks that the
+# file named `version`'s major * 100 + minor. The caller sets
+# TRELLIN_FIT_WITHOUT_VERSION to the helper's command (with its emulator).
+function(trellin_export_fit_version_out file version error_var)
+  if(NOT TRELLIN_FIT_WITHOUT_VERSION)
+    set(${error_var} "${file}: TRELLIN_FIT_WITHOUT_VERSION names no helper" PARENT_SCOPE)
+    return()
+  endif()
+  string(REGEX MATCH "^([0-9]+)\\.([0-9]+)" _parts "${version}")
+  math(EXPR _expected "${CMAKE_MATCH_1} * 100 + ${CMAKE_MATCH_2}")
+  execute_process(COMMAND ${TRELLIN_FIT_WITHOUT_VERSION} "${file}" "${file}.comparable" ${_expected}
+    RESULT_VARIABLE _status ERROR_VARIABLE _why OUTPUT_QUIET)
+  if(NOT _status EQUAL 0)
+    string(STRIP "${_why}" _why)
+    set(${error_var} "${file}: ${_why} (status ${_status})" PARENT_SCOPE)
+    return()
+  endif()
+  file(RENAME "${file}.comparable" "${file}")
+  set(${error_var} "" PARENT_SCOPE)
 endfunction()
 
 # The program's version in a TCX file's Author, as an expected file holds it:

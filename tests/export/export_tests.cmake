@@ -33,6 +33,11 @@ add_test(NAME export.inputs
 
 include(${CMAKE_CURRENT_LIST_DIR}/export_cases.cmake)
 
+# Sets a FIT file's software_version to 0 for the comparison (export_cases.cmake).
+add_executable(fit_without_version ${CMAKE_CURRENT_LIST_DIR}/fit_without_version.cc)
+target_include_directories(fit_without_version PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(fit_without_version PRIVATE trellin_export_core)
+
 math(EXPR _trellin_export_last "${TRELLIN_EXPORT_CASE_COUNT} - 1")
 foreach(_trellin_export_index RANGE ${_trellin_export_last})
   trellin_export_case(${_trellin_export_index} _trellin_case)
@@ -48,6 +53,7 @@ foreach(_trellin_export_index RANGE ${_trellin_export_last})
       -DCASES_DIR=${CMAKE_CURRENT_LIST_DIR}
       -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/export/${_trellin_case_NAME}
       -DEXPORTER=$<TARGET_FILE:trellin-export>
+      -DFIT_WITHOUT_VERSION=$<TARGET_FILE:fit_without_version>
       -DVERSION=${PROJECT_VERSION}
       -DEMULATOR=${_trellin_export_emulator}
       -P ${CMAKE_CURRENT_LIST_DIR}/run_export.cmake)

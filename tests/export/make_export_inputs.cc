@@ -25,6 +25,7 @@ constexpr int kRestingHeartRate = 52;
 
 struct ExportInput {
   std::string name;
+  int startYear = kStartYear;  // two digits, as the converter's config.ini gives it
   int month = 1;
   int day = 1;
   int hour = 0;
@@ -185,6 +186,17 @@ std::vector<ExportInput> exportInputs() {
        .intervalCode = 0,
        .laps = {{.lapFieldA = 200, .lapFieldB = 190, .minutes = 2}},
        .samples = {180, 210, 255, 230}},
+      // In March 1995, before the earliest time a FIT file can hold.
+      {.name = "before_fit",
+       .startYear = 95,
+       .month = 3,
+       .day = 8,
+       .hour = 9,
+       .minute = 0,
+       .second = 0,
+       .intervalCode = 0,
+       .laps = {{.lapFieldA = 130, .lapFieldB = 124, .minutes = 1}},
+       .samples = {118, 126, 131}},
   };
 }
 
@@ -204,7 +216,7 @@ int main(int argc, char** argv) {
   for (const ExportInput& input : exportInputs()) {
     trellin::ExerciseRecord record;
     trellin::decodeRecordBytes(recordOf(input).bytes(), record);
-    trellin::ExerciseDating dating(kStartYear);
+    trellin::ExerciseDating dating(input.startYear);
     std::string text;
     const std::string name =
         trellin::renderNextExerciseFile(record, dating, kRestingHeartRate, text);

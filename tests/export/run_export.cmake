@@ -2,7 +2,8 @@
 # fresh directory, and compares everything it leaves with the expected
 # files, byte for byte:
 #   cmake -DCASE=... -DCASES_DIR=tests/export -DSCRATCH_DIR=...
-#         -DEXPORTER=... -DVERSION=MAJOR.MINOR.PATCH [-DEMULATOR=prog|arg...]
+#         -DEXPORTER=... -DFIT_WITHOUT_VERSION=... -DVERSION=MAJOR.MINOR.PATCH
+#         [-DEMULATOR=prog|arg...]
 #         -P run_export.cmake
 # The case's INPUTS are copied from CASES_DIR/DIR and the program gets ARGS
 # and then their bare names (TZ comes from the test's environment). Its
@@ -13,12 +14,13 @@
 # form (the TCX version placeholders). Lists travel with "|" in place of ";".
 # Every difference is listed before the test fails.
 
-foreach(_required CASE CASES_DIR SCRATCH_DIR EXPORTER VERSION)
+foreach(_required CASE CASES_DIR SCRATCH_DIR EXPORTER FIT_WITHOUT_VERSION VERSION)
   if(NOT DEFINED ${_required} OR "${${_required}}" STREQUAL "")
     message(FATAL_ERROR "run_export.cmake needs -D${_required}=...")
   endif()
 endforeach()
 string(REPLACE "|" ";" _EMULATOR "${EMULATOR}")
+set(TRELLIN_FIT_WITHOUT_VERSION ${_EMULATOR} "${FIT_WITHOUT_VERSION}")
 include("${CMAKE_CURRENT_LIST_DIR}/export_cases.cmake")
 trellin_export_case_named("${CASE}" _case)
 set(_case_dir "${CASES_DIR}/${_case_DIR}")
