@@ -100,6 +100,10 @@ lintian_output=$(lintian --display-info --fail-on error "$deb" 2>&1) ||
 echo "${lintian_output:-(nothing)}"
 dpkg-deb --field "$deb" Package Version Architecture Section Depends
 
+# The chart the guide shows, shipped in the sample folder.
+sample_chart=$(sed -n 's/^set(TRELLIN_BUNDLED_SAMPLE_CHART \([0-9]*\))$/\1.svg/p' tools/bundled_sample.cmake)
+[ -f "sample/$sample_chart" ] || fail "no sample/$sample_chart, the chart the guide shows"
+
 # Converts the bundled sample, copied from SAMPLE, in a scratch directory
 # with the command given (a program, after any emulator) and compares all it
 # leaves with tests/sample/, by the rule the sample tests use
@@ -107,8 +111,9 @@ dpkg-deb --field "$deb" Package Version Architecture Section Depends
 check_sample() {
   local label=$1 sample=$2
   shift 2
-  { cmp sample/config.ini "$sample/config.ini" && cmp sample/sample.dmp "$sample/sample.dmp"; } ||
-    fail "$label: the packaged sample differs from sample/"
+  { cmp sample/config.ini "$sample/config.ini" && cmp sample/sample.dmp "$sample/sample.dmp" &&
+    cmp "sample/$sample_chart" "$sample/$sample_chart"; } ||
+    fail "$label: the packaged sample (or the guide's chart in it) differs from sample/"
   local converter=${!#} emulator
   emulator=$(IFS='|'; echo "${*:1:$#-1}")
   cmake -DNAME="$label" -DINPUT_DIR="$sample" "-DINPUTS=config.ini|sample.dmp" \

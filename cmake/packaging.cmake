@@ -114,7 +114,11 @@ if(WIN32)
 else()
   install(FILES README.md LICENSE DESTINATION ${TRELLIN_INSTALL_DOCDIR})
 endif()
-install(FILES sample/config.ini sample/sample.dmp DESTINATION ${TRELLIN_INSTALL_DOCDIR}/sample)
+include(${PROJECT_SOURCE_DIR}/tools/bundled_sample.cmake)
+# The chart the guide shows stands in the sample folder, where the guide's
+# link finds it in every package.
+install(FILES sample/config.ini sample/sample.dmp sample/${TRELLIN_BUNDLED_SAMPLE_CHART}.svg
+  DESTINATION ${TRELLIN_INSTALL_DOCDIR}/sample)
 
 # The page, trellin.html, made by an Emscripten build of its own
 # (cmake/web_page.cmake) and named here: beside the programs on Windows,

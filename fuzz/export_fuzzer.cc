@@ -7,7 +7,9 @@
 // with the reading of its moment; tcx_shape_check.h), a CSV file of one
 // CR LF row per placed sample, and, unless its times are beyond what FIT
 // holds, a FIT file whose header and CRCs check (fit_walk.h) with one record
-// per placed sample and one lap per exported lap.
+// per placed sample and one lap per exported lap. Every accepted file,
+// whatever its times, gives a well-formed chart whose coordinates are
+// integers inside its viewBox.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +20,7 @@
 #include "export/fit_format.h"
 #include "export/fit_walk.h"
 #include "export/fit_writer.h"
+#include "export/svg_chart.h"
 #include "export/tcx_shape_check.h"
 #include "export/tcx_writer.h"
 #include "fuzz_check.h"
@@ -64,6 +67,31 @@ void checkCsv(const std::string& csv, const Exercise& exercise) {
   TRELLIN_FUZZ_CHECK(csv.size() >= 2 && csv.compare(csv.size() - 2, 2, "\r\n") == 0);
 }
 
+// Well-formed, LF line ends only, and every number of a coordinate
+// attribute (x, y, x1, ..., d) a whole number inside the 800 x 450 viewBox.
+void checkSvg(const std::string& svg) {
+  TRELLIN_FUZZ_CHECK(XmlCheck(svg).wellFormed());
+  TRELLIN_FUZZ_CHECK(svg.find('\r') == std::string::npos);
+  for (const std::string_view name :
+       {" x=\"", " y=\"", " x1=\"", " y1=\"", " x2=\"", " y2=\"", " cx=\"", " cy=\"", " d=\""}) {
+    for (std::size_t at = svg.find(name); at != std::string::npos; at = svg.find(name, at + 1)) {
+      const std::size_t end = svg.find('"', at + name.size());
+      TRELLIN_FUZZ_CHECK(end != std::string::npos);
+      std::int64_t number = -1;
+      for (std::size_t i = at + name.size(); i <= end; ++i) {
+        const char c = svg[i];
+        if (c >= '0' && c <= '9') {
+          number = (number < 0 ? 0 : number * 10) + (c - '0');
+          TRELLIN_FUZZ_CHECK(number <= 800);
+          continue;
+        }
+        TRELLIN_FUZZ_CHECK(c != '.' && c != '-');
+        number = -1;
+      }
+    }
+  }
+}
+
 void checkFit(const Exercise& exercise, std::int64_t utcStart) {
   if (fitTimesProblem(exercise, utcStart)) {
     TRELLIN_FUZZ_CHECK(utcStart < fit::kEarliestTime ||
@@ -101,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TRELLIN_FUZZ_CHECK(size <= kMaxExerciseFileSize);
   const Exercise& exercise = *result.exercise;
   checkExercise(exercise);
+  checkSvg(renderSvg(exercise));
   // Offsets from -23:00 to +23:00, taken from the input's length.
   const std::int64_t offset = (static_cast<std::int64_t>(size % 47) - 23) * 3600;
   const std::int64_t utcStart = exercise.localStart - offset;

@@ -8,7 +8,8 @@
 #   tests/golden/<case>/   config.ini, dump.bin, the exercise files, stdout.txt
 #                          and stderr.txt (when not empty) for every case
 #                          make_golden_dumps writes
-#   sample/                the bundled sample, as tools/bundled_sample.cmake says
+#   sample/                the bundled sample, as tools/bundled_sample.cmake says,
+#                          and the chart of one of its exercises
 #   tests/sample/          the exercise files and stdout.txt of converting it
 #   tests/export/<case>/   the exercise file make_export_inputs writes, and of
 #                          every case in export_cases.cmake its outputs (made
@@ -140,6 +141,11 @@ file(GLOB _sample_files "${_sample_inputs}/*")
 file(COPY ${_sample_files} DESTINATION "${_sample_run}")
 _run("${_sample_run}" "${SCRATCH_DIR}/stdout.txt" "${CONVERTER}")
 file(RENAME "${SCRATCH_DIR}/stdout.txt" "${_sample_run}/stdout.txt")
+# The chart the user guide shows, of one of the converted sample's exercises.
+set(_sample_chart "${SCRATCH_DIR}/sample-chart")
+file(MAKE_DIRECTORY "${_sample_chart}")
+_run("${_sample_chart}" "${_null}" "${EXPORTER}" --format svg --utc-offset +00:00
+  --output-dir "${_sample_chart}" "${_sample_run}/${TRELLIN_BUNDLED_SAMPLE_CHART}.hrm")
 
 set(_export_inputs "${SCRATCH_DIR}/export")
 file(MAKE_DIRECTORY "${_export_inputs}")
@@ -216,6 +222,7 @@ endforeach()
 
 # Only the files the generator writes: sample/ may hold others.
 file(COPY ${_sample_files} DESTINATION "${SOURCE_DIR}/sample")
+_replace_files("${_sample_chart}" "${SOURCE_DIR}/sample" "*.svg")
 _replace_files("${_sample_run}" "${SOURCE_DIR}/tests/sample" "*.hrm" "stdout.txt")
 
 # Every file of an export case directory is generated: the directory is

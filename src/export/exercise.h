@@ -27,6 +27,8 @@ struct Exercise {
   // In time order, each starting where the one before ends, the first at 0.
   // Empty for a file without laps.
   std::vector<Lap> laps;
+  // The resting heart rate the file names, 1..255; 0 when it names none.
+  int restHeartRate = 0;
 };
 
 // Tenths of a second from the start to the end of the recording: the last

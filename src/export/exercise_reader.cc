@@ -197,6 +197,9 @@ struct ParamLine {
 // The [Params] values this reader uses; the others are passed over.
 struct Params {
   ParamLine version, date, startTime, interval;
+  // Only a chart shows it, so a file without it, or with a damaged one, is
+  // still read: nullopt when there are two.
+  std::optional<ParamLine> restHeartRate = ParamLine{};
 };
 
 Params findParams(const std::vector<std::string_view>& lines, const Section& section) {
@@ -213,10 +216,14 @@ Params findParams(const std::vector<std::string_view>& lines, const Section& sec
       throw Failure{line, shown(lines[i]) + " is not a NAME=VALUE line"};
     }
     const std::string_view key = lines[i].substr(0, equals);
+    const ParamLine found{line, lines[i].substr(equals + 1)};
+    if (key == "RestHR" && params.restHeartRate) {
+      params.restHeartRate = params.restHeartRate->line == 0 ? std::optional(found) : std::nullopt;
+    }
     for (const auto& [name, param] : wanted) {
       if (key != name) continue;
       if (param->line != 0) throw Failure{line, "a second " + std::string(name) + " line"};
-      *param = {line, lines[i].substr(equals + 1)};
+      *param = found;
     }
   }
   const int headerLine = static_cast<int>(section.header) + 1;
@@ -329,6 +336,10 @@ Exercise readValidated(std::string_view bytes, std::vector<ReadNote>& warnings) 
                   "Interval=" + shown(params.interval.value) + " is not a number of seconds"};
   }
   exercise.interval = *interval;
+  if (params.restHeartRate && params.restHeartRate->line != 0) {
+    const auto rest = parseCount(params.restHeartRate->value);
+    if (rest && *rest <= 255) exercise.restHeartRate = static_cast<int>(*rest);
+  }
   exercise.laps = lapsFrom(readSplits(lines, sections[kIntTimes]),
                            static_cast<int>(sections[kIntTimes].header) + 1, warnings);
   exercise.samples = readSamples(lines, sections[kHrData]);

@@ -33,6 +33,8 @@ struct ReadResult {
 // Reads `bytes`: CR LF or LF line ends, every line ended. What is read:
 // Date=YYYYMMDD and StartTime=H:MM:SS of [Params] (hours of 24 or more and
 // minutes or seconds of 60 or more carry on into the next unit), Interval=,
+// RestHR= (the resting heart rate, 1..255; missing, a second one or any other
+// value is 0, without a warning, since no export depends on it),
 // the first line of each three-line [IntTimes] entry (split H:MM:SS.T with
 // T in tenths, and its fourth field, 1..255, as the lap's average heart
 // rate), and one heart rate 0..255 per [HRData] line. The other sections

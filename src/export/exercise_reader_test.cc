@@ -169,6 +169,38 @@ TEST(ExerciseReaderTest, AverageHeartRateIsTheFourthFieldWhenOneTo255) {
   }
 }
 
+// Only a chart uses the resting heart rate, so no value of it stops the
+// reading or warns.
+TEST(ExerciseReaderTest, RestingHeartRateIsOneTo255AndOtherwiseZero) {
+  const std::string text = fileText({});
+  const std::size_t at = text.find("RestHR=52\r\n");
+  ASSERT_NE(at, std::string::npos);
+  const auto withRest = [&](const std::string& lines) {
+    return std::string(text).replace(at, 11, lines);
+  };
+  const struct {
+    const char* label;
+    std::string text;
+    int rest;
+  } cases[] = {
+      {"as the converter writes it", text, 52},
+      {"255", withRest("RestHR=255\r\n"), 255},
+      {"no line", withRest(""), 0},
+      {"0", withRest("RestHR=0\r\n"), 0},
+      {"over 255", withRest("RestHR=256\r\n"), 0},
+      {"negative, from config.ini", withRest("RestHR=-50\r\n"), 0},
+      {"not a number", withRest("RestHR=fifty\r\n"), 0},
+      {"empty", withRest("RestHR=\r\n"), 0},
+      {"two lines", withRest("RestHR=52\r\nRestHR=60\r\n"), 0},
+  };
+  for (const auto& c : cases) {
+    const ReadResult result = readExercise(c.text);
+    ASSERT_TRUE(result.exercise) << c.label << ": " << result.problem.message;
+    EXPECT_EQ(result.exercise->restHeartRate, c.rest) << c.label;
+    EXPECT_TRUE(result.warnings.empty()) << c.label;
+  }
+}
+
 // Each damaged file is refused with the line of the damage.
 TEST(ExerciseReaderTest, RefusesWhatItCannotRead) {
   const auto edited = [](auto edit) {

@@ -13,17 +13,19 @@
 namespace trellin {
 
 const char kUsageText[] =
-    "usage: trellin-export [--format tcx|csv|fit] [--output-dir DIR]\n"
+    "usage: trellin-export [--format tcx|csv|fit|svg] [--output-dir DIR]\n"
     "                      [--sport running|biking|other]\n"
     "                      [--utc-offset +HH:MM | --time-zone NAME] [--verbose] FILE...\n"
     "       trellin-export -h|--help | -V|--version\n";
 
 const char kHelpText[] =
     "usage: trellin-export [OPTIONS] FILE...\n"
-    "Writes each exercise file (.hrm) as a TCX, CSV or FIT file, beside it or in\n"
-    "DIR; a directory as FILE stands for every .hrm file in it.\n"
+    "Writes each exercise file (.hrm) as a TCX, CSV or FIT file, or as an SVG\n"
+    "chart, beside it or in DIR; a directory as FILE stands for every .hrm file\n"
+    "in it.\n"
     "\n"
-    "  --format tcx|csv|fit  what to write (default tcx)\n"
+    "  --format tcx|csv|fit|svg\n"
+    "                        what to write (default tcx)\n"
     "  --output-dir DIR      write the outputs into DIR, which must exist\n"
     "  --sport running|biking|other\n"
     "                        the sport of the TCX Activity and the FIT\n"

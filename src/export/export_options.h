@@ -14,7 +14,7 @@
 
 namespace trellin {
 
-enum class ExportFormat { kTcx, kCsv, kFit };
+enum class ExportFormat { kTcx, kCsv, kFit, kSvg };
 
 // The values of --format, in the order the usage lists them; each is also
 // the suffix of its outputs (".tcx"). A new format is one entry here.
@@ -26,6 +26,7 @@ inline constexpr FormatName kExportFormats[] = {
     {"tcx", ExportFormat::kTcx},
     {"csv", ExportFormat::kCsv},
     {"fit", ExportFormat::kFit},
+    {"svg", ExportFormat::kSvg},
 };
 
 // The --format value, and output suffix without its dot, of `format`.

@@ -32,7 +32,7 @@ TEST(ExportOptionsTest, UsageErrorsNameWhatIsWrong) {
       {{"-x", "a.hrm"}, "unknown option \"-x\""},
       {{"--ver", "a.hrm"}, "option \"--ver\" is ambiguous: it may be --verbose or --version"},
       {{"a.hrm", "--format"}, "--format needs a value"},
-      {{"--format", "gpx", "a.hrm"}, "--format \"gpx\": not tcx, csv or fit"},
+      {{"--format", "gpx", "a.hrm"}, "--format \"gpx\": not tcx, csv, fit or svg"},
       {{"--sport", "Running", "a.hrm"}, "--sport \"Running\": not running, biking or other"},
       {{"--utc-offset", "+1:00", "a.hrm"},
        "--utc-offset \"+1:00\": not +HH:MM, +HHMM, +HH (or with -) or Z"},

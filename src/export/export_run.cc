@@ -15,6 +15,7 @@
 #include "export/export_plan.h"
 #include "export/fit_writer.h"
 #include "export/local_time_rules.h"
+#include "export/svg_chart.h"
 #include "export/tcx_writer.h"
 #include "export/utc_time.h"
 
@@ -252,6 +253,7 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
   if (options_.format == ExportFormat::kFit) {
     return renderFit(exercise, options_.sport, utcStart, version_);
   }
+  if (options_.format == ExportFormat::kSvg) return renderSvg(exercise);
   return renderTcx(exercise, options_.sport, utcStart, version_);
 }
 

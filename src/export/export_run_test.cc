@@ -382,7 +382,7 @@ TEST_F(ExportRunTest, UsageErrorsExitWithTwoAndWriteNothing) {
     const char* line;
   } cases[] = {
       {{}, "trellin-export: no FILE given"},
-      {{"--format", "gpx", "a.hrm"}, "trellin-export: --format \"gpx\": not tcx, csv or fit"},
+      {{"--format", "gpx", "a.hrm"}, "trellin-export: --format \"gpx\": not tcx, csv, fit or svg"},
       {{"--output-dir", "nowhere", "a.hrm"},
        "trellin-export: --output-dir \"nowhere\": no such directory"},
       {{"--output-dir", "a.hrm", "a.hrm"},

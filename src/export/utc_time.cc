@@ -50,26 +50,25 @@ CivilDate civilFromDays(std::int64_t days) {
 }
 
 std::string dateText(std::int64_t seconds) {
-  const CivilDate date = civilFromDays(floorDiv(seconds, kSecondsPerDay));
   std::string text;
-  appendYear(text, date.year);
-  text += '-';
-  appendTwoDigit(text, date.month);
-  text += '-';
-  appendTwoDigit(text, date.day);
+  appendDate(text, floorDiv(seconds, kSecondsPerDay));
   return text;
 }
 
-void appendUtcTime(std::string& out, std::int64_t tenths) {
-  const std::int64_t seconds = floorDiv(tenths, 10);
-  const std::int64_t days = floorDiv(seconds, kSecondsPerDay);
-  const std::int64_t inDay = seconds - days * kSecondsPerDay;
+void appendDate(std::string& out, std::int64_t days) {
   const CivilDate date = civilFromDays(days);
   appendYear(out, date.year);
   out += '-';
   appendTwoDigit(out, date.month);
   out += '-';
   appendTwoDigit(out, date.day);
+}
+
+void appendUtcTime(std::string& out, std::int64_t tenths) {
+  const std::int64_t seconds = floorDiv(tenths, 10);
+  const std::int64_t days = floorDiv(seconds, kSecondsPerDay);
+  const std::int64_t inDay = seconds - days * kSecondsPerDay;
+  appendDate(out, days);
   out += 'T';
   appendTwoDigit(out, inDay / 3600);
   out += ':';

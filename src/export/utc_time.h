@@ -39,6 +39,10 @@ int daysInMonth(std::int64_t year, int month);
 std::int64_t daysFromCivil(const CivilDate& date);
 CivilDate civilFromDays(std::int64_t days);
 
+// Appends "YYYY-MM-DD" (the year of four digits at least) of the day
+// `days` from 1970-01-01.
+void appendDate(std::string& out, std::int64_t days);
+
 // Appends "YYYY-MM-DDTHH:MM:SSZ" for a time in tenths of a second from
 // 1970-01-01T00:00:00Z, with ".T" before the Z when the tenths are not 0.
 // The time must lie within kEarliestTime..kLatestTime (as seconds).

@@ -33,6 +33,14 @@ set(TRELLIN_EXPORT_CASES
   "laps_latest_first_csv;laps_latest_first;05030601.hrm;05030601.csv;--format|csv|--utc-offset|+00:00;-"
   # Warns: the samples cannot be placed in time, the laps are still written.
   "interval_zero_tcx;interval_zero;05030801.hrm;05030801.tcx;--utc-offset|+00:00;-"
+  # Charts: the tail lap, a lap of 0 s, the laps alone, Interval 0 (which
+  # warns), gaps in the readings, two hours.
+  "tail_lap_svg;tail_lap;05030501.hrm;05030501.svg;--format|svg|--utc-offset|+00:00;-"
+  "laps_latest_first_svg;laps_latest_first;05030601.hrm;05030601.svg;--format|svg|--utc-offset|+00:00;-"
+  "no_samples_svg;no_samples;05030701.hrm;05030701.svg;--format|svg|--utc-offset|+00:00;-"
+  "interval_zero_svg;interval_zero;05030801.hrm;05030801.svg;--format|svg|--utc-offset|+00:00;-"
+  "no_reading_svg;no_reading;05030901.hrm;05030901.svg;--format|svg|--utc-offset|+00:00;-"
+  "two_hours_svg;two_hours;05031201.hrm;05031201.svg;--format|svg|--utc-offset|+00:00;-"
   # Skips: a file that is not there costs only itself, and the exit status 1.
   "missing_input_skipped;tail_lap;05030501.hrm;05030501.csv;--format|csv|--utc-offset|+00:00|not_here.hrm;-"
   # Refuses: a usage error writes nothing, with the usage on standard error.

@@ -74,6 +74,17 @@ add_test(NAME export.schema
     ${_trellin_golden_tcx} ${_trellin_sample_hrm})
 set_tests_properties(export.schema PROPERTIES SKIP_RETURN_CODE 77)
 
+# Every chart well-formed: the golden ones, the guide's, and those of the
+# bundled sample's exercise files.
+file(GLOB _trellin_golden_svg CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*/*.svg
+  ${PROJECT_SOURCE_DIR}/sample/*.svg)
+add_test(NAME export.svg_xml
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_svg.sh
+    ${CMAKE_CURRENT_BINARY_DIR}/export/svg_xml
+    "${_trellin_export_command}"
+    ${_trellin_golden_svg} ${_trellin_sample_hrm})
+set_tests_properties(export.svg_xml PROPERTIES SKIP_RETURN_CODE 77)
+
 # Three exports at once into one folder, 30 runs each of 50 files: no run may
 # refuse a file another run wrote, and every output must be complete. POSIX
 # shell only.

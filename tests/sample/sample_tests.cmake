@@ -39,3 +39,15 @@ foreach(_trellin_sample_mode fresh replacing)
       -DSTALE=${_trellin_sample_stale}
       -P ${PROJECT_SOURCE_DIR}/tests/run_conversion.cmake)
 endforeach()
+
+# The chart the user guide shows (sample/NAME.svg) is what trellin-export
+# draws for the converted sample's exercise now.
+add_test(NAME sample.chart
+  COMMAND ${CMAKE_COMMAND}
+    -DNAME=sample.chart
+    "-DGENERATOR=$<TARGET_FILE:trellin-export>|--format|svg|--utc-offset|+00:00|--output-dir|@OUT@|${CMAKE_CURRENT_LIST_DIR}/${TRELLIN_BUNDLED_SAMPLE_CHART}.hrm"
+    -DEXPECTED_DIR=${PROJECT_SOURCE_DIR}/sample
+    "-DPATTERNS=*.svg"
+    -DSCRATCH_DIR=${CMAKE_CURRENT_BINARY_DIR}/sample/chart
+    -DEMULATOR=${_trellin_sample_emulator}
+    -P ${PROJECT_SOURCE_DIR}/tests/same_as_generated.cmake)
