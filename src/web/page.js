@@ -4,7 +4,7 @@
 
 // What trellin-export can write, in the order a row offers them. The chart
 // is the "svg" file, shown when the module writes it.
-const kFormats = ['tcx', 'fit', 'csv'];
+const kFormats = ['tcx', 'fit', 'csv', 'svg'];
 // A dump is a few hundred kilobytes; far larger files are surely not one
 // and would only fill the page's memory.
 const kMaxInputBytes = 64 * 1024 * 1024;

@@ -247,9 +247,11 @@ try {
   const samplePath = path.join(sourceDir, 'sample/sample.dmp');
   const sample = await convertAndCompare(page, 'sample', samplePath,
                                          { year: 2005, rest: 52, sport: 'running', compareRows: true });
+  check(sample.formats.join(' ') === 'tcx fit csv svg', `the page offers ${sample.formats.join(' ')}`);
+
   // The chart: the first exercise's at once, another's when its name is
   // pressed (the SVG files themselves are compared through the zip).
-  if (sample.formats.includes('svg')) {
+  {
     const shownChart = () => page.evaluate(() => {
       const image = document.getElementById('chart-image');
       return { loaded: image.complete && image.naturalWidth > 0, src: image.src,
@@ -317,7 +319,7 @@ try {
   await screenshot(page, 'page-cut-dump-1280.png', 1280);
 
   // Before July 1998: FIT cannot hold the times, and says so for each.
-  if (sample.formats.includes('fit')) {
+  {
     await convertAndCompare(page, 'before-fit', samplePath,
                             { year: 1995, rest: 52, sport: 'biking', compareRows: true });
     console.log(`before-fit: the first row shows: ` + (await page.locator(
