@@ -324,7 +324,11 @@ function addRow(exercise, index) {
     button.className = 'show-chart';
     button.textContent = exercise.name;
     button.title = 'Show the chart of ' + exercise.name;
-    button.addEventListener('click', () => showChart(index));
+    button.addEventListener('click', () => {
+      showChart(index);
+      // The chart stands above the table, perhaps far above this row.
+      ui.chart.scrollIntoView({ block: 'nearest' });
+    });
     nameCell.append(button);
   } else {
     nameCell.textContent = exercise.name;
