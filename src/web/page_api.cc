@@ -229,7 +229,9 @@ val summarizeExercise(const std::string& bytes) {
   summary.set("start", clockText(exercise.localStart - day * trellin::kSecondsPerDay, true));
   // Whole seconds, rounded up, as the exports end the recording.
   summary.set("duration", clockText(trellin::lastElapsedSeconds(exercise)));
-  summary.set("laps", static_cast<int>(exercise.laps.size()));
+  // The laps the exported files and the chart hold, the tail lap included
+  // (one over the whole recording for a file without splits).
+  summary.set("laps", static_cast<int>(trellin::lapsForExport(exercise).size()));
   summary.set("samples", static_cast<int>(exercise.samples.size()));
   std::int64_t sum = 0;
   int readings = 0;
