@@ -190,14 +190,10 @@ val exportExercise(const std::string& name, const std::string& bytes, val argume
   return result;
 }
 
-// "H:MM:SS" ("07:05:00" with `twoDigitHours`) for seconds >= 0.
-std::string clockText(std::int64_t seconds, bool twoDigitHours = false) {
+// "H:MM:SS" for seconds >= 0, as the chart's title writes times.
+std::string clockText(std::int64_t seconds) {
   std::string text;
-  if (twoDigitHours) {
-    trellin::appendTwoDigit(text, seconds / 3600);
-  } else {
-    trellin::appendDecimal(text, seconds / 3600);
-  }
+  trellin::appendDecimal(text, seconds / 3600);
   text += ':';
   trellin::appendTwoDigit(text, seconds / 60 % 60);
   text += ':';
@@ -206,7 +202,7 @@ std::string clockText(std::int64_t seconds, bool twoDigitHours = false) {
 }
 
 // What the table shows of one exercise file: {date "2005-03-08", start
-// "07:05:00", duration "1:02:30", laps, samples, averageHeartRate and
+// "7:05:00", duration "1:02:30", laps, samples, averageHeartRate and
 // maxHeartRate over the samples with a reading (0: none)}, or {problem}
 // when the file cannot be read.
 val summarizeExercise(const std::string& bytes) {
@@ -226,7 +222,7 @@ val summarizeExercise(const std::string& bytes) {
   dateText += '-';
   trellin::appendTwoDigit(dateText, date.day);
   summary.set("date", dateText);
-  summary.set("start", clockText(exercise.localStart - day * trellin::kSecondsPerDay, true));
+  summary.set("start", clockText(exercise.localStart - day * trellin::kSecondsPerDay));
   // Whole seconds, rounded up, as the exports end the recording.
   summary.set("duration", clockText(trellin::lastElapsedSeconds(exercise)));
   // The laps the exported files and the chart hold, the tail lap included

@@ -248,6 +248,18 @@ try {
   const sample = await convertAndCompare(page, 'sample', samplePath,
                                          { year: 2005, rest: 52, sport: 'running', compareRows: true });
   check(sample.formats.join(' ') === 'tcx fit csv svg', `the page offers ${sample.formats.join(' ')}`);
+  // The table's figures are those of the chart's title.
+  for (const row of await page.locator('#exercises tbody tr').all()) {
+    const text = async (label) => row.locator(`td[data-label="${label}"]`).textContent();
+    const name = await row.locator('th').textContent();
+    const laps = Number(await text('Laps'));
+    const title = `${await text('Date')} ${await text('Start')} · ${await text('Duration')} · ` +
+                  `${laps} ${laps === 1 ? 'lap' : 'laps'}`;
+    const rates = `average ${await text('Average HR')} bpm · highest ${await text('Highest HR')} bpm`;
+    const svg = fs.readFileSync(sample.exported.files[name.replace(/\.hrm$/, '.svg')], 'utf8');
+    check(svg.includes(`>${title}</text>`) && svg.includes(`>${rates}</text>`),
+          `sample: the row of ${name} says ${title}, ${rates}, as its chart does`);
+  }
 
   // The chart: the first exercise's at once, another's when its name is
   // pressed (the SVG files themselves are compared through the zip).
