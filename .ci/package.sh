@@ -3,8 +3,9 @@
 # works: the .deb (checked with lintian and unpacked with dpkg-deb), the
 # fully static .tar.gz and a `cmake --install` tree each convert the
 # bundled sample exactly as tests/sample/ says, and so does the Windows
-# .zip under Wine; the manual pages render without a warning; a second
-# build of the same sources in other directories gives the same bytes.
+# .zip under Wine; each holds the page (trellin.html), built once with
+# Emscripten; the manual pages render without a warning; a second build of
+# the same sources in other directories gives the same bytes.
 # Installs what the machine lacks (run as root). Everything goes to
 # build-ci/package/.
 set -euo pipefail
@@ -20,7 +21,7 @@ fail() {
 }
 
 missing=()
-for package in cmake make g++ dpkg-dev file binutils lintian groff zip unzip; do
+for package in cmake make g++ dpkg-dev file binutils lintian groff zip unzip emscripten node-acorn; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
 cross_missing=()
@@ -47,11 +48,21 @@ export SOURCE_DATE_EPOCH
 rm -rf "$out"
 mkdir -p "$out"
 
-# Builds one package from a fresh configure: SOURCE BUILD [CMAKE OPTION...].
-build_package() {
+# Builds the page, trellin.html, with Emscripten: SOURCE BUILD.
+build_page() {
   local source=$1 build=$2
-  shift 2
-  cmake -S "$source" -B "$build" -DBUILD_TESTING=OFF -DTRELLIN_WERROR=ON "$@" >"$build.log"
+  emcmake cmake -S "$source" -B "$build" -DBUILD_TESTING=OFF -DTRELLIN_WERROR=ON >"$build.log"
+  cmake --build "$build" -j "$jobs" --target trellin-web >>"$build.log" 2>&1 ||
+    { cat "$build.log" >&2; fail "building $build failed"; }
+}
+
+# Builds one package from a fresh configure, with the page built from the
+# same SOURCE in PAGE_BUILD: SOURCE BUILD PAGE_BUILD [CMAKE OPTION...].
+build_package() {
+  local source=$1 build=$2 page=$3
+  shift 3
+  cmake -S "$source" -B "$build" -DBUILD_TESTING=OFF -DTRELLIN_WERROR=ON \
+    "-DTRELLIN_WEB_PAGE=$PWD/$page/trellin.html" "$@" >"$build.log"
   cmake --build "$build" -j "$jobs" --target package >>"$build.log" 2>&1 ||
     { cat "$build.log" >&2; fail "building $build failed"; }
 }
@@ -64,10 +75,11 @@ declare -A options=(
   [zip]="-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake"
 )
 
-step "building the packages"
+step "building the page and the packages"
+build_page . "$out/page"
 for kind in "${kinds[@]}"; do
   # shellcheck disable=SC2086  # the options are words
-  build_package . "$out/$kind" ${options[$kind]}
+  build_package . "$out/$kind" "$out/page" ${options[$kind]}
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/deb/CMakeCache.txt")
 declare -A package_name=(
@@ -135,6 +147,13 @@ check_tree() {
   for name in README.md LICENSE; do
     [ -f "$prefix/share/doc/trellin/$name" ] || fail "$label: share/doc/trellin/$name missing"
   done
+  check_page "$label" "$prefix/share/trellin/trellin.html"
+}
+
+# The page a package holds is the one built: check_page LABEL FILE
+check_page() {
+  cmp "$out/page/trellin.html" "$2" || fail "$1: ${2#"$out"/} is not the page built"
+  echo "$1: ${2#"$out"/} is the page built"
 }
 
 # Libraries a program needs at run time, one a line.
@@ -211,6 +230,7 @@ for program in "$out"/root-zip/*.exe; do
   echo "zip: $name has the version resource $version"
 done
 [ "$count" -gt 0 ] || fail "zip: no programs at its top"
+check_page zip "$out/root-zip/trellin.html"
 
 step "reproducibility: the same sources built again in other directories"
 again=$out/again
@@ -218,9 +238,10 @@ mkdir -p "$again/source"
 # The sources as they are, uncommitted changes included.
 git ls-files -z --cached --others --exclude-standard |
   tar --null --files-from=- --ignore-failed-read -cf - | tar -xf - -C "$again/source"
+build_page "$again/source" "$again/page"
 for kind in "${kinds[@]}"; do
   # shellcheck disable=SC2086
-  build_package "$again/source" "$again/$kind" ${options[$kind]}
+  build_package "$again/source" "$again/$kind" "$again/page" ${options[$kind]}
 done
 different=0
 compare() {
@@ -231,6 +252,7 @@ compare() {
     different=1
   fi
 }
+compare "$out/page/trellin.html" "$again/page/trellin.html"
 for kind in "${kinds[@]}"; do
   for program in "$out/$kind"/trellin-*; do
     case $program in *.log | *.deb | *.tar.gz | *.zip) continue ;; esac
@@ -242,6 +264,6 @@ done
 [ "$different" -eq 0 ] || fail "two builds of the same sources differ"
 
 step "release packages"
-ls -l "$deb" "$tgz" "$zip"
-sha256sum "$deb" "$tgz" "$zip"
+ls -l "$deb" "$tgz" "$zip" "$out/page/trellin.html"
+sha256sum "$deb" "$tgz" "$zip" "$out/page/trellin.html"
 echo "package.sh took $((SECONDS - started)) s"

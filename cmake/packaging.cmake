@@ -120,6 +120,22 @@ include(${PROJECT_SOURCE_DIR}/tools/bundled_sample.cmake)
 install(FILES sample/config.ini sample/sample.dmp sample/${TRELLIN_BUNDLED_SAMPLE_CHART}.svg
   DESTINATION ${TRELLIN_INSTALL_DOCDIR}/sample)
 
+# The page, trellin.html, made by an Emscripten build of its own
+# (cmake/web_page.cmake) and named here: beside the programs on Windows,
+# in share/trellin/ elsewhere.
+set(TRELLIN_WEB_PAGE "" CACHE FILEPATH "The trellin.html every package holds (none when empty)")
+if(TRELLIN_WEB_PAGE)
+  if(NOT EXISTS "${TRELLIN_WEB_PAGE}")
+    message(FATAL_ERROR "TRELLIN_WEB_PAGE: ${TRELLIN_WEB_PAGE} does not exist")
+  endif()
+  if(WIN32)
+    set(_trellin_page_dir .)
+  else()
+    set(_trellin_page_dir ${CMAKE_INSTALL_DATADIR}/trellin)
+  endif()
+  install(FILES ${TRELLIN_WEB_PAGE} DESTINATION ${_trellin_page_dir})
+endif()
+
 # What Debian asks of every package beyond the install tree, added to the
 # .deb only (cmake/debian/add-files.cmake): the copyright file in Debian's
 # format, from LICENSE, and the changelog, whose newest entry must be this

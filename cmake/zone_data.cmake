@@ -1,4 +1,4 @@
-# The zone data built into the Windows programs: the checked-in tzdata.zi
+# The zone data built into the Windows programs and the page: the checked-in tzdata.zi
 # compiled with `zic -b slim` (Debian's libc-bin) and written as C++ tables
 # by tools/embed_zones.cmake, in the library trellin_built_in_zones. POSIX
 # programs read the system's zone files instead; there the library is built
@@ -6,7 +6,7 @@
 set(TRELLIN_TZDATA "${PROJECT_SOURCE_DIR}/src/export/zone_data/tzdata.zi")
 find_program(TRELLIN_ZIC zic PATHS /usr/sbin /sbin)
 if(NOT TRELLIN_ZIC)
-  if(WIN32)
+  if(WIN32 OR EMSCRIPTEN)
     message(FATAL_ERROR "zic is needed to compile the built-in zone data (Debian: libc-bin)")
   endif()
   return()

@@ -142,8 +142,10 @@ bool DumpReader::refill() {
     exhausted_ = true;
     return false;
   }
-  // Left uninitialised: every byte handed out is first read into it.
-  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+  // Left uninitialised: every byte handed out is first read into it. Plain
+  // new[] (default-initialised, so not zeroed), since the WebAssembly build's
+  // libc++ has no make_unique_for_overwrite.
+  if (!buffer_) buffer_ = std::unique_ptr<char[]>(new char[kBlockSize]);
   const auto wanted = static_cast<std::streamsize>(
       std::min<std::int64_t>(bytesLeft_, static_cast<std::int64_t>(kBlockSize)));
   recordStream_->read(buffer_.get(), wanted);

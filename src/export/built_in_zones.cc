@@ -42,6 +42,12 @@ std::vector<std::string_view> builtInZoneNames() {
   return names;
 }
 
+std::vector<std::string_view> builtInLinkNames() {
+  std::vector<std::string_view> names;
+  for (const BuiltInLink& link : kLinks) names.emplace_back(link.name);
+  return names;
+}
+
 std::string_view builtInZoneDataVersion() { return kZoneDataVersion; }
 
 }  // namespace trellin

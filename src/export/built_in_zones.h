@@ -1,4 +1,4 @@
-// The zone data built into the Windows programs: the checked-in
+// The zone data built into the Windows programs and the page: the checked-in
 // src/export/zone_data/tzdata.zi, compiled at build time with `zic -b slim`.
 #ifndef TRELLIN_EXPORT_BUILT_IN_ZONES_H_
 #define TRELLIN_EXPORT_BUILT_IN_ZONES_H_
@@ -15,6 +15,10 @@ std::optional<std::string_view> builtInZoneFile(std::string_view name);
 
 // The names of all zones, links left out.
 std::vector<std::string_view> builtInZoneNames();
+
+// The names of all links ("Asia/Calcutta"), each of which builtInZoneFile
+// finds.
+std::vector<std::string_view> builtInLinkNames();
 
 // The zone data's release ("2025b").
 std::string_view builtInZoneDataVersion();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "export/tzif_reader.h"
@@ -18,6 +19,10 @@ TEST(BuiltInZonesTest, EveryZoneReadsAndLinksFindTheirZone) {
     ASSERT_TRUE(file) << name;
     EXPECT_TRUE(readTzif(*file)) << name;
   }
+  const auto links = builtInLinkNames();
+  EXPECT_GT(links.size(), 100u);
+  for (const std::string_view link : links) EXPECT_TRUE(builtInZoneFile(link)) << link;
+  EXPECT_NE(std::find(links.begin(), links.end(), "Asia/Calcutta"), links.end());
   EXPECT_EQ(builtInZoneFile("Asia/Calcutta"), builtInZoneFile("Asia/Kolkata"));
   EXPECT_FALSE(builtInZoneFile("Nowhere/Zone"));
   EXPECT_FALSE(builtInZoneFile(""));

@@ -1,7 +1,7 @@
 // Where the rules of the monitor's time zone come from, for exports without
 // --utc-offset: a zone named on the command line, or this computer's zone.
 // On POSIX systems the system's zone files, found as the C library finds
-// them; on Windows the zone data built into the program.
+// them; on Windows and in the page the zone data built into the program.
 #ifndef TRELLIN_EXPORT_LOCAL_TIME_RULES_H_
 #define TRELLIN_EXPORT_LOCAL_TIME_RULES_H_
 
@@ -28,7 +28,9 @@ ZoneLookup namedZoneRules(std::string_view name);
 // without a leading ':', the zone file of that name under TZDIR (or
 // /usr/share/zoneinfo), or at that path when it starts with '/'; otherwise
 // a POSIX TZ rule; empty (or ':' alone), UTC. Windows: the system zone's key mapped to an
-// IANA zone; with summer time switched off, its standard offset only.
+// IANA zone; with summer time switched off, its standard offset only. The
+// page (built-in data, no system zone): TZ as a name of the built-in data or
+// a POSIX TZ rule; unset or empty, UTC.
 ZoneLookup systemZoneRules();
 
 // The release of the zone data the program carries ("2025b"); empty where

@@ -82,7 +82,7 @@ std::optional<Block> readBlock(ByteReader& in, const Counts& counts, std::size_t
   times.reserve(static_cast<std::size_t>(counts.time));
   for (std::uint64_t i = 0; i < counts.time; ++i) {
     times.push_back(asSigned(*in.field(timeSize), timeSize));
-    if (i > 0 && times[i] <= times[i - 1]) return std::nullopt;
+    if (times.size() > 1 && times.back() <= times[times.size() - 2]) return std::nullopt;
   }
   std::vector<std::size_t> typeOf;
   typeOf.reserve(times.size());

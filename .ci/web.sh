@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The page in a real browser: trellin.html built with Debian's Emscripten,
+# the native programs it is compared with, and tests/browser/page_test.mjs
+# driving Debian's Chromium through playwright-core (npm ci, from the lock
+# file). Installs what the machine lacks (run as root). Everything goes to
+# build-ci/web/; the screenshots are left in build-ci/web/page/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+out=build-ci/web
+
+step() { printf '\n=== %s\n' "$*"; }
+
+missing=()
+for package in cmake make g++ libc-bin emscripten node-acorn nodejs chromium unzip; do
+  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  step "installing ${missing[*]}"
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+mkdir -p "$out"
+
+step "npm ci (the browser driver, from package-lock.json)"
+npm ci --no-audit --no-fund
+
+step "the native programs the page is compared with"
+cmake -S . -B "$out/native" -DBUILD_TESTING=OFF -DTRELLIN_WERROR=ON >"$out/native.log" 2>&1 ||
+  { cat "$out/native.log" >&2; exit 1; }
+cmake --build "$out/native" -j "$jobs" \
+  --target trellin-convert trellin-export make_sample_dump trellin_built_in_zones
+
+step "the page, with Emscripten (warnings are errors)"
+rm -rf "$out/page"
+emcmake cmake -S . -B "$out/page" -DBUILD_TESTING=OFF -DTRELLIN_WERROR=ON
+cmake --build "$out/page" -j "$jobs" --target trellin-web
+
+step "the page in Chromium"
+node tests/browser/page_test.mjs "$out/page/trellin.html" "$out/native" "$out/page"

@@ -1,0 +1,461 @@
+// The page: the form, the table, the chart and the downloads. Every file,
+// summary and message comes from the module (src/web/page_api.cc), which
+// runs the programs' own code; nothing here reads or writes the formats.
+
+// What trellin-export can write, in the order a row offers them. The chart
+// is the "svg" file, shown when the module writes it.
+const kFormats = ['tcx', 'fit', 'csv', 'svg'];
+// A dump is a few hundred kilobytes; far larger files are surely not one
+// and would only fill the page's memory.
+const kMaxInputBytes = 64 * 1024 * 1024;
+const kZipName = 'exercise-files.zip';
+const kMimeTypes = {
+  hrm: 'text/plain', tcx: 'application/xml', csv: 'text/csv',
+  fit: 'application/octet-stream', svg: 'image/svg+xml', zip: 'application/zip',
+};
+
+const $ = (id) => document.getElementById(id);
+const ui = {
+  main: document.querySelector('main'), form: $('form'), drop: $('drop'), files: $('files'),
+  year: $('year'), rest: $('rest'), zone: $('zone'), zoneHint: $('zone-hint'), sport: $('sport'), convert: $('convert'),
+  status: $('status'), messages: $('messages'), messageList: $('message-list'),
+  result: $('result'), rows: document.querySelector('#exercises tbody'),
+  downloadAll: $('download-all'), chart: $('chart'), chartImage: $('chart-image'),
+  chartCaption: $('chart-caption'), pageNote: $('page-note'),
+};
+
+// The shown result: its exercises and the blob: URLs made for it, revoked
+// when the next result replaces it.
+let shown = { exercises: [], urls: [] };
+let converterReady = false;
+
+function setStatus(text, isProblem) {
+  ui.status.textContent = text;
+  ui.status.classList.toggle('problem', Boolean(isProblem));
+}
+
+// A failure of the page itself (the module could not start, or stopped):
+// said on the page, never left to a blank screen.
+function showFailure(text) {
+  converterReady = false;
+  ui.convert.disabled = true;
+  setStatus(text, true);
+}
+
+// The module's settings; its script, which follows the page's, reads them.
+window.Module = {
+  onRuntimeInitialized() {
+    try {
+      fillZoneList(Module.zoneNames());
+      for (const box of document.querySelectorAll('.downloads input[type=checkbox]')) {
+        const available = kFormats.includes(box.value);
+        box.disabled = !available;
+        if (!available) box.checked = false;
+      }
+      converterReady = true;
+      ui.convert.disabled = false;
+      setStatus('Choose a dump, the year of its first exercise, and press Convert.');
+    } catch (error) {
+      showFailure('The converter could not start: ' + error);
+    }
+  },
+  // Also when the WebAssembly cannot start at all, as in a browser too old
+  // for it.
+  onAbort(what) {
+    showFailure('The converter stopped (' + what + '). It needs a current browser; ' +
+                'reload the page to start again.');
+  },
+};
+
+window.addEventListener('error', (event) => {
+  showFailure('Something went wrong in the page: ' + event.message + '. Reload it to start again.');
+});
+window.addEventListener('unhandledrejection', (event) => {
+  showFailure('Something went wrong in the page: ' + event.reason + '. Reload it to start again.');
+});
+
+// --- The time zone list --------------------------------------------------
+
+function fixedOffsets() {
+  const offsets = [];
+  for (let minutes = -12 * 60; minutes <= 14 * 60; minutes += 15) {
+    const sign = minutes < 0 ? '-' : '+';
+    const size = Math.abs(minutes);
+    const text = sign + String(Math.floor(size / 60)).padStart(2, '0') + ':' +
+                 String(size % 60).padStart(2, '0');
+    offsets.push(text);
+  }
+  return offsets;
+}
+
+function addOptions(label, values, makeOption) {
+  const group = document.createElement('optgroup');
+  group.label = label;
+  for (const value of values) group.append(makeOption(value));
+  ui.zone.append(group);
+}
+
+function fillZoneList(names) {
+  addOptions('Time zones', names, (name) => new Option(name, 'zone:' + name));
+  addOptions('Fixed offsets (no summer time)', fixedOffsets(),
+             (offset) => new Option('UTC' + offset, 'offset:' + offset));
+  let browserZone = '';
+  try {
+    browserZone = Intl.DateTimeFormat().resolvedOptions().timeZone || '';
+  } catch (error) {
+    browserZone = '';
+  }
+  if (browserZone && names.includes(browserZone)) {
+    ui.zone.value = 'zone:' + browserZone;
+    return;
+  }
+  ui.zone.value = 'zone:UTC';
+  ui.zoneHint.textContent = browserZone
+      ? 'This browser\'s time zone, ' + browserZone + ', is not in the list, so UTC is chosen: ' +
+        'choose the zone the monitor\'s clock was set to.'
+      : 'This browser does not say its time zone, so UTC is chosen: ' +
+        'choose the zone the monitor\'s clock was set to.';
+  ui.zoneHint.classList.add('note');
+}
+
+// The export's options for the chosen zone, as its command line has them.
+function zoneArguments() {
+  const [kind, value] = ui.zone.value.split(/:(.*)/s);
+  return kind === 'offset' ? ['--utc-offset', value] : ['--time-zone', value];
+}
+
+// --- The form --------------------------------------------------------------
+
+// A whole number from min to max as typed in `input`, or null, with the
+// field marked and `problem` said when it is not.
+function readNumber(input, min, max, problem, problems) {
+  const text = input.value.trim();
+  const value = /^\d+$/.test(text) ? Number(text) : NaN;
+  const fine = value >= min && value <= max;
+  input.setAttribute('aria-invalid', String(!fine));
+  if (!fine) problems.push(problem);
+  return fine ? value : null;
+}
+
+function isExerciseFile(file) {
+  return /\.hrm$/i.test(file.name);
+}
+
+// What the chosen files ask for: {dump} or {exerciseFiles}; null, with the
+// reason added to `problems`, when they make no sense together.
+function readChoice(files, problems) {
+  if (files.length === 0) {
+    problems.push('Choose a dump or exercise files first.');
+    return null;
+  }
+  for (const file of files) {
+    if (file.size > kMaxInputBytes) {
+      problems.push(file.name + ' is ' + Math.round(file.size / 1048576) +
+                    ' MB, far more than a dump or an exercise file holds.');
+      return null;
+    }
+  }
+  if (files.every(isExerciseFile)) return { exerciseFiles: files };
+  if (files.length === 1) return { dump: files[0] };
+  problems.push('Choose one dump, or only exercise files (.hrm): not several files of other kinds.');
+  return null;
+}
+
+// A problem with the user's input, said as it is, with nothing to reload.
+class InputProblem extends Error {}
+
+async function bytesOf(file) {
+  try {
+    return new Uint8Array(await file.arrayBuffer());
+  } catch (error) {
+    throw new InputProblem(file.name + ' cannot be read (' + error.message +
+                           '); a folder cannot be converted, only the files in it.');
+  }
+}
+
+// Lets the browser paint the status before a long call blocks it.
+function nextPaint() {
+  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+}
+
+async function onConvert(event) {
+  event.preventDefault();
+  if (!converterReady) return;
+  const problems = [];
+  const files = Array.from(ui.files.files);
+  const choice = readChoice(files, problems);
+  let year = null;
+  let rest = null;
+  if (!choice || choice.dump) {
+    year = readNumber(ui.year, 1980, 2079, 'Give the year of the first exercise: 1980 to 2079.',
+                      problems);
+    rest = readNumber(ui.rest, 0, 250, 'Give the resting heart rate: 0 to 250.', problems);
+  }
+  if (problems.length > 0) {
+    setStatus(problems.join(' '), true);
+    return;
+  }
+  ui.convert.disabled = true;
+  ui.main.setAttribute('aria-busy', 'true');
+  setStatus('Converting…');
+  try {
+    await nextPaint();
+    const started = performance.now();
+    const result = choice.dump ? await convertDump(choice.dump, year, rest)
+                               : await readExerciseFiles(choice.exerciseFiles);
+    showResult(result);
+    const seconds = ((performance.now() - started) / 1000).toFixed(1);
+    const count = result.exercises.length;
+    const exercisesText = count === 1 ? '1 exercise' : count + ' exercises';
+    const messageCount = result.problems.length +
+        result.exercises.reduce((sum, exercise) => sum + exercise.problems.length, 0);
+    const messagesText = messageCount === 0 ? ''
+        : messageCount === 1 ? ', 1 message' : ', ' + messageCount + ' messages';
+    setStatus(count === 0 ? 'No exercises: see the messages.'
+                          : exercisesText + messagesText + ' (' + seconds + ' s).',
+              count === 0);
+  } finally {
+    ui.main.removeAttribute('aria-busy');
+    if (converterReady) ui.convert.disabled = false;
+  }
+}
+
+// --- Running the programs' code -------------------------------------------
+
+async function convertDump(file, year, rest) {
+  const bytes = await bytesOf(file);
+  const converted = Module.convertDump(file.name, bytes, year % 100, rest);
+  const result = exportAll(converted.files, converted.problems);
+  if (converted.dumpName !== file.name) {
+    result.note = 'The messages call ' + file.name + ' ' + converted.dumpName +
+                  ': its name does not fit in config.ini, which holds at most 48 bytes.';
+  }
+  return result;
+}
+
+async function readExerciseFiles(files) {
+  const inputs = [];
+  const problems = [];
+  for (const file of files) {
+    if (inputs.some((input) => input.name === file.name)) {
+      problems.push(file.name + ' is chosen twice; the first one is used.');
+      continue;
+    }
+    inputs.push({ name: file.name, bytes: await bytesOf(file) });
+  }
+  return exportAll(inputs, problems);
+}
+
+// Every exercise file in every format, with the table's summary and each
+// line the export printed for it (a line printed by several formats once).
+function exportAll(inputs, problems) {
+  const exportOptions = ['--sport', ui.sport.value, ...zoneArguments()];
+  const exercises = inputs.map((input) => {
+    const exercise = { name: input.name, bytes: input.bytes, outputs: {}, problems: [] };
+    exercise.summary = Module.summarizeExercise(input.bytes);
+    for (const format of kFormats) {
+      const run = Module.exportExercise(input.name, input.bytes, ['--format', format, ...exportOptions]);
+      for (const line of run.problems) {
+        if (!exercise.problems.includes(line)) exercise.problems.push(line);
+      }
+      if (run.files.length > 0) exercise.outputs[format] = run.files[0];
+    }
+    return exercise;
+  });
+  // In time order (names sort 2000 before 1999); files that cannot be read
+  // last, by name.
+  const key = (exercise) => exercise.summary.problem === undefined
+      ? '0 ' + exercise.summary.date.padStart(10, '0') + ' ' + exercise.summary.start + ' ' + exercise.name
+      : '1 ' + exercise.name;
+  exercises.sort((a, b) => (key(a) < key(b) ? -1 : key(a) > key(b) ? 1 : 0));
+  return { exercises, problems };
+}
+
+// --- Showing the result ---------------------------------------------------
+
+function urlFor(bytes, type) {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
+  shown.urls.push(url);
+  return url;
+}
+
+// The file's blob: URL is made when the link is first followed (its click
+// comes before the browser reads the href), not for every file at once.
+function downloadLink(file, format) {
+  const link = document.createElement('a');
+  link.href = '#';
+  link.addEventListener('click', () => {
+    if (link.getAttribute('href') === '#') link.href = urlFor(file.bytes, kMimeTypes[format]);
+  });
+  link.download = file.name;
+  link.textContent = format.toUpperCase();
+  link.title = 'Download ' + file.name;
+  return link;
+}
+
+function cell(row, label, content) {
+  const td = row.insertCell();
+  td.dataset.label = label;
+  if (content instanceof Node) td.append(content); else td.textContent = content;
+  return td;
+}
+
+function problemList(lines) {
+  const list = document.createElement('ul');
+  for (const line of lines) {
+    const item = document.createElement('li');
+    item.textContent = line;
+    list.append(item);
+  }
+  return list;
+}
+
+function addRow(exercise, index) {
+  const row = ui.rows.insertRow();
+  row.dataset.index = String(index);
+  const summary = exercise.summary;
+  const readable = summary.problem === undefined;
+  const nameCell = document.createElement('th');
+  nameCell.scope = 'row';
+  nameCell.dataset.label = 'File';
+  if (exercise.outputs.svg) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'show-chart';
+    button.textContent = exercise.name;
+    button.title = 'Show the chart of ' + exercise.name;
+    button.addEventListener('click', () => {
+      showChart(index);
+      // The chart stands above the table, perhaps far above this row.
+      ui.chart.scrollIntoView({ block: 'nearest' });
+    });
+    nameCell.append(button);
+  } else {
+    nameCell.textContent = exercise.name;
+  }
+  row.append(nameCell);
+  const none = '–';
+  cell(row, 'Date', readable ? summary.date : none);
+  cell(row, 'Start', readable ? summary.start : none);
+  cell(row, 'Duration', readable ? summary.duration : none);
+  cell(row, 'Laps', readable ? String(summary.laps) : none);
+  cell(row, 'Samples', readable ? String(summary.samples) : none);
+  cell(row, 'Average HR', readable && summary.averageHeartRate ? String(summary.averageHeartRate) : none);
+  cell(row, 'Highest HR', readable && summary.maxHeartRate ? String(summary.maxHeartRate) : none);
+  const links = document.createElement('span');
+  links.className = 'links';
+  links.append(downloadLink(exercise, 'hrm'));
+  for (const format of kFormats) {
+    if (exercise.outputs[format]) links.append(downloadLink(exercise.outputs[format], format));
+  }
+  cell(row, 'Download', links);
+  const messages = cell(row, 'Messages', exercise.problems.length ? problemList(exercise.problems) : '');
+  if (exercise.problems.length === 0) messages.classList.add('empty');
+}
+
+// A data: URL: the picture is in the page itself, so showing it asks for
+// nothing, not even a blob: URL the browser would count as a request.
+function dataUrl(bytes, type) {
+  let text = '';
+  for (let at = 0; at < bytes.length; at += 0x8000) {
+    text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+  }
+  return 'data:' + type + ';base64,' + btoa(text);
+}
+
+function showChart(index) {
+  const exercise = shown.exercises[index];
+  const svg = exercise && exercise.outputs.svg;
+  for (const row of ui.rows.rows) {
+    row.classList.toggle('chosen', Boolean(svg) && row.dataset.index === String(index));
+  }
+  if (!svg) {
+    ui.chart.hidden = true;
+    return;
+  }
+  ui.chartImage.src = dataUrl(svg.bytes, kMimeTypes.svg);
+  ui.chartImage.alt = 'Heart rate over time in ' + exercise.name;
+  ui.chartCaption.textContent = exercise.name;
+  ui.chart.hidden = false;
+}
+
+function showResult(result) {
+  for (const url of shown.urls) URL.revokeObjectURL(url);
+  shown = { exercises: result.exercises, urls: [] };
+  ui.messageList.replaceChildren(...problemList(result.problems).children);
+  ui.messages.hidden = result.problems.length === 0;
+  ui.rows.replaceChildren();
+  result.exercises.forEach(addRow);
+  ui.result.hidden = result.exercises.length === 0;
+  const allLines = result.problems.concat(...result.exercises.map((exercise) => exercise.problems));
+  const notes = [];
+  if (allLines.some((line) => line.includes('config.ini'))) {
+    notes.push('The messages are the console programs\' own words: where they speak of ' +
+               'config.ini, they mean this form.');
+  }
+  if (result.note) notes.push(result.note);
+  ui.pageNote.textContent = notes.join(' ');
+  ui.pageNote.hidden = notes.length === 0;
+  ui.chart.hidden = true;
+  if (result.exercises.length > 0) showChart(0);
+}
+
+// --- Downloads ------------------------------------------------------------
+
+function offerDownload(name, bytes, type) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], { type }));
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  // The download has its own copy once it started.
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+function onDownloadAll() {
+  const chosen = kFormats.filter((format) => {
+    const box = $('with-' + format);
+    return box && box.checked;
+  });
+  const files = [];
+  for (const exercise of shown.exercises) {
+    files.push({ name: exercise.name, bytes: exercise.bytes });
+    for (const format of chosen) {
+      if (exercise.outputs[format]) files.push(exercise.outputs[format]);
+    }
+  }
+  offerDownload(kZipName, makeStoredZip(files, new Date()), kMimeTypes.zip);
+}
+
+// --- Dropping files on the page -------------------------------------------
+
+function onDrop(event) {
+  event.preventDefault();
+  ui.drop.classList.remove('dragging');
+  if (!event.dataTransfer || event.dataTransfer.files.length === 0) return;
+  ui.files.files = event.dataTransfer.files;
+  const names = Array.from(ui.files.files, (file) => file.name).join(', ');
+  setStatus('Chosen: ' + names + '. Press Convert.');
+}
+
+document.addEventListener('dragover', (event) => {
+  event.preventDefault();
+  ui.drop.classList.add('dragging');
+});
+document.addEventListener('dragleave', (event) => {
+  if (event.relatedTarget === null) ui.drop.classList.remove('dragging');
+});
+document.addEventListener('drop', onDrop);
+ui.form.addEventListener('submit', (event) => {
+  onConvert(event).catch((error) => {
+    if (error instanceof InputProblem) {
+      setStatus(error.message, true);
+      return;
+    }
+    // A number is a C++ exception that left the module: nothing to show of it.
+    const what = typeof error === 'number' ? 'an error inside the converter' : String(error);
+    setStatus('The conversion failed (' + what + '). Reload the page to start again.', true);
+  });
+});
+ui.downloadAll.addEventListener('click', onDownloadAll);

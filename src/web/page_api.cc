@@ -1,0 +1,265 @@
+// The page's two entry points into the programs' code, as JavaScript sees
+// them (embind), and the exercise summary its table shows. Each call runs
+// runConversion or runExport unchanged in a fresh folder of Emscripten's
+// in-memory file system, which the POSIX platform file serves like a disk:
+// the inputs are put there as files, the run writes its files beside them,
+// and every file it leaves is read back. So the page gets the programs'
+// bytes and their problem lines, and knows nothing of the formats.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "base/text_forms.h"
+#include "export/built_in_zones.h"
+#include "export/exercise.h"
+#include "export/exercise_reader.h"
+#include "export/export_run.h"
+#include "export/utc_time.h"
+#include "output/hrm_writer.h"
+#include "run/config_reader.h"
+#include "run/conversion_run.h"
+
+namespace {
+
+using emscripten::val;
+
+namespace fs = std::filesystem;
+
+// The name config.ini gives the dump when the user's name cannot stand
+// there: too long for its 48 bytes, a line break in it, or a name the
+// converter itself writes or reads.
+constexpr char kFallbackDumpName[] = "dump.bin";
+constexpr std::size_t kMaxDumpNameBytes = 48;
+
+// A fresh, empty folder per call, made the working directory for the run
+// and removed with everything in it afterwards, so that no call sees what
+// an earlier one left.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    static int calls = 0;
+    path_ = fs::path("/runs") / std::to_string(++calls);
+    fs::create_directories(path_);
+    fs::current_path(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    fs::current_path("/", ignored);
+    fs::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  void put(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary).write(bytes.data(),
+                                                       static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // Every regular file in the folder but those named in `inputs`, by name.
+  std::vector<std::pair<std::string, std::string>> filesBut(
+      const std::vector<std::string>& inputs) const {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
+      const std::string name = entry.path().filename().string();
+      if (!entry.is_regular_file() ||
+          std::find(inputs.begin(), inputs.end(), name) != inputs.end()) {
+        continue;
+      }
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      files.emplace_back(name, bytes.str());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+ private:
+  fs::path path_;
+};
+
+val bytesForJs(const std::string& bytes) {
+  // A copy: the view into the module's memory dies with `bytes`.
+  return val::global("Uint8Array")
+      .new_(emscripten::typed_memory_view(bytes.size(),
+                                          reinterpret_cast<const unsigned char*>(bytes.data())));
+}
+
+// The problem lines of a stream, one string each, line ends dropped.
+val linesForJs(const std::string& text) {
+  val lines = val::array();
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.call<void>("push", line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+val filesForJs(const std::vector<std::pair<std::string, std::string>>& files) {
+  val list = val::array();
+  for (const auto& [name, bytes] : files) {
+    val file = val::object();
+    file.set("name", name);
+    file.set("bytes", bytesForJs(bytes));
+    list.call<void>("push", file);
+  }
+  return list;
+}
+
+bool endsWithHrm(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+  return name.size() >= 4 && name.compare(name.size() - 4, 4, ".hrm") == 0;
+}
+
+std::string dumpNameFor(const std::string& userName) {
+  const bool fits = !userName.empty() && userName.size() <= kMaxDumpNameBytes &&
+                    userName.find_first_of("\r\n/") == std::string::npos &&
+                    userName != trellin::kConfigFileName && userName != "." &&
+                    userName != ".." && !endsWithHrm(userName);
+  return fits ? userName : kFallbackDumpName;
+}
+
+// Converts the dump `bytes` (the user's file `userName`) as trellin-convert
+// does with a config.ini of these values; `startYear` is the two digits
+// 0..99 and written without a leading zero, so it reads as decimal. Gives
+// {files: [{name, bytes}], problems: [line], dumpName: the dump's name in
+// config.ini and so in the lines}.
+val convertDump(const std::string& userName, const std::string& bytes, int startYear,
+                int restingHeartRate) {
+  ScratchFolder folder;
+  const std::string dumpName = dumpNameFor(userName);
+  std::string config = "DumpFile=" + dumpName + "\r\nStartYear=";
+  trellin::appendDecimal(config, startYear);
+  config += "\r\nRestHR=";
+  trellin::appendDecimal(config, restingHeartRate);
+  config += "\r\n";
+  folder.put(trellin::kConfigFileName, config);
+  folder.put(dumpName, bytes);
+  std::ostringstream console;
+  std::ostringstream errors;
+  trellin::runConversion(
+      [](const trellin::ConverterConfig& settings, trellin::ProblemReporter& problems) {
+        return std::make_unique<trellin::HrmWriter>(settings, problems);
+      },
+      console, errors);
+  val result = val::object();
+  result.set("files", filesForJs(folder.filesBut({trellin::kConfigFileName, dumpName})));
+  result.set("problems", linesForJs(errors.str()));
+  result.set("dumpName", dumpName);
+  return result;
+}
+
+// Exports the exercise file `bytes` named `name` as
+// `trellin-export ARGUMENTS... NAME` does (the arguments as the command line
+// has them: "--format", "svg", "--time-zone", "Europe/Berlin"). Gives
+// {status, files: [{name, bytes}], problems: [line]}.
+val exportExercise(const std::string& name, const std::string& bytes, val arguments) {
+  ScratchFolder folder;
+  folder.put(name, bytes);
+  std::vector<std::string> words{"trellin-export"};
+  for (const std::string& argument : emscripten::vecFromJSArray<std::string>(arguments)) {
+    words.push_back(argument);
+  }
+  words.push_back("--");
+  words.push_back(name);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::ostringstream out;
+  std::ostringstream errors;
+  const int status = trellin::runExport(static_cast<int>(words.size()), argv.data(),
+                                        TRELLIN_VERSION, out, errors);
+  val result = val::object();
+  result.set("status", status);
+  result.set("files", filesForJs(folder.filesBut({name})));
+  result.set("problems", linesForJs(errors.str()));
+  return result;
+}
+
+// "H:MM:SS" for seconds >= 0, as the chart's title writes times.
+std::string clockText(std::int64_t seconds) {
+  std::string text;
+  trellin::appendDecimal(text, seconds / 3600);
+  text += ':';
+  trellin::appendTwoDigit(text, seconds / 60 % 60);
+  text += ':';
+  trellin::appendTwoDigit(text, seconds % 60);
+  return text;
+}
+
+// What the table shows of one exercise file: {date "2005-03-08", start
+// "7:05:00", duration "1:02:30", laps, samples, averageHeartRate and
+// maxHeartRate over the samples with a reading (0: none)}, or {problem}
+// when the file cannot be read.
+val summarizeExercise(const std::string& bytes) {
+  const trellin::ReadResult read = trellin::readExercise(bytes);
+  val summary = val::object();
+  if (!read.exercise) {
+    summary.set("problem", read.problem.message);
+    return summary;
+  }
+  const trellin::Exercise& exercise = *read.exercise;
+  const std::int64_t day = trellin::floorDiv(exercise.localStart, trellin::kSecondsPerDay);
+  const trellin::CivilDate date = trellin::civilFromDays(day);
+  std::string dateText;
+  trellin::appendDecimal(dateText, date.year);
+  dateText += '-';
+  trellin::appendTwoDigit(dateText, date.month);
+  dateText += '-';
+  trellin::appendTwoDigit(dateText, date.day);
+  summary.set("date", dateText);
+  summary.set("start", clockText(exercise.localStart - day * trellin::kSecondsPerDay));
+  // Whole seconds, rounded up, as the exports end the recording.
+  summary.set("duration", clockText(trellin::lastElapsedSeconds(exercise)));
+  // The laps the exported files and the chart hold, the tail lap included
+  // (one over the whole recording for a file without splits).
+  summary.set("laps", static_cast<int>(trellin::lapsForExport(exercise).size()));
+  summary.set("samples", static_cast<int>(exercise.samples.size()));
+  std::int64_t sum = 0;
+  int readings = 0;
+  int highest = 0;
+  for (const int sample : exercise.samples) {
+    if (sample == 0) continue;
+    sum += sample;
+    ++readings;
+    highest = std::max(highest, sample);
+  }
+  // Rounded half up, in whole beats per minute.
+  summary.set("averageHeartRate",
+              readings == 0 ? 0 : static_cast<int>((2 * sum + readings) / (2 * readings)));
+  summary.set("maxHeartRate", highest);
+  return summary;
+}
+
+// Every zone and link name of the built-in data, sorted.
+val zoneNames() {
+  std::vector<std::string_view> names = trellin::builtInZoneNames();
+  for (const std::string_view link : trellin::builtInLinkNames()) names.push_back(link);
+  std::sort(names.begin(), names.end());
+  val list = val::array();
+  for (const std::string_view name : names) list.call<void>("push", std::string(name));
+  return list;
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(trellin_page) {
+  emscripten::function("convertDump", &convertDump);
+  emscripten::function("exportExercise", &exportExercise);
+  emscripten::function("summarizeExercise", &summarizeExercise);
+  emscripten::function("zoneNames", &zoneNames);
+}

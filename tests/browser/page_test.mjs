@@ -1,0 +1,433 @@
+// The page in a real browser, driven by its visible labels as a person
+// would: every file it hands over (the zip of a download) must be byte for
+// byte what the native programs write for the same dump and the same
+// values, the problem lines it shows those the programs print, and it may
+// make no request beyond its own file nor log a console error.
+//
+//   node tests/browser/page_test.mjs PAGE NATIVE_BUILD OUT_DIR
+//
+// PAGE is trellin.html; NATIVE_BUILD a native build directory holding
+// trellin-convert, trellin-export, make_sample_dump and zones/slim (the
+// same zone data the page carries, for trellin-export's TZDIR); OUT_DIR
+// gets the screenshots and a scratch folder. Prints what it measured.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { launchChromium } from './chromium.mjs';
+
+const [pagePath, nativeBuild, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
+if (!outDir) {
+  console.error('usage: node tests/browser/page_test.mjs PAGE NATIVE_BUILD OUT_DIR');
+  process.exit(2);
+}
+const sourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const scratch = path.join(outDir, 'page-test');
+fs.rmSync(scratch, { recursive: true, force: true });
+fs.mkdirSync(scratch, { recursive: true });
+const fileUrl = pathToFileURL(pagePath).href;
+const program = (name) => path.join(nativeBuild, name);
+const zoneDir = path.join(nativeBuild, 'zones', 'slim');
+
+let failures = 0;
+function check(condition, what) {
+  if (!condition) {
+    failures += 1;
+    console.error('FAIL: ' + what);
+  }
+  return condition;
+}
+
+function run(command, args, cwd) {
+  const result = spawnSync(command, args, { cwd, env: { ...process.env, TZDIR: zoneDir } });
+  if (result.error) throw result.error;
+  return { status: result.status, stdout: result.stdout, stderr: result.stderr.toString() };
+}
+
+function lines(text) {
+  return text.split('\n').map((line) => line.replace(/\r$/, '')).filter((line) => line !== '');
+}
+
+function listFiles(dir) {
+  return fs.readdirSync(dir).filter((name) => fs.statSync(path.join(dir, name)).isFile()).sort();
+}
+
+// A folder holding `dumpName` (a copy of `dumpBytes`) and a config.ini of
+// the values the form was given, converted by trellin-convert: {dir,
+// exercises, problems}.
+function nativeConversion(label, dumpName, dumpBytes, year, restingHeartRate) {
+  const dir = path.join(scratch, label, 'native');
+  fs.mkdirSync(dir, { recursive: true });
+  fs.writeFileSync(path.join(dir, dumpName), dumpBytes);
+  fs.writeFileSync(path.join(dir, 'config.ini'),
+                   `DumpFile=${dumpName}\r\nStartYear=${year % 100}\r\nRestHR=${restingHeartRate}\r\n`);
+  const converted = run(program('trellin-convert'), [], dir);
+  const exercises = listFiles(dir).filter((name) => name.endsWith('.hrm'));
+  return { dir, exercises, problems: lines(converted.stderr) };
+}
+
+// trellin-export of each exercise in `dir` per format into OUT/: {files:
+// {name: path}, problems: {exercise: [line]}}.
+function nativeExports(dir, exercises, formats, exportOptions) {
+  const files = {};
+  const problems = {};
+  for (const name of exercises) files[name] = path.join(dir, name);
+  for (const format of formats) {
+    const out = path.join(dir, 'out-' + format);
+    fs.mkdirSync(out, { recursive: true });
+    for (const name of exercises) {
+      const exported = run(program('trellin-export'),
+                           ['--format', format, ...exportOptions, '--output-dir', out, name], dir);
+      problems[name] = [...new Set([...(problems[name] || []), ...lines(exported.stderr)])];
+    }
+    for (const name of listFiles(out)) files[name] = path.join(out, name);
+  }
+  return { files, problems };
+}
+
+// Opens the page (at `pageUrl`, by default from the disk) in a fresh
+// context: {context, page, pageUrl, requests, errors, loadMilliseconds}.
+async function openPage(browser, options, pageUrl = fileUrl) {
+  const context = await browser.newContext({ acceptDownloads: true, ...options });
+  const page = await context.newPage();
+  const requests = [];
+  const errors = [];
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  const started = Date.now();
+  await page.goto(pageUrl);
+  await page.getByRole('button', { name: 'Convert' }).and(page.locator(':enabled')).waitFor();
+  return { context, page, pageUrl, requests, errors, loadMilliseconds: Date.now() - started };
+}
+
+// Fills the form as a person would and presses Convert; resolves once the
+// page is no longer busy (aria-busy, set from the click to the table): the
+// milliseconds from the click.
+async function convert(page, files, values) {
+  await page.getByLabel('Dump or exercise files').setInputFiles(files);
+  if (values.year !== undefined) await page.getByLabel('Year of the first exercise').fill(String(values.year));
+  if (values.rest !== undefined) await page.getByLabel('Resting heart rate').fill(String(values.rest));
+  if (values.zone !== undefined) await page.getByLabel('Time zone').selectOption(values.zone);
+  if (values.sport !== undefined) await page.getByLabel('Sport').selectOption(values.sport);
+  const started = Date.now();
+  await page.getByRole('button', { name: 'Convert' }).click();
+  await page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'));
+  return Date.now() - started;
+}
+
+// The formats the page offers (its checkboxes that are not disabled),
+// every one of them checked.
+async function checkAllFormats(page) {
+  const formats = [];
+  for (const label of ['TCX', 'FIT', 'CSV', 'SVG']) {
+    const box = page.getByLabel(label, { exact: true });
+    if (await box.isEnabled()) {
+      await box.check();
+      formats.push(label.toLowerCase());
+    }
+  }
+  return formats;
+}
+
+// Downloads the zip and unpacks it: the folder, after `unzip -t` passed.
+async function downloadZip(page, label) {
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download all (.zip)' }).click(),
+  ]);
+  const zip = path.join(scratch, label, download.suggestedFilename());
+  await download.saveAs(zip);
+  const tested = run('unzip', ['-t', zip], scratch);
+  check(tested.status === 0, `${label}: unzip -t ${zip}:\n${tested.stdout}${tested.stderr}`);
+  const dir = path.join(scratch, label, 'page');
+  fs.mkdirSync(dir, { recursive: true });
+  run('unzip', ['-o', '-q', zip, '-d', dir], scratch);
+  return dir;
+}
+
+function compareFiles(label, pageDir, nativeFiles) {
+  const pageNames = listFiles(pageDir);
+  const nativeNames = Object.keys(nativeFiles).sort();
+  check(JSON.stringify(pageNames) === JSON.stringify(nativeNames),
+        `${label}: the zip holds ${pageNames.join(' ')}; the programs wrote ${nativeNames.join(' ')}`);
+  let identical = 0;
+  for (const name of nativeNames) {
+    if (!pageNames.includes(name)) continue;
+    const same = fs.readFileSync(path.join(pageDir, name)).equals(fs.readFileSync(nativeFiles[name]));
+    if (check(same, `${label}: ${name} differs from the programs'`)) identical += 1;
+  }
+  const kinds = {};
+  for (const name of nativeNames) kinds[path.extname(name)] = (kinds[path.extname(name)] || 0) + 1;
+  console.log(`${label}: ${identical} of ${nativeNames.length} files identical to the programs' (` +
+              Object.entries(kinds).map(([kind, count]) => `${count} ${kind}`).join(', ') + ')');
+}
+
+async function shownMessages(page) {
+  return page.locator('#messages:not([hidden]) li').allTextContents();
+}
+
+async function rowMessages(page, exercise) {
+  const row = page.locator('#exercises tbody tr').filter({ has: page.getByText(exercise, { exact: true }) });
+  return row.locator('td[data-label=Messages] li').allTextContents();
+}
+
+function sameLines(label, shown, expected) {
+  check(JSON.stringify(shown) === JSON.stringify(expected),
+        `${label}: the page shows\n  ${shown.join('\n  ')}\nthe programs print\n  ${expected.join('\n  ')}`);
+}
+
+// A dump and the form's values: the page's zip against the programs'.
+async function convertAndCompare(page, label, dumpPath, values) {
+  const dumpBytes = fs.readFileSync(dumpPath);
+  const milliseconds = await convert(page, dumpPath, values);
+  const formats = await checkAllFormats(page);
+  const zone = await page.getByLabel('Time zone').inputValue();
+  const [kind, zoneValue] = zone.split(/:(.*)/s);
+  const exportOptions = ['--sport', values.sport || 'other',
+                         kind === 'offset' ? '--utc-offset' : '--time-zone', zoneValue];
+  const native = nativeConversion(label, path.basename(dumpPath), dumpBytes, values.year, values.rest);
+  const exported = nativeExports(native.dir, native.exercises, formats, exportOptions);
+  check(await page.locator('#exercises tbody tr').count() === native.exercises.length,
+        `${label}: one row per exercise`);
+  sameLines(`${label}: conversion lines`, await shownMessages(page), native.problems);
+  if (values.compareRows) {
+    for (const name of native.exercises) {
+      sameLines(`${label}: ${name}`, await rowMessages(page, name), exported.problems[name]);
+    }
+  }
+  compareFiles(label, await downloadZip(page, label), exported.files);
+  return { milliseconds, native, exported, formats };
+}
+
+// A screenshot of the whole page, or with `firstScreen` of what a screen of
+// 800 px shows first, after checking that nothing is wider than the screen.
+async function screenshot(page, name, width, firstScreen) {
+  await page.setViewportSize({ width, height: 800 });
+  const scrollWidth = await page.evaluate(() => document.documentElement.scrollWidth);
+  check(scrollWidth <= width, `${name}: the page is ${scrollWidth} px wide at ${width} px`);
+  const file = path.join(outDir, name);
+  await page.screenshot({ path: file, fullPage: !firstScreen });
+  console.log(`screenshot: ${file}`);
+}
+
+function checkQuiet(label, opened) {
+  const others = opened.requests.filter((url) => url !== opened.pageUrl);
+  check(others.length === 0, `${label}: requests beyond the page: ${others.join(' ')}`);
+  check(opened.errors.length === 0, `${label}: console errors: ${opened.errors.join(' | ')}`);
+}
+
+const browser = await launchChromium();
+try {
+  // The bundled sample, the bad inputs and exercise files, in a browser
+  // whose zone the data has.
+  const berlin = await openPage(browser, { timezoneId: 'Europe/Berlin', viewport: { width: 1280, height: 800 } });
+  const { page } = berlin;
+  check(await page.getByLabel('Time zone').inputValue() === 'zone:Europe/Berlin',
+        'the browser\'s zone Europe/Berlin is preselected');
+
+  await page.getByRole('button', { name: 'Convert' }).click();
+  check((await page.locator('#status').textContent()).includes('Choose a dump'),
+        'Convert without a file asks for one');
+
+  // A file dropped on the page is the file chosen.
+  const dropped = await page.evaluateHandle(() => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array([1, 2, 3])], 'dropped.bin'));
+    return transfer;
+  });
+  await page.dispatchEvent('#drop', 'drop', { dataTransfer: dropped });
+  check(await page.evaluate(() => document.getElementById('files').files[0]?.name) === 'dropped.bin',
+        'a dropped file becomes the chosen file');
+
+  const samplePath = path.join(sourceDir, 'sample/sample.dmp');
+  const sample = await convertAndCompare(page, 'sample', samplePath,
+                                         { year: 2005, rest: 52, sport: 'running', compareRows: true });
+  check(sample.formats.join(' ') === 'tcx fit csv svg', `the page offers ${sample.formats.join(' ')}`);
+  // The table's figures are those of the chart's title.
+  for (const row of await page.locator('#exercises tbody tr').all()) {
+    const text = async (label) => row.locator(`td[data-label="${label}"]`).textContent();
+    const name = await row.locator('th').textContent();
+    const laps = Number(await text('Laps'));
+    const title = `${await text('Date')} ${await text('Start')} · ${await text('Duration')} · ` +
+                  `${laps} ${laps === 1 ? 'lap' : 'laps'}`;
+    const rates = `average ${await text('Average HR')} bpm · highest ${await text('Highest HR')} bpm`;
+    const svg = fs.readFileSync(sample.exported.files[name.replace(/\.hrm$/, '.svg')], 'utf8');
+    check(svg.includes(`>${title}</text>`) && svg.includes(`>${rates}</text>`),
+          `sample: the row of ${name} says ${title}, ${rates}, as its chart does`);
+  }
+
+  // The chart: the first exercise's at once, another's when its name is
+  // pressed (the SVG files themselves are compared through the zip).
+  {
+    const shownChart = () => page.evaluate(() => {
+      const image = document.getElementById('chart-image');
+      return { loaded: image.complete && image.naturalWidth > 0, src: image.src,
+               caption: document.getElementById('chart-caption').textContent };
+    });
+    const rows = page.locator('#exercises tbody tr');
+    const firstName = await rows.first().locator('th').textContent();
+    await page.waitForFunction(() => document.getElementById('chart-image').complete);
+    const first = await shownChart();
+    check(first.loaded && first.src.startsWith('data:image/svg+xml;base64,') && first.caption === firstName,
+          `sample: the chart of ${firstName} is shown at once: ${JSON.stringify(first)}`);
+    const secondName = await rows.nth(1).locator('th').textContent();
+    await rows.nth(1).getByRole('button', { name: secondName }).click();
+    await page.waitForFunction(() => document.getElementById('chart-image').complete);
+    const second = await shownChart();
+    check(second.loaded && second.caption === secondName && second.src !== first.src,
+          `sample: pressing ${secondName} shows its chart: ${JSON.stringify(second)}`);
+  }
+
+  // Each file on its own, from its row.
+  for (const format of ['HRM', 'TCX']) {
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.locator('#exercises tbody tr').first().getByRole('link', { name: format, exact: true }).click(),
+    ]);
+    const saved = path.join(scratch, 'sample', 'single-' + download.suggestedFilename());
+    await download.saveAs(saved);
+    const expected = sample.exported.files[download.suggestedFilename()];
+    check(expected && fs.readFileSync(saved).equals(fs.readFileSync(expected)),
+          `sample: the ${format} link of the first row gives the programs' ${download.suggestedFilename()}`);
+  }
+  await screenshot(page, 'page-sample-1280.png', 1280);
+  await screenshot(page, 'page-sample-360.png', 360);
+  await page.setViewportSize({ width: 1280, height: 800 });
+
+  // Bad dumps: the converter's lines word for word, and what could be
+  // converted; each Convert replaces the table.
+  const sampleBytes = fs.readFileSync(path.join(sourceDir, 'sample/sample.dmp'));
+  // A name longer than config.ini's 48 bytes stands there as dump.bin.
+  const longName = 'a-dump-whose-name-is-longer-than-config-ini-holds.bin';
+  const bad = {
+    'three-bytes.bin': Buffer.from([1, 2, 3]),
+    [longName]: Buffer.from([1, 2, 3]),
+    // Two records and part of a third, then the trailer that counts six.
+    'cut.bin': Buffer.concat([sampleBytes.subarray(0, 2 * 666 + 100), sampleBytes.subarray(-4)]),
+  };
+  for (const [name, bytes] of Object.entries(bad)) {
+    const file = path.join(scratch, 'inputs', name);
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    fs.writeFileSync(file, bytes);
+    await convert(page, file, { year: 2005, rest: 52 });
+    const native = nativeConversion(name, name === longName ? 'dump.bin' : name, bytes, 2005, 52);
+    const shown = await shownMessages(page);
+    sameLines(`${name}: conversion lines`, shown, native.problems);
+    check(native.problems.length > 0, `${name}: the converter has something to say`);
+    check(await page.locator('#exercises tbody tr').count() === native.exercises.length,
+          `${name}: ${native.exercises.length} rows`);
+    console.log(`${name}: ${native.exercises.length} exercises; the page shows: ${shown.join(' / ')}`);
+    console.log(`${name}: status: ${await page.locator('#status').textContent()}`);
+    if (name === longName) {
+      check((await page.locator('#page-note').textContent()).includes(`call ${longName} dump.bin`),
+            'a long dump name: the page says which name the messages use');
+    }
+  }
+  await screenshot(page, 'page-cut-dump-1280.png', 1280);
+
+  // Before July 1998: FIT cannot hold the times, and says so for each.
+  {
+    await convertAndCompare(page, 'before-fit', samplePath,
+                            { year: 1995, rest: 52, sport: 'biking', compareRows: true });
+    console.log(`before-fit: the first row shows: ` + (await page.locator(
+        '#exercises tbody tr td[data-label=Messages] li').first().textContent()));
+  }
+
+  // Starts after today: the export's warning in every row.
+  const future = await convertAndCompare(page, 'future', samplePath,
+                                         { year: 2079, rest: 0, sport: 'other', compareRows: true });
+  console.log(`future: the first row shows: ` +
+              (await rowMessages(page, future.native.exercises[0])).join(' / '));
+  await screenshot(page, 'page-warnings-1280.png', 1280);
+  await screenshot(page, 'page-warnings-360.png', 360);
+  await page.setViewportSize({ width: 1280, height: 800 });
+
+  // Exercise files converted earlier, one of them no exercise file: the
+  // export's line for it in its row.
+  const broken = path.join(scratch, 'inputs', 'broken.hrm');
+  fs.writeFileSync(broken, '[Params]\r\nVersion=106\r\n');
+  // One under a name outside ASCII, which the zip must flag as UTF-8.
+  const renamed = path.join(scratch, 'inputs', 'Läufe März ' + sample.native.exercises[1]);
+  fs.copyFileSync(path.join(sample.native.dir, sample.native.exercises[1]), renamed);
+  const chosen = [path.join(sample.native.dir, sample.native.exercises[0]), renamed, broken];
+  await convert(page, chosen, { sport: 'other' });
+  const formats = await checkAllFormats(page);
+  const zone = await page.getByLabel('Time zone').inputValue();
+  const hrmDir = path.join(scratch, 'exercise-files', 'native');
+  fs.mkdirSync(hrmDir, { recursive: true });
+  for (const file of chosen) fs.copyFileSync(file, path.join(hrmDir, path.basename(file)));
+  const hrmExports = nativeExports(hrmDir, chosen.map((file) => path.basename(file)), formats,
+                                   ['--sport', 'other', '--time-zone', zone.replace(/^zone:/, '')]);
+  for (const [name, expected] of Object.entries(hrmExports.problems)) {
+    sameLines(`exercise files: ${name}`, await rowMessages(page, name), expected);
+  }
+  console.log(`broken.hrm: the page shows: ${(await rowMessages(page, 'broken.hrm')).join(' / ')}`);
+  compareFiles('exercise files', await downloadZip(page, 'exercise-files'), hrmExports.files);
+  checkQuiet('Europe/Berlin', berlin);
+  await berlin.context.close();
+
+  // 255 records of 44 laps and 60 samples each, in a browser that names its
+  // zone by an old link name.
+  const dump = path.join(scratch, 'full-dump', 'full.bin');
+  fs.mkdirSync(path.dirname(dump), { recursive: true });
+  const made = run(program('make_sample_dump'), [dump, '255', '44', '60'], scratch);
+  check(made.status === 0, 'make_sample_dump: ' + made.stderr);
+  const calcutta = await openPage(browser, { timezoneId: 'Asia/Calcutta', viewport: { width: 1280, height: 800 } });
+  check(await calcutta.page.getByLabel('Time zone').inputValue() === 'zone:Asia/Calcutta',
+        'the browser\'s zone Asia/Calcutta is preselected');
+  const full = await convertAndCompare(calcutta.page, 'full-dump', dump,
+                                       { year: 1999, rest: 61, sport: 'biking' });
+  const firstDate = await calcutta.page.locator('#exercises td[data-label=Date]').first().textContent();
+  check(firstDate.startsWith('1999-'), `the table starts with the first exercise, of 1999: ${firstDate}`);
+  await screenshot(calcutta.page, 'page-full-dump-1280.png', 1280, true);
+  await screenshot(calcutta.page, 'page-full-dump-360.png', 360, true);
+  checkQuiet('Asia/Calcutta', calcutta);
+  await calcutta.context.close();
+
+  // From a static web host, as from the disk: the sample again.
+  const server = http.createServer((request, response) => {
+    if (request.url !== '/trellin.html') {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(fs.readFileSync(pagePath));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  try {
+    const hosted = await openPage(browser, { timezoneId: 'Europe/Berlin' },
+                                  `http://127.0.0.1:${server.address().port}/trellin.html`);
+    await convertAndCompare(hosted.page, 'sample-from-a-host', samplePath,
+                            { year: 2005, rest: 52, sport: 'running' });
+    checkQuiet('from a host', hosted);
+    await hosted.context.close();
+  } finally {
+    server.close();
+  }
+
+  // A zone the data lacks: UTC, and a note saying so.
+  const unknown = await openPage(browser, { timezoneId: 'Etc/Unknown' });
+  const chosenZone = await unknown.page.getByLabel('Time zone').inputValue();
+  const note = await unknown.page.locator('#zone-hint').textContent();
+  check(chosenZone === 'zone:UTC' && note.includes('UTC is chosen'),
+        `a zone the data lacks gives UTC and a note: ${chosenZone}, ${note}`);
+  checkQuiet('no zone', unknown);
+  await unknown.context.close();
+
+  console.log(`page: ${fs.statSync(pagePath).size} bytes, loaded (Convert enabled) in ` +
+              `${berlin.loadMilliseconds} ms and ${calcutta.loadMilliseconds} ms`);
+  console.log(`Convert to table: the sample in ${sample.milliseconds} ms, ` +
+              `255 records (44 laps, 60 samples) in ${full.milliseconds} ms`);
+} finally {
+  await browser.close();
+}
+if (failures > 0) {
+  console.error(`${failures} checks failed`);
+  process.exit(1);
+}
+console.log('page test passed');
