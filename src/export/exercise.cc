@@ -83,6 +83,23 @@ std::vector<TrackPoint> trackOfLap(const Exercise& exercise, const Lap& lap,
   return track;
 }
 
+Readings readingsOf(const Exercise& exercise) {
+  Readings readings;
+  if (exercise.interval <= 0) return readings;
+  std::int64_t sum = 0;
+  for (const int sample : exercise.samples) {
+    if (sample == 0) continue;
+    readings.lowest = readings.count == 0 ? sample : std::min(readings.lowest, sample);
+    readings.highest = std::max(readings.highest, sample);
+    sum += sample;
+    ++readings.count;
+  }
+  if (readings.count > 0) {
+    readings.average = static_cast<int>((sum + readings.count / 2) / readings.count);
+  }
+  return readings;
+}
+
 std::int64_t lastElapsedSeconds(const Exercise& exercise) {
   return (recordingEndTenths(exercise) + 9) / 10;
 }

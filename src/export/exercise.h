@@ -73,6 +73,17 @@ std::vector<TrackPoint> trackOfLap(const Exercise& exercise, const Lap& lap,
 // recording, rounded up.
 std::int64_t lastElapsedSeconds(const Exercise& exercise);
 
+// The heart rates a summary of the exercise shows: those of the samples
+// placed in time (none when the interval is 0) that have a reading (not 0).
+// All 0 when there is none.
+struct Readings {
+  int count = 0;
+  int lowest = 0;
+  int highest = 0;
+  int average = 0;  // rounded half up, in whole beats per minute
+};
+Readings readingsOf(const Exercise& exercise);
+
 // Whether every time of the export, from `utcStart` (seconds from
 // 1970-01-01T00:00:00Z) to lastElapsedSeconds after it, lies within the
 // years 1 to 9999 that XML dates can hold.

@@ -81,6 +81,22 @@ TEST(ExerciseTest, AMomentReadsTheLatestSampleAtMostOneIntervalOld) {
   EXPECT_EQ(readingAt(exercise, 0), 0);
 }
 
+TEST(ExerciseTest, ReadingsLeaveOutSamplesOfZeroAndSamplesWithoutTimes) {
+  Exercise exercise = withLaps({}, 0, 30);
+  exercise.samples = {0, 120, 0, 131, 255};
+  const Readings readings = readingsOf(exercise);
+  EXPECT_EQ(readings.count, 3);
+  EXPECT_EQ(readings.lowest, 120);
+  EXPECT_EQ(readings.highest, 255);
+  EXPECT_EQ(readings.average, 169);  // 506 / 3 = 168.67, rounded half up
+
+  exercise.samples = {120, 121};
+  EXPECT_EQ(readingsOf(exercise).average, 121);  // 120.5 rounds up
+  exercise.interval = 0;
+  EXPECT_EQ(readingsOf(exercise).count, 0);
+  EXPECT_EQ(readingsOf(exercise).average, 0);
+}
+
 TEST(ExerciseTest, LastElapsedSecondsIsTheEndOfTheRecording) {
   EXPECT_EQ(lastElapsedSeconds(withLaps({{0, 905}}, 2, 30)), 91);  // rounded up
   EXPECT_EQ(lastElapsedSeconds(withLaps({{0, 100}}, 5, 30)), 150);

@@ -140,29 +140,16 @@ struct Chart {
   std::int64_t durationTenths = 0;
   // Samples placed in time: none when the interval is 0.
   bool placed = false;
-  int readings = 0;  // samples with a reading
-  int lowest = 0;
-  int highest = 0;
-  int average = 0;
+  Readings readings;
   HeartRateAxis heartRate;
   TimeAxis time;
 
-  explicit Chart(const Exercise& e) : exercise(e), laps(lapsForExport(e)) {
+  explicit Chart(const Exercise& e)
+      : exercise(e), laps(lapsForExport(e)), readings(readingsOf(e)) {
     hasTailLap = !e.laps.empty() && laps.size() > e.laps.size();
     durationTenths = recordingEndTenths(e);
     placed = e.interval > 0 && !e.samples.empty();
-    std::int64_t sum = 0;
-    for (const int sample : e.samples) {
-      if (!placed || sample == 0) continue;
-      lowest = readings == 0 ? sample : std::min(lowest, sample);
-      highest = std::max(highest, sample);
-      sum += sample;
-      ++readings;
-    }
-    if (readings > 0) {
-      average = static_cast<int>((sum + readings / 2) / readings);
-      heartRate = heartRateAxis(lowest, highest);
-    }
+    if (readings.count > 0) heartRate = heartRateAxis(readings.lowest, readings.highest);
     time = timeAxis(e.localStart, durationTenths);
   }
 
@@ -175,7 +162,7 @@ struct Chart {
   }
   bool showsRest() const {
     const int rest = exercise.restHeartRate;
-    return readings > 0 && rest > 0 && rest >= heartRate.low && rest <= heartRate.high;
+    return readings.count > 0 && rest > 0 && rest >= heartRate.low && rest <= heartRate.high;
   }
 };
 
@@ -225,9 +212,9 @@ std::string titleLine(const Chart& chart) {
 
 std::string heartRateLine(const Chart& chart) {
   std::string line = "average ";
-  appendDecimal(line, chart.average);
+  appendDecimal(line, chart.readings.average);
   line += " bpm \u00b7 highest ";
-  appendDecimal(line, chart.highest);
+  appendDecimal(line, chart.readings.highest);
   line += " bpm";
   return line;
 }
@@ -241,7 +228,7 @@ std::string_view missingWords(const Chart& chart) {
 std::string description(const Chart& chart) {
   const Exercise& e = chart.exercise;
   std::string desc = "Heart rate over time: " + titleLine(chart) + "; ";
-  desc += chart.readings > 0 ? heartRateLine(chart) : std::string(missingWords(chart));
+  desc += chart.readings.count > 0 ? heartRateLine(chart) : std::string(missingWords(chart));
   if (e.restHeartRate > 0) {
     desc += "; resting heart rate ";
     appendDecimal(desc, e.restHeartRate);
@@ -301,7 +288,7 @@ constexpr int kSwatchWidth = 32;
 bool shows(const Chart& chart, Swatch swatch) {
   switch (swatch) {
     case Swatch::kHeartRate:
-      return chart.readings > 0;
+      return chart.readings.count > 0;
     case Swatch::kSplit:
       return chart.laps.size() > 1;
     case Swatch::kTail:
@@ -375,7 +362,7 @@ void appendGrid(std::string& out, const Chart& chart) {
     const int x = chart.xAt((tick - chart.exercise.localStart) * 10);
     drawLine(out, x, kPlotTop, x, kPlotBottom + 6);
   }
-  if (chart.readings > 0) {
+  if (chart.readings.count > 0) {
     for (int bpm = chart.heartRate.low; bpm <= chart.heartRate.high; bpm += chart.heartRate.step) {
       const int y = chart.yAt(bpm);
       drawLine(out, kPlotLeft - 6, y, kPlotRight, y);
@@ -663,7 +650,7 @@ std::string renderSvg(const Exercise& exercise) {
   out += "</g>\n";
   appendSplits(out, chart);
   if (chart.showsRest()) appendRestLine(out, chart);
-  if (chart.readings > 0) appendHeartRate(out, chart);
+  if (chart.readings.count > 0) appendHeartRate(out, chart);
 
   out += "<g font-family=\"";
   out += kFontFamily;
@@ -674,12 +661,12 @@ std::string renderSvg(const Exercise& exercise) {
   appendDecimal(titleSize, kTitleSize);
   titleSize += '"';
   drawText(out, kMargin, kTitleBaseline, titleSize + " font-weight=\"bold\"", titleLine(chart));
-  if (chart.readings > 0) {
+  if (chart.readings.count > 0) {
     drawText(out, kMargin, kSubtitleBaseline, titleSize, heartRateLine(chart));
   }
   appendLapNumbers(out, chart);
   appendTimeLabels(out, chart);
-  if (chart.readings > 0) {
+  if (chart.readings.count > 0) {
     appendHeartRateLabels(out, chart);
     if (chart.showsRest()) appendRestLabel(out, chart);
   } else {

@@ -203,7 +203,7 @@ std::string clockText(std::int64_t seconds) {
 
 // What the table shows of one exercise file: {date "2005-03-08", start
 // "7:05:00", duration "1:02:30", laps, samples, averageHeartRate and
-// maxHeartRate over the samples with a reading (0: none)}, or {problem}
+// maxHeartRate as readingsOf gives them (0: none)}, or {problem}
 // when the file cannot be read.
 val summarizeExercise(const std::string& bytes) {
   const trellin::ReadResult read = trellin::readExercise(bytes);
@@ -214,14 +214,7 @@ val summarizeExercise(const std::string& bytes) {
   }
   const trellin::Exercise& exercise = *read.exercise;
   const std::int64_t day = trellin::floorDiv(exercise.localStart, trellin::kSecondsPerDay);
-  const trellin::CivilDate date = trellin::civilFromDays(day);
-  std::string dateText;
-  trellin::appendDecimal(dateText, date.year);
-  dateText += '-';
-  trellin::appendTwoDigit(dateText, date.month);
-  dateText += '-';
-  trellin::appendTwoDigit(dateText, date.day);
-  summary.set("date", dateText);
+  summary.set("date", trellin::dateText(exercise.localStart));
   summary.set("start", clockText(exercise.localStart - day * trellin::kSecondsPerDay));
   // Whole seconds, rounded up, as the exports end the recording.
   summary.set("duration", clockText(trellin::lastElapsedSeconds(exercise)));
@@ -229,19 +222,10 @@ val summarizeExercise(const std::string& bytes) {
   // (one over the whole recording for a file without splits).
   summary.set("laps", static_cast<int>(trellin::lapsForExport(exercise).size()));
   summary.set("samples", static_cast<int>(exercise.samples.size()));
-  std::int64_t sum = 0;
-  int readings = 0;
-  int highest = 0;
-  for (const int sample : exercise.samples) {
-    if (sample == 0) continue;
-    sum += sample;
-    ++readings;
-    highest = std::max(highest, sample);
-  }
-  // Rounded half up, in whole beats per minute.
-  summary.set("averageHeartRate",
-              readings == 0 ? 0 : static_cast<int>((2 * sum + readings) / (2 * readings)));
-  summary.set("maxHeartRate", highest);
+  // As the chart's title gives them.
+  const trellin::Readings readings = trellin::readingsOf(exercise);
+  summary.set("averageHeartRate", readings.average);
+  summary.set("maxHeartRate", readings.highest);
   return summary;
 }
 
