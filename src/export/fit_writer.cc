@@ -247,14 +247,20 @@ void addActivity(Records& records, std::int64_t utcEnd, std::int64_t localEnd,
 }  // namespace
 
 std::optional<std::string> fitTimesProblem(const Exercise& exercise, std::int64_t utcStart) {
+  // The month alone, unless the date lies in the limit's own month, where
+  // "before July 1998" would contradict it.
   if (utcStart < fit::kEarliestTime) {
-    return "starts on " + dateText(exercise.localStart) +
-           ", before July 1998, the earliest a FIT file can hold; export it as TCX";
+    const std::string date = dateText(exercise.localStart);
+    return "starts on " + date + ", before " +
+           (date < "1998-07" ? "July 1998" : "1998-07-03 21:24:16 UTC") +
+           ", the earliest a FIT file can hold; export it as TCX";
   }
   const std::int64_t endTenths = recordingEndTenths(exercise);
   if (floorDiv(endTenths, 10) > fit::kLatestTime - utcStart) {
-    return "ends on " + dateText(exercise.localStart + floorDiv(endTenths, 10)) +
-           ", after February 2126, the latest a FIT file can hold; export it as TCX";
+    const std::string date = dateText(exercise.localStart + floorDiv(endTenths, 10));
+    return "ends on " + date + ", after " +
+           (date >= "2126-03" ? "February 2126" : "2126-02-06 06:28:14 UTC") +
+           ", the latest a FIT file can hold; export it as TCX";
   }
   if (endTenths > fit::kLongestMilliseconds / (fit::kMillisecondsPerSecond / 10)) {
     return std::string("lasts over 49 days, longer than a FIT file can hold; export it as TCX");

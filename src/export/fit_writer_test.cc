@@ -177,8 +177,13 @@ TEST(FitWriterTest, TimesMustLieWhereFitCanHoldThem) {
     return fitTimesProblem(exercise, utcStart).value_or("");
   };
   EXPECT_EQ(problem(fit::kEarliestTime), "");
+  // In the limit's own month the limit itself is named.
   EXPECT_EQ(problem(fit::kEarliestTime - 1),
-            "starts on 1998-07-03, before July 1998, the earliest a FIT file can hold; "
+            "starts on 1998-07-03, before 1998-07-03 21:24:16 UTC, the earliest a FIT file can "
+            "hold; export it as TCX");
+  const std::int64_t june1998 = daysFromCivil({1998, 6, 30}) * 86400 + 9 * 3600;
+  EXPECT_EQ(problem(june1998),
+            "starts on 1998-06-30, before July 1998, the earliest a FIT file can hold; "
             "export it as TCX");
   const std::int64_t march1995 = daysFromCivil({1995, 3, 8}) * 86400 + 9 * 3600;
   EXPECT_EQ(problem(march1995),
@@ -186,7 +191,10 @@ TEST(FitWriterTest, TimesMustLieWhereFitCanHoldThem) {
             "export it as TCX");
   EXPECT_EQ(problem(fit::kLatestTime - 120), "");
   EXPECT_EQ(problem(fit::kLatestTime - 119),
-            "ends on 2126-02-06, after February 2126, the latest a FIT file can hold; "
+            "ends on 2126-02-06, after 2126-02-06 06:28:14 UTC, the latest a FIT file can hold; "
+            "export it as TCX");
+  EXPECT_EQ(problem(daysFromCivil({2126, 3, 1}) * 86400),
+            "ends on 2126-03-01, after February 2126, the latest a FIT file can hold; "
             "export it as TCX");
   // The longest length uint32 milliseconds hold, to a tenth.
   exercise.samples = {141};

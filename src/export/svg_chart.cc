@@ -110,26 +110,11 @@ int scaled(std::int64_t value, std::int64_t range, int length) {
 // H:MM:SS of a time of day, with ".T" when there are tenths.
 void appendClock(std::string& out, std::int64_t clockTenths) {
   const std::int64_t seconds = floorDiv(clockTenths, 10);
-  const std::int64_t inDay = seconds - floorDiv(seconds, kSecondsPerDay) * kSecondsPerDay;
-  appendDecimal(out, inDay / 3600);
-  out += ':';
-  appendTwoDigit(out, inDay / 60 % 60);
-  out += ':';
-  appendTwoDigit(out, inDay % 60);
+  appendHoursMinutesSeconds(out, seconds - floorDiv(seconds, kSecondsPerDay) * kSecondsPerDay);
   if (const std::int64_t tenth = clockTenths - seconds * 10; tenth != 0) {
     out += '.';
     appendDecimal(out, tenth);
   }
-}
-
-// H:MM:SS of a length, in whole seconds rounded.
-void appendDuration(std::string& out, std::int64_t tenths) {
-  const std::int64_t seconds = (tenths + 5) / 10;
-  appendDecimal(out, seconds / 3600);
-  out += ':';
-  appendTwoDigit(out, seconds / 60 % 60);
-  out += ':';
-  appendTwoDigit(out, seconds % 60);
 }
 
 // What the chart is drawn from, worked out once.
@@ -203,7 +188,7 @@ std::string titleLine(const Chart& chart) {
   title += ' ';
   appendClock(title, e.localStart * 10);
   title += " \u00b7 ";
-  appendDuration(title, chart.durationTenths);
+  appendHoursMinutesSeconds(title, lastElapsedSeconds(e));
   title += " \u00b7 ";
   appendDecimal(title, static_cast<std::int64_t>(chart.laps.size()));
   title += chart.laps.size() == 1 ? " lap" : " laps";

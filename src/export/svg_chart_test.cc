@@ -134,6 +134,10 @@ TEST(SvgChartTest, TitleLineNamesStartLengthLapsAndTheHeartRates) {
                       "2005-03-05 9:00:00 \u00b7 0:00:10 \u00b7 1 lap"));
   EXPECT_TRUE(
       hasText(renderSvg(exerciseOf({120, 121}, 5, {})), "average 121 bpm \u00b7 highest 121 bpm"));
+  // A recording that ends on tenths lasts to the second after, as the
+  // exported files end it: a split at 1:00.3 is 0:01:01.
+  EXPECT_TRUE(hasText(renderSvg(exerciseOf({120, 121}, 30, {{0, 603, 0}})),
+                      "2005-03-05 9:00:00 \u00b7 0:01:01 \u00b7 1 lap"));
 }
 
 TEST(SvgChartTest, HeartRateLineBreaksWhereASampleHasNoReading) {

@@ -82,6 +82,14 @@ void appendUtcTime(std::string& out, std::int64_t tenths) {
   out += 'Z';
 }
 
+void appendHoursMinutesSeconds(std::string& out, std::int64_t seconds) {
+  appendDecimal(out, seconds / 3600);
+  out += ':';
+  appendTwoDigit(out, seconds / 60 % 60);
+  out += ':';
+  appendTwoDigit(out, seconds % 60);
+}
+
 UtcOffsetReading readUtcOffset(std::string_view text) {
   using Problem = UtcOffsetReading::Problem;
   if (text == "Z" || text == "z") return {0, Problem::kNone};

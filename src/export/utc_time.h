@@ -52,6 +52,10 @@ void appendUtcTime(std::string& out, std::int64_t tenths);
 // any clock (UTC, or the monitor's), from the year 1 on.
 std::string dateText(std::int64_t seconds);
 
+// Appends "H:MM:SS" of `seconds` >= 0: a time of day, or a length (whose
+// hours go past 23). The chart and the page write times and lengths so.
+void appendHoursMinutesSeconds(std::string& out, std::int64_t seconds);
+
 // The offsets any zone uses: -12:00 to +14:00, in seconds east of UTC.
 inline constexpr std::int64_t kWestmostOffset = -12 * 3600;
 inline constexpr std::int64_t kEastmostOffset = 14 * 3600;

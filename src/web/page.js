@@ -192,6 +192,7 @@ async function onConvert(event) {
     rest = readNumber(ui.rest, 0, 250, 'Give the resting heart rate: 0 to 250.', problems);
   }
   if (problems.length > 0) {
+    clearResult();
     setStatus(problems.join(' '), true);
     return;
   }
@@ -211,8 +212,9 @@ async function onConvert(event) {
         result.exercises.reduce((sum, exercise) => sum + exercise.problems.length, 0);
     const messagesText = messageCount === 0 ? ''
         : messageCount === 1 ? ', 1 message' : ', ' + messageCount + ' messages';
-    setStatus(count === 0 ? 'No exercises: see the messages.'
-                          : exercisesText + messagesText + ' (' + seconds + ' s).',
+    setStatus(count > 0 ? exercisesText + messagesText + ' (' + seconds + ' s).'
+              : messageCount > 0 ? 'No exercises: see the messages.'
+              : 'No exercises: the dump holds none.',
               count === 0);
   } finally {
     ui.main.removeAttribute('aria-busy');
@@ -237,13 +239,26 @@ async function readExerciseFiles(files) {
   const inputs = [];
   const problems = [];
   for (const file of files) {
-    if (inputs.some((input) => input.name === file.name)) {
+    const twin = inputs.find((input) => outputStem(input.name) === outputStem(file.name));
+    if (twin && twin.name === file.name) {
       problems.push(file.name + ' is chosen twice; the first one is used.');
+      continue;
+    }
+    if (twin) {
+      problems.push(file.name + ' would give the same file names as ' + twin.name +
+                    '; the first one is used.');
       continue;
     }
     inputs.push({ name: file.name, bytes: await bytesOf(file) });
   }
   return exportAll(inputs, problems);
+}
+
+// What the outputs of an exercise file are named after, as trellin-export
+// names them (a final .hrm of any case dropped), in lower case: names that
+// differ only in case are one name in a zip opened on most computers.
+function outputStem(name) {
+  return name.replace(/\.hrm$/i, '').toLowerCase();
 }
 
 // Every exercise file in every format, with the table's summary and each
@@ -265,7 +280,8 @@ function exportAll(inputs, problems) {
   // In time order (names sort 2000 before 1999); files that cannot be read
   // last, by name.
   const key = (exercise) => exercise.summary.problem === undefined
-      ? '0 ' + exercise.summary.date.padStart(10, '0') + ' ' + exercise.summary.start + ' ' + exercise.name
+      ? '0 ' + exercise.summary.date.padStart(10, '0') + ' ' +
+        exercise.summary.start.padStart(8, '0') + ' ' + exercise.name
       : '1 ' + exercise.name;
   exercises.sort((a, b) => (key(a) < key(b) ? -1 : key(a) > key(b) ? 1 : 0));
   return { exercises, problems };
@@ -379,6 +395,12 @@ function showChart(index) {
   ui.chart.hidden = false;
 }
 
+// Nothing of an earlier Convert stays on show (or downloadable) once a
+// later one failed.
+function clearResult() {
+  showResult({ exercises: [], problems: [] });
+}
+
 function showResult(result) {
   for (const url of shown.urls) URL.revokeObjectURL(url);
   shown = { exercises: result.exercises, urls: [] };
@@ -449,6 +471,7 @@ document.addEventListener('dragleave', (event) => {
 document.addEventListener('drop', onDrop);
 ui.form.addEventListener('submit', (event) => {
   onConvert(event).catch((error) => {
+    clearResult();
     if (error instanceof InputProblem) {
       setStatus(error.message, true);
       return;

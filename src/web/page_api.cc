@@ -190,17 +190,6 @@ val exportExercise(const std::string& name, const std::string& bytes, val argume
   return result;
 }
 
-// "H:MM:SS" for seconds >= 0, as the chart's title writes times.
-std::string clockText(std::int64_t seconds) {
-  std::string text;
-  trellin::appendDecimal(text, seconds / 3600);
-  text += ':';
-  trellin::appendTwoDigit(text, seconds / 60 % 60);
-  text += ':';
-  trellin::appendTwoDigit(text, seconds % 60);
-  return text;
-}
-
 // What the table shows of one exercise file: {date "2005-03-08", start
 // "7:05:00", duration "1:02:30", laps, samples, averageHeartRate and
 // maxHeartRate as readingsOf gives them (0: none)}, or {problem}
@@ -215,9 +204,13 @@ val summarizeExercise(const std::string& bytes) {
   const trellin::Exercise& exercise = *read.exercise;
   const std::int64_t day = trellin::floorDiv(exercise.localStart, trellin::kSecondsPerDay);
   summary.set("date", trellin::dateText(exercise.localStart));
-  summary.set("start", clockText(exercise.localStart - day * trellin::kSecondsPerDay));
-  // Whole seconds, rounded up, as the exports end the recording.
-  summary.set("duration", clockText(trellin::lastElapsedSeconds(exercise)));
+  std::string start;
+  trellin::appendHoursMinutesSeconds(start, exercise.localStart - day * trellin::kSecondsPerDay);
+  summary.set("start", start);
+  // Whole seconds, rounded up, as the exports and the chart end the recording.
+  std::string duration;
+  trellin::appendHoursMinutesSeconds(duration, trellin::lastElapsedSeconds(exercise));
+  summary.set("duration", duration);
   // The laps the exported files and the chart hold, the tail lap included
   // (one over the whole recording for a file without splits).
   summary.set("laps", static_cast<int>(trellin::lapsForExport(exercise).size()));

@@ -261,6 +261,13 @@ try {
           `sample: the row of ${name} says ${title}, ${rates}, as its chart does`);
   }
 
+  // In time order: 05031501 starts at 6:50:40, 05031502 at 18:20:10 of the
+  // same day (the sample's names sort as its times do).
+  {
+    const names = await page.locator('#exercises tbody tr th').allTextContents();
+    check(names.join(' ') === [...names].sort().join(' '), `sample: rows in time order: ${names.join(' ')}`);
+  }
+
   // The chart: the first exercise's at once, another's when its name is
   // pressed (the SVG files themselves are compared through the zip).
   {
@@ -329,6 +336,20 @@ try {
     }
   }
   await screenshot(page, 'page-cut-dump-1280.png', 1280);
+
+  // A later Convert that cannot run leaves nothing of the earlier one on
+  // show; a dump that counts no exercise says so, and no messages.
+  {
+    await convert(page, path.join(scratch, 'inputs', 'cut.bin'), { year: '' });
+    check(await page.locator('#result').isHidden() && await page.locator('#chart').isHidden(),
+          'a Convert with a form problem hides the earlier table and chart');
+    const empty = path.join(scratch, 'inputs', 'no-records.bin');
+    fs.writeFileSync(empty, Buffer.alloc(5));
+    await convert(page, empty, { year: 2005 });
+    const status = await page.locator('#status').textContent();
+    check(await page.locator('#messages').isHidden() && status === 'No exercises: the dump holds none.',
+          `a dump that counts no exercise: status "${status}", no messages`);
+  }
 
   // Before July 1998: FIT cannot hold the times, and says so for each.
   {
