@@ -1,7 +1,8 @@
 // The two halves of the zone lookup: the part every system shares
 // (local_time_rules.cc) and the part each system supplies from its own zone
 // data (local_time_rules_posix.cc, local_time_rules_win32.cc, or for the
-// page local_time_rules_builtin.cc, one of which the build picks).
+// page local_time_rules_builtin.cc, one of which the build picks; the last
+// two take their zone data from built_in_zone_data_rules.cc).
 #ifndef TRELLIN_EXPORT_LOCAL_TIME_RULES_PLATFORM_H_
 #define TRELLIN_EXPORT_LOCAL_TIME_RULES_PLATFORM_H_
 

@@ -1,24 +1,13 @@
-// The zone lookup on Windows: the zone data built into the program, and the
-// system's zone mapped to its IANA name.
+// The zone lookup on Windows: the system's zone mapped to its IANA name. The
+// zone data is the one built into the program (built_in_zone_data_rules.cc).
 #include "export/local_time_rules_platform.h"
 
 #include <windows.h>
 
 #include "base/problem_reporter.h"
-#include "export/built_in_zones.h"
-#include "export/tzif_reader.h"
 #include "export/windows_zone_names.h"
 
 namespace trellin {
-
-std::optional<ZoneLookup> zoneDataRules(std::string_view name, const std::string& origin) {
-  const auto file = builtInZoneFile(name);
-  if (!file) return std::nullopt;
-  ZoneLookup lookup;
-  lookup.rules = readTzif(*file);
-  if (!lookup.rules) lookup.problem = origin + ": its built-in zone data cannot be read";
-  return lookup;
-}
 
 ZoneLookup systemZoneRules() {
   DYNAMIC_TIME_ZONE_INFORMATION zone{};
@@ -46,7 +35,5 @@ ZoneLookup systemZoneRules() {
   }
   return rulesForName(*iana, origin);
 }
-
-std::string_view carriedZoneDataVersion() { return builtInZoneDataVersion(); }
 
 }  // namespace trellin
