@@ -210,6 +210,9 @@ echo "README.txt and LICENSE.txt: the repository's text with CR LF line ends"
 stop_wine
 rm -rf "$WINEPREFIX"
 wineboot --init >"$out/wineboot.log" 2>&1 || { cat "$out/wineboot.log" >&2; fail "wineboot failed"; }
+# Until the prefix's first start has wholly ended: a program started while
+# it settles was seen, rarely, to end with status 1 having printed nothing.
+wineserver --wait
 count=0
 for program in "$out"/root-zip/*.exe; do
   name=${program##*/}

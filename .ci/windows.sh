@@ -51,6 +51,9 @@ rm -rf "$WINEPREFIX"
 # The first start makes the prefix and says so on standard error; done here
 # so that no test sees it.
 wineboot --init >"$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log" >&2; exit 1; }
+# Until the prefix's first start has wholly ended: a program started while
+# it settles was seen, rarely, to end with status 1 having printed nothing.
+wineserver --wait
 
 step "tests under Wine"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
