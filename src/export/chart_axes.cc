@@ -57,13 +57,13 @@ void appendTickLabel(std::string& out, std::int64_t clock, std::int64_t stepSeco
     appendTwoDigit(out, date.day);
     return;
   }
+  if (stepSeconds < 60 || inDay % 60 != 0) {
+    appendHoursMinutesSeconds(out, inDay);
+    return;
+  }
   appendDecimal(out, inDay / 3600);
   out += ':';
   appendTwoDigit(out, inDay / 60 % 60);
-  if (stepSeconds < 60 || inDay % 60 != 0) {
-    out += ':';
-    appendTwoDigit(out, inDay % 60);
-  }
 }
 
 HeartRateAxis heartRateAxis(int lowest, int highest) {
