@@ -15,14 +15,14 @@
 #include <string>
 #include <string_view>
 
-#include "export/csv_writer.h"
-#include "export/exercise_reader.h"
-#include "export/fit_format.h"
-#include "export/fit_walk.h"
-#include "export/fit_writer.h"
-#include "export/svg_chart.h"
-#include "export/tcx_shape_check.h"
-#include "export/tcx_writer.h"
+#include "formats/csv_writer.h"
+#include "exercise/exercise_reader.h"
+#include "formats/fit_format.h"
+#include "checks/fit_walk.h"
+#include "formats/fit_writer.h"
+#include "formats/svg_chart.h"
+#include "checks/tcx_shape_check.h"
+#include "formats/tcx_writer.h"
 #include "fuzz_check.h"
 #include "xml_check.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/problem_reporter.h"
-#include "export/utc_time.h"
+#include "exercise/utc_time.h"
 
 namespace trellin {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "export/tcx_writer.h"
+#include "formats/tcx_writer.h"
 
 namespace trellin {
 

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "base/text_forms.h"
-#include "export/built_in_zones.h"
-#include "export/exercise.h"
-#include "export/exercise_reader.h"
+#include "zones/built_in_zones.h"
+#include "exercise/exercise.h"
+#include "exercise/exercise_reader.h"
 #include "export/export_run.h"
-#include "export/utc_time.h"
+#include "exercise/utc_time.h"
 #include "output/hrm_writer.h"
 #include "run/config_reader.h"
 #include "run/conversion_run.h"

@@ -132,5 +132,5 @@ add_test(NAME export.windows_zone_table
     sh ${_trellin_cldr_zones} ${CMAKE_COMMAND}
     ${CMAKE_CURRENT_BINARY_DIR}/export/windows_zone_names.inc
     ${PROJECT_SOURCE_DIR}/tools/windows_zones.cmake
-    ${PROJECT_SOURCE_DIR}/src/export/zone_data/windows_zone_names.inc)
+    ${PROJECT_SOURCE_DIR}/src/zones/zone_data/windows_zone_names.inc)
 set_tests_properties(export.windows_zone_table PROPERTIES SKIP_RETURN_CODE 77)
