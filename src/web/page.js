@@ -13,8 +13,9 @@ const ui = {
   year: $('year'), rest: $('rest'), zone: $('zone'), zoneHint: $('zone-hint'), sport: $('sport'), convert: $('convert'),
   status: $('status'), messages: $('messages'), messageList: $('message-list'),
   result: $('result'), rows: document.querySelector('#exercises tbody'),
-  zipFormats: $('zip-formats'), downloadAll: $('download-all'), chart: $('chart'), chartImage: $('chart-image'),
+  downloadAll: $('download-all'), chart: $('chart'), chartImage: $('chart-image'),
   chartCaption: $('chart-caption'), pageNote: $('page-note'),
+  zipFormats: $('zip-formats'),
 };
 
 // The shown result: its exercises and the blob: URLs made for it, revoked
