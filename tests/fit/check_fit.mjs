@@ -157,7 +157,8 @@ function checkFile(fitPath, offsetSeconds) {
   } else if (!(offset % 900 === 0 && offset >= -12 * 3600 && offset <= 14 * 3600)) {
     fail(`local_timestamp - timestamp: ${offset}, no zone's offset`);
   }
-  return `${records.length} records, ${laps.length} laps, session ${rates.average ?? '-'}/${rates.maximum ?? '-'} bpm`;
+  const count = (n, what) => `${n} ${what}${n === 1 ? '' : 's'}`;
+  return `${count(records.length, 'record')}, ${count(laps.length, 'lap')}, session ${rates.average ?? '-'}/${rates.maximum ?? '-'} bpm`;
 }
 
 function parseOffset(text) {
