@@ -7,9 +7,10 @@
 // with the reading of its moment; tcx_shape_check.h), a CSV file of one
 // CR LF row per placed sample, and, unless its times are beyond what FIT
 // holds, a FIT file whose header and CRCs check (fit_walk.h) with one record
-// per placed sample and one lap per exported lap. Every accepted file,
-// whatever its times, gives a well-formed chart whose coordinates are
-// integers inside its viewBox.
+// per placed sample (one at the start when none is placed) and one lap per
+// exported lap. Every accepted file, whatever its times, gives a
+// well-formed chart whose coordinates are integers inside its viewBox.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -109,7 +110,9 @@ void checkFit(const Exercise& exercise, std::int64_t utcStart) {
     records += message.global == fit::mesg::kRecord ? 1 : 0;
     laps += message.global == fit::mesg::kLap ? 1 : 0;
   }
-  TRELLIN_FUZZ_CHECK(records == (exercise.interval == 0 ? 0 : exercise.samples.size()));
+  // One record per placed sample, or one at the start when none is placed.
+  const std::size_t placed = exercise.interval == 0 ? 0 : exercise.samples.size();
+  TRELLIN_FUZZ_CHECK(records == std::max<std::size_t>(placed, 1));
   TRELLIN_FUZZ_CHECK(laps == lapsForExport(exercise).size());
   TRELLIN_FUZZ_CHECK(walk.messages.size() == records + laps + 7);
 }

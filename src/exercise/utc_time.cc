@@ -90,6 +90,14 @@ void appendHoursMinutesSeconds(std::string& out, std::int64_t seconds) {
   appendTwoDigit(out, seconds % 60);
 }
 
+void appendUtcOffset(std::string& out, std::int64_t seconds) {
+  out += seconds < 0 ? '-' : '+';
+  const std::int64_t minutes = (seconds < 0 ? -seconds : seconds) / 60;
+  appendTwoDigit(out, minutes / 60);
+  out += ':';
+  appendTwoDigit(out, minutes % 60);
+}
+
 UtcOffsetReading readUtcOffset(std::string_view text) {
   using Problem = UtcOffsetReading::Problem;
   if (text == "Z" || text == "z") return {0, Problem::kNone};

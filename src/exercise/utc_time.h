@@ -67,6 +67,10 @@ struct UtcOffsetReading {
   Problem problem = Problem::kNone;
 };
 
+// Appends "+HH:MM" (or "-HH:MM") of an offset of whole minutes east of UTC,
+// "+00:00" for 0: the form readUtcOffset reads back.
+void appendUtcOffset(std::string& out, std::int64_t seconds);
+
 // Reads "Z", or a sign and "HH:MM", "HHMM" or "HH" (two digits each), as
 // ISO 8601 writes offsets. Minutes over 59 and offsets outside
 // kWestmostOffset..kEastmostOffset have the right form but are refused.

@@ -76,5 +76,25 @@ TEST(UtcTimeTest, ReadsOffsetsAsIso8601WritesThem) {
   }
 }
 
+TEST(UtcTimeTest, WritesOffsetsAsTheyAreRead) {
+  const struct {
+    std::int64_t seconds;
+    const char* text;
+  } cases[] = {
+      {0, "+00:00"},      {3600, "+01:00"},  {-19800, "-05:30"}, {20700, "+05:45"},
+      {-43200, "-12:00"}, {50400, "+14:00"}, {-2700, "-00:45"},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    appendUtcOffset(text, c.seconds);
+    EXPECT_EQ(text, c.text);
+  }
+  for (std::int64_t seconds = kWestmostOffset; seconds <= kEastmostOffset; seconds += 60) {
+    std::string text;
+    appendUtcOffset(text, seconds);
+    EXPECT_EQ(readUtcOffset(text).seconds, seconds) << text;
+  }
+}
+
 }  // namespace
 }  // namespace trellin

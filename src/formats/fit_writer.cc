@@ -197,6 +197,11 @@ void addTimerEvent(Records& records, std::uint32_t time, std::uint32_t eventType
                enumField(fit::field::event::kEventType, eventType)});
 }
 
+void addRecord(Records& records, std::uint32_t time, std::uint32_t heartRate) {
+  records.add(kRecordType, fit::mesg::kRecord,
+              {timestampField(time), uint8Field(fit::field::record::kHeartRate, heartRate)});
+}
+
 void addLap(Records& records, std::int64_t utcStart, const Lap& lap, std::size_t index, bool last,
             const HeartRates& heartRates) {
   namespace field = fit::field::lap;
@@ -284,12 +289,13 @@ std::string renderFit(const Exercise& exercise, Sport sport, std::int64_t utcSta
   for (std::size_t k = 0; k < lapOf.size(); ++k) {
     const int heartRate = exercise.samples[k];
     const std::int64_t time = utcStart + static_cast<std::int64_t>(k) * exercise.interval;
-    records.add(kRecordType, fit::mesg::kRecord,
-                {timestampField(fitTime(time)),
-                 uint8Field(fit::field::record::kHeartRate, heartRateOrInvalid(heartRate))});
+    addRecord(records, fitTime(time), heartRateOrInvalid(heartRate));
     lapHeartRates[lapOf[k]].add(heartRate);
     sessionHeartRates.add(heartRate);
   }
+  // Readers date an activity by its first record, and some stop to ask for
+  // a date without one: a reading-less record at the start gives them it.
+  if (lapOf.empty()) addRecord(records, start, fit::kInvalidUint8);
   for (std::size_t i = 0; i < laps.size(); ++i) {
     addLap(records, utcStart, laps[i], i, i + 1 == laps.size(), lapHeartRates[i]);
   }

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "exercise/exercise.h"
-#include "formats/tcx_writer.h"
+#include "exercise/sport.h"
 
 namespace trellin {
 
@@ -29,10 +29,11 @@ std::optional<std::string> fitTimesProblem(const Exercise& exercise, std::int64_
 // device writes them: file_id (activity, manufacturer development, product
 // 0), file_creator (software_version: major * 100 + minor of
 // `programVersion`, 0 when over 65534), device_info ("Ambrix Coach"), a
-// timer start event, one record per sample at its time (its heart rate
-// left out for 0, no reading, and 255, FIT's invalid value; no records when
-// the interval is 0), one lap per lap of lapsForExport, a timer stop_all
-// event, the session and the activity. Times are whole seconds, each the
+// timer start event, one record per placed sample at its time (its heart
+// rate invalid for 0, no reading, and 255, FIT's invalid value), or one
+// record at the start with its heart rate invalid when no sample is placed
+// (none, or the interval is 0), one lap per lap of lapsForExport, a timer
+// stop_all event, the session and the activity. Times are whole seconds, each the
 // second at or below it (a lap starting at 3:20.5 starts at 3:20), while
 // lengths keep their milliseconds. Heart rates over the samples with a
 // reading 1..254; the lap's average is the file's own. The activity's

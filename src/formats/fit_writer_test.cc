@@ -153,18 +153,42 @@ TEST(FitWriterTest, SportAndSoftwareVersion) {
   }
 }
 
-TEST(FitWriterTest, NoRecordsWithoutAnIntervalAndOneLapWithoutLaps) {
-  Exercise exercise;
-  exercise.samples = {141, 150};
-  const FitWalk walk = walkOf(renderFit(exercise, Sport::kOther, kStart, "1.0.0"));
-  EXPECT_TRUE(messagesOf(walk, fit::mesg::kRecord).empty());
-  const std::vector<FitMessage> laps = messagesOf(walk, fit::mesg::kLap);
-  ASSERT_EQ(laps.size(), 1u);
-  EXPECT_EQ(laps[0].value(field::lap::kTotalElapsedTime), 0u);
-  EXPECT_EQ(laps[0].value(field::lap::kMaxHeartRate), kNone8);
-  const FitMessage session = messagesOf(walk, fit::mesg::kSession).at(0);
-  EXPECT_EQ(session.value(field::session::kAvgHeartRate), kNone8);
-  EXPECT_EQ(session.value(field::session::kNumLaps), 1u);
+// Readers date a file by its first record, so a file without a placed
+// sample still gets one: at the start, without a reading, in the records'
+// own place and definition.
+TEST(FitWriterTest, OneRecordAtTheStartWithoutAPlacedSampleAndOneLapWithoutLaps) {
+  const FitWalk withSamples = walkOf(renderFit(lapsWithTail(), Sport::kOther, kStart, "1.0.0"));
+  const FitMessage sampleRecord = messagesOf(withSamples, fit::mesg::kRecord).at(0);
+  Exercise withoutInterval;
+  withoutInterval.samples = {141, 150};
+  const Exercise withoutSamples;
+  for (const Exercise& exercise : {withoutInterval, withoutSamples}) {
+    SCOPED_TRACE(exercise.samples.size());
+    const FitWalk walk = walkOf(renderFit(exercise, Sport::kOther, kStart, "1.0.0"));
+    std::vector<std::uint16_t> globals;
+    for (const FitMessage& message : walk.messages) globals.push_back(message.global);
+    using namespace fit::mesg;
+    EXPECT_EQ(globals, (std::vector<std::uint16_t>{kFileId, kFileCreator, kDeviceInfo, kEvent,
+                                                   kRecord, kLap, kEvent, kSession, kActivity}));
+    EXPECT_EQ(walk.definitions, 8u);
+    const FitMessage record = messagesOf(walk, kRecord).at(0);
+    ASSERT_EQ(record.fields.size(), sampleRecord.fields.size());
+    for (std::size_t i = 0; i < record.fields.size(); ++i) {
+      EXPECT_EQ(record.fields[i].number, sampleRecord.fields[i].number);
+      EXPECT_EQ(record.fields[i].baseType, sampleRecord.fields[i].baseType);
+      EXPECT_EQ(record.fields[i].size, sampleRecord.fields[i].size);
+    }
+    EXPECT_EQ(record.value(field::kTimestamp), kFitStart);
+    EXPECT_EQ(record.value(field::record::kHeartRate), kNone8);
+    const std::vector<FitMessage> laps = messagesOf(walk, kLap);
+    ASSERT_EQ(laps.size(), 1u);
+    EXPECT_EQ(laps[0].value(field::lap::kTotalElapsedTime), 0u);
+    EXPECT_EQ(laps[0].value(field::lap::kMaxHeartRate), kNone8);
+    const FitMessage session = messagesOf(walk, kSession).at(0);
+    EXPECT_EQ(session.value(field::session::kAvgHeartRate), kNone8);
+    EXPECT_EQ(session.value(field::session::kMaxHeartRate), kNone8);
+    EXPECT_EQ(session.value(field::session::kNumLaps), 1u);
+  }
 }
 
 TEST(FitWriterTest, TimesMustLieWhereFitCanHoldThem) {

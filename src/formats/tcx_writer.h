@@ -10,10 +10,9 @@
 #include <string_view>
 
 #include "exercise/exercise.h"
+#include "exercise/sport.h"
 
 namespace trellin {
-
-enum class Sport { kRunning, kBiking, kOther };
 
 // The TCX text: UTF-8 (all ASCII), LF line ends, the XML declaration first.
 // `utcStart` is the start in seconds from 1970-01-01T00:00:00Z; every time

@@ -2,17 +2,10 @@
 // summary and message comes from the module (src/web/page_api.cc), which
 // runs the programs' own code; nothing here reads or writes the formats.
 
-// What trellin-export can write, in the order a row offers them. The chart
-// is the "svg" file, shown when the module writes it.
-const kFormats = ['tcx', 'fit', 'csv', 'svg'];
 // A dump is a few hundred kilobytes; far larger files are surely not one
 // and would only fill the page's memory.
 const kMaxInputBytes = 64 * 1024 * 1024;
 const kZipName = 'exercise-files.zip';
-const kMimeTypes = {
-  hrm: 'text/plain', tcx: 'application/xml', csv: 'text/csv',
-  fit: 'application/octet-stream', svg: 'image/svg+xml', zip: 'application/zip',
-};
 
 const $ = (id) => document.getElementById(id);
 const ui = {
@@ -22,12 +15,19 @@ const ui = {
   result: $('result'), rows: document.querySelector('#exercises tbody'),
   downloadAll: $('download-all'), chart: $('chart'), chartImage: $('chart-image'),
   chartCaption: $('chart-caption'), pageNote: $('page-note'),
+  zipFormats: $('zip-formats'),
 };
 
 // The shown result: its exercises and the blob: URLs made for it, revoked
 // when the next result replaces it.
 let shown = { exercises: [], urls: [] };
 let converterReady = false;
+// What trellin-export writes, from the module's table once it started: the
+// format names in the order a row and the zip offer them (the files for
+// training software first, then the extras; the chart is the "svg" file),
+// and the media type of every download by its format name, "hrm" and "zip".
+let formatNames = [];
+let mediaTypes = {};
 
 function setStatus(text, isProblem) {
   ui.status.textContent = text;
@@ -46,12 +46,9 @@ function showFailure(text) {
 window.Module = {
   onRuntimeInitialized() {
     try {
-      fillZoneList(Module.zoneNames());
-      for (const box of document.querySelectorAll('.downloads input[type=checkbox]')) {
-        const available = kFormats.includes(box.value);
-        box.disabled = !available;
-        if (!available) box.checked = false;
-      }
+      fillZoneList(Module.zoneChoices());
+      fillSportList(Module.sports());
+      useFormats(Module.formats(), Module.mediaTypes());
       converterReady = true;
       ui.convert.disabled = false;
       setStatus('Choose a dump, the year of its first exercise, and press Convert.');
@@ -76,18 +73,6 @@ window.addEventListener('unhandledrejection', (event) => {
 
 // --- The time zone list --------------------------------------------------
 
-function fixedOffsets() {
-  const offsets = [];
-  for (let minutes = -12 * 60; minutes <= 14 * 60; minutes += 15) {
-    const sign = minutes < 0 ? '-' : '+';
-    const size = Math.abs(minutes);
-    const text = sign + String(Math.floor(size / 60)).padStart(2, '0') + ':' +
-                 String(size % 60).padStart(2, '0');
-    offsets.push(text);
-  }
-  return offsets;
-}
-
 function addOptions(label, values, makeOption) {
   const group = document.createElement('optgroup');
   group.label = label;
@@ -95,9 +80,10 @@ function addOptions(label, values, makeOption) {
   ui.zone.append(group);
 }
 
-function fillZoneList(names) {
+function fillZoneList(choices) {
+  const names = choices.zones;
   addOptions('Time zones', names, (name) => new Option(name, 'zone:' + name));
-  addOptions('Fixed offsets (no summer time)', fixedOffsets(),
+  addOptions('Fixed offsets (no summer time)', choices.offsets,
              (offset) => new Option('UTC' + offset, 'offset:' + offset));
   let browserZone = '';
   try {
@@ -116,6 +102,32 @@ function fillZoneList(names) {
       : 'This browser does not say its time zone, so UTC is chosen: ' +
         'choose the zone the monitor\'s clock was set to.';
   ui.zoneHint.classList.add('note');
+}
+
+// The export's --sport values, the export's default chosen.
+function fillSportList(sports) {
+  for (const sport of sports) {
+    ui.sport.append(new Option(sport.label, sport.value, sport.byDefault, sport.byDefault));
+  }
+}
+
+// A checkbox per format for the zip, the export's default checked.
+function useFormats(formats, otherMediaTypes) {
+  const ordered = formats.filter((format) => format.use === 'training software')
+      .concat(formats.filter((format) => format.use !== 'training software'));
+  formatNames = ordered.map((format) => format.name);
+  mediaTypes = { ...otherMediaTypes };
+  for (const format of ordered) {
+    mediaTypes[format.name] = format.mediaType;
+    const box = document.createElement('input');
+    box.type = 'checkbox';
+    box.id = 'with-' + format.name;
+    box.value = format.name;
+    box.checked = format.byDefault;
+    const label = document.createElement('label');
+    label.append(box, ' ' + format.label);
+    ui.zipFormats.append(label, '\n');
+  }
 }
 
 // The export's options for the chosen zone, as its command line has them.
@@ -268,7 +280,7 @@ function exportAll(inputs, problems) {
   const exercises = inputs.map((input) => {
     const exercise = { name: input.name, bytes: input.bytes, outputs: {}, problems: [] };
     exercise.summary = Module.summarizeExercise(input.bytes);
-    for (const format of kFormats) {
+    for (const format of formatNames) {
       const run = Module.exportExercise(input.name, input.bytes, ['--format', format, ...exportOptions]);
       for (const line of run.problems) {
         if (!exercise.problems.includes(line)) exercise.problems.push(line);
@@ -301,7 +313,7 @@ function downloadLink(file, format) {
   const link = document.createElement('a');
   link.href = '#';
   link.addEventListener('click', () => {
-    if (link.getAttribute('href') === '#') link.href = urlFor(file.bytes, kMimeTypes[format]);
+    if (link.getAttribute('href') === '#') link.href = urlFor(file.bytes, mediaTypes[format]);
   });
   link.download = file.name;
   link.textContent = format.toUpperCase();
@@ -361,7 +373,7 @@ function addRow(exercise, index) {
   const links = document.createElement('span');
   links.className = 'links';
   links.append(downloadLink(exercise, 'hrm'));
-  for (const format of kFormats) {
+  for (const format of formatNames) {
     if (exercise.outputs[format]) links.append(downloadLink(exercise.outputs[format], format));
   }
   cell(row, 'Download', links);
@@ -389,7 +401,7 @@ function showChart(index) {
     ui.chart.hidden = true;
     return;
   }
-  ui.chartImage.src = dataUrl(svg.bytes, kMimeTypes.svg);
+  ui.chartImage.src = dataUrl(svg.bytes, mediaTypes.svg);
   ui.chartImage.alt = 'Heart rate over time in ' + exercise.name;
   ui.chartCaption.textContent = exercise.name;
   ui.chart.hidden = false;
@@ -436,7 +448,7 @@ function offerDownload(name, bytes, type) {
 }
 
 function onDownloadAll() {
-  const chosen = kFormats.filter((format) => {
+  const chosen = formatNames.filter((format) => {
     const box = $('with-' + format);
     return box && box.checked;
   });
@@ -447,7 +459,7 @@ function onDownloadAll() {
       if (exercise.outputs[format]) files.push(exercise.outputs[format]);
     }
   }
-  offerDownload(kZipName, makeStoredZip(files, new Date()), kMimeTypes.zip);
+  offerDownload(kZipName, makeStoredZip(files, new Date()), mediaTypes.zip);
 }
 
 // --- Dropping files on the page -------------------------------------------
