@@ -374,8 +374,13 @@ void appendGrid(std::string& out, const Chart& chart, const std::vector<RowLabel
   out += "</g>\n";
 }
 
-// One bar per week with an exercise; weeks that fall on the same unit
-// share the tallest bar.
+// Bars are never so thin that a phone cannot show them (1.6 px at 320 px),
+// nor wider than a bar among many weeks would be.
+constexpr int kMinBarWidth = 4;
+constexpr int kMaxBarWidth = 40;
+
+// One bar per week with an exercise, in the middle of the week's span;
+// weeks whose bars would overlap share one, the tallest.
 void appendBars(std::string& out, const Chart& chart) {
   struct Bar {
     int x = 0, width = 0, height = 0;
@@ -385,10 +390,10 @@ void appendBars(std::string& out, const Chart& chart) {
     const std::int64_t monday = chart.firstMonday + total.week * kDaysPerWeek;
     const int left = chart.xAtDay(monday);
     const int span = chart.xAtDay(monday + kDaysPerWeek) - left;
-    const int width = std::max(1, span - span / 5);
-    const Bar bar{left + (span - width) / 2, width,
-                  std::max(2, kPlotBottom - chart.yAt(total.seconds))};
-    if (!bars.empty() && bars.back().x == bar.x) {
+    const int width = std::clamp(span - span / 5, kMinBarWidth, kMaxBarWidth);
+    const int x = std::clamp(left + (span - width) / 2, chart.plotLeft, kPlotRight - width);
+    const Bar bar{x, width, std::max(2, kPlotBottom - chart.yAt(total.seconds))};
+    if (!bars.empty() && bars.back().x + bars.back().width > bar.x) {
       bars.back().height = std::max(bars.back().height, bar.height);
     } else {
       bars.push_back(bar);

@@ -21,8 +21,9 @@ namespace trellin {
 // - a bar for each week (Monday to Sunday by the monitor's clock, as the
 //   exercises' localStart gives it) that holds the start of an exercise, as
 //   tall as the sum of their trainingSeconds; a week with only exercises of
-//   0 s still has a sliver, and weeks without an exercise are gaps. Weeks
-//   too close to tell apart share one bar, the tallest;
+//   0 s still has a sliver, and weeks without an exercise are gaps. A bar
+//   is 4 to 40 units wide; weeks whose bars would overlap share one, the
+//   tallest;
 // - a time axis from 0 up (steps of 10, 15 or 30 min up to an hour, then 1,
 //   2 or 5 times a power of ten hours; at most 5 steps) with grid lines;
 // - month ticks and labels ("Mar"; every month, every third or every sixth

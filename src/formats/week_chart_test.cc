@@ -130,12 +130,15 @@ TEST(WeekChartTest, ABarForEachWeekWithTrainingAndGapsBetween) {
   const std::string svg = render(exercises);
   const std::vector<Bar> found = bars(svg);
   ASSERT_EQ(found.size(), 2u);
-  // Three weeks across the plot: the bars two weeks apart, with the empty
-  // week between them, the second ending near the plot's right edge.
+  // Three weeks across the plot: each bar in the middle of its week, the
+  // two a week's span apart with the empty week between them, the last
+  // week ending at the plot's right edge.
   EXPECT_EQ(found[0].width, found[1].width);
-  EXPECT_GT(found[1].x - found[0].x, 2 * found[0].width);
-  EXPECT_LT(found[1].x - found[0].x, 3 * found[0].width);
-  EXPECT_GT(found[1].x + found[1].width, 788 - found[1].width / 4);
+  const int middle0 = found[0].x + found[0].width / 2;
+  const int middle1 = found[1].x + found[1].width / 2;
+  const int week = (middle1 - middle0) / 2;
+  EXPECT_NEAR(middle1 + week / 2, 788, 2);
+  EXPECT_GT(middle0 - week / 2, 12);
   // 2 h and 1 h: the axis is 0 to 2 h, the first bar as tall as the plot.
   EXPECT_EQ(found[0].y + found[0].height, 300);
   EXPECT_EQ(found[0].height, 2 * found[1].height);
@@ -203,7 +206,7 @@ TEST(WeekChartTest, OneExerciseIsOneBarNamedByItsMonthAndYear) {
   const std::string svg = render({exerciseAt({2005, 3, 16}, 18, 45)});
   const std::vector<Bar> found = bars(svg);
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_GT(found[0].width, 500);
+  EXPECT_EQ(found[0].width, 40);  // as wide as a bar among many weeks
   const std::vector<Label> all = labels(svg);
   EXPECT_TRUE(labelOf(all, "Mar"));
   EXPECT_TRUE(labelOf(all, "2005"));

@@ -33,14 +33,14 @@ std::vector<Exercise> history() {
   std::vector<Exercise> exercises;
   const std::int64_t first = trellin::daysFromCivil({2005, 3, 1});
   const std::int64_t last = trellin::daysFromCivil({2006, 6, 19});
-  for (std::int64_t day = first; day <= last && exercises.size() < 254; ++day) {
+  for (std::int64_t day = first; day < last && exercises.size() < 254; ++day) {
     const CivilDate date = trellin::civilFromDays(day);
     if ((date.year == 2005 && date.month == 8 && date.day > 6) ||
         (date.year == 2006 && date.month == 1 && date.day >= 9 && date.day < 23)) {
       continue;
     }
     const std::int64_t n = day - first;
-    if (n % 7 == 3 || n % 5 == 1) continue;
+    if (n % 7 == 3 || n % 5 == 1 || n % 9 == 4) continue;
     exercises.push_back(exerciseAt(day, 6 + n % 13, 20 + (n * 37) % 160));
   }
   exercises.push_back(exerciseAt(last, 18, 45));
