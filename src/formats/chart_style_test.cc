@@ -26,7 +26,7 @@ TEST(ChartStyleTest, EveryTextIsElevenPixelsTallFromTheNarrowestWidthOn) {
 double luminance(std::string_view hex) {
   double total = 0;
   const double weights[] = {0.2126, 0.7152, 0.0722};
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     const double c = std::stoi(std::string(hex.substr(1 + 2 * i, 2)), nullptr, 16) / 255.0;
     total += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
   }

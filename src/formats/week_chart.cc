@@ -92,7 +92,7 @@ struct Chart {
   std::int64_t firstMonday = 0;
   std::int64_t weeks = 0;
   std::vector<WeekTotal> totals;  // rising, the weeks with an exercise
-  std::int64_t busiest = 0;       // the index in totals of the week with the most
+  std::size_t busiest = 0;        // the index in totals of the week with the most
   TimeSteps time;
   int plotLeft = 0;
 
@@ -115,7 +115,7 @@ struct Chart {
     }
     totals = std::move(summed);
     for (std::size_t i = 0; i < totals.size(); ++i) {
-      if (totals[i].seconds > totals[busiest].seconds) busiest = static_cast<std::int64_t>(i);
+      if (totals[i].seconds > totals[busiest].seconds) busiest = i;
     }
     time = timeSteps(totals[busiest].seconds);
     int widest = 0;
@@ -339,7 +339,7 @@ std::string description(const Chart& chart, std::span<const Exercise> exercises)
   desc += " of ";
   appendDecimal(desc, chart.weeks);
   desc += chart.weeks == 1 ? " week" : " weeks";
-  const WeekTotal& busiest = chart.totals[static_cast<std::size_t>(chart.busiest)];
+  const WeekTotal& busiest = chart.totals[chart.busiest];
   desc += "; the most in one week ";
   appendTrainingTime(desc, busiest.seconds);
   desc += ", in the week from Monday ";
