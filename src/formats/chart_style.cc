@@ -109,9 +109,9 @@ struct DarkRule {
 // CSS outranks the light scheme's presentation attributes, so these rules
 // are all the dark scheme needs.
 constexpr DarkRule kDarkRules[] = {
-    {".bg", "fill", &kBackground}, {".ink", "fill", &kInk},     {".axis", "stroke", &kAxis},
-    {".grid", "stroke", &kGrid},   {".laps", "stroke", &kLaps}, {".hr", "stroke", &kHeartRate},
-    {".hr", "fill", &kHeartRate},  {".rest", "stroke", &kRest}, {".rl", "fill", &kRest},
+    {".bg", "fill", &kBackground},  {".ink", "fill", &kInk},        {".axis", "stroke", &kAxis},
+    {".grid", "stroke", &kGrid},    {".laps", "stroke", &kLaps},    {".hr", "stroke", &kHeartRate},
+    {".hr", "fill", &kHeartRate},   {".rest", "stroke", &kRest},    {".rl", "fill", &kRest},
     {".hg", "fill", &kHatchGround}, {".hs", "fill", &kHatchStripe}, {".bar", "fill", &kBar},
 };
 

@@ -43,9 +43,14 @@ TEST(ChartStyleTest, TheDarkSchemeKeepsEveryColoursContrast) {
   const struct {
     const char* name;
     SchemeColour colour;
-  } colours[] = {{"ink", kInk},   {"axis", kAxis},         {"grid", kGrid},
-                 {"heart rate", kHeartRate},   {"rest", kRest}, {"laps", kLaps},
-                 {"hatch stripe", kHatchStripe}, {"bar", kBar}};
+  } colours[] = {{"ink", kInk},
+                 {"axis", kAxis},
+                 {"grid", kGrid},
+                 {"heart rate", kHeartRate},
+                 {"rest", kRest},
+                 {"laps", kLaps},
+                 {"hatch stripe", kHatchStripe},
+                 {"bar", kBar}};
   for (const auto& c : colours) {
     const double light = contrast(c.colour.light, kBackground.light);
     const double dark = contrast(c.colour.dark, kBackground.dark);

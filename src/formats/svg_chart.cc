@@ -63,8 +63,7 @@ struct Chart {
   HeartRateAxis heartRate;
   TimeAxis time;
 
-  explicit Chart(const Exercise& e)
-      : exercise(e), laps(lapsForExport(e)), readings(readingsOf(e)) {
+  explicit Chart(const Exercise& e) : exercise(e), laps(lapsForExport(e)), readings(readingsOf(e)) {
     hasTailLap = !e.laps.empty() && laps.size() > e.laps.size();
     durationTenths = recordingEndTenths(e);
     placed = e.interval > 0 && !e.samples.empty();
@@ -364,9 +363,9 @@ void appendTimeLabels(std::string& out, const Chart& chart) {
     const bool thinned = axis.ticks.size() > 4 && onOddMultiple(tick, axis.stepSeconds);
     // Hung from the axis, so that the labels stay close to it at any size.
     appendText(out, chart.xAt((tick - chart.exercise.localStart) * 10), kTimeLabelTop,
-             thinned ? " dominant-baseline=\"text-before-edge\" class=\"xo\""
-                     : " dominant-baseline=\"text-before-edge\"",
-             label);
+               thinned ? " dominant-baseline=\"text-before-edge\" class=\"xo\""
+                       : " dominant-baseline=\"text-before-edge\"",
+               label);
   }
   out += "</g>\n";
 }
@@ -381,10 +380,10 @@ void appendHeartRateLabels(std::string& out, const Chart& chart) {
     std::string label;
     appendDecimal(label, bpm);
     appendText(out, kPlotLeft - 10, chart.yAt(bpm),
-             crowded && onOddMultiple(bpm, axis.step)
-                 ? " dominant-baseline=\"central\" class=\"yo\""
-                 : " dominant-baseline=\"central\"",
-             label);
+               crowded && onOddMultiple(bpm, axis.step)
+                   ? " dominant-baseline=\"central\" class=\"yo\""
+                   : " dominant-baseline=\"central\"",
+               label);
   }
   out += "</g>\n";
 }
@@ -403,8 +402,7 @@ void appendRestLine(std::string& out, const Chart& chart) {
 // Above the line, or below it where the plot's top leaves no room.
 void appendRestLabel(std::string& out, const Chart& chart) {
   const int y = chart.yAt(chart.exercise.restHeartRate);
-  const int baseline =
-      y - kLargestTextSize - 4 >= kPlotTop ? y - 6 : y + kLargestTextSize;
+  const int baseline = y - kLargestTextSize - 4 >= kPlotTop ? y - 6 : y + kLargestTextSize;
   std::string label = "rest ";
   appendDecimal(label, chart.exercise.restHeartRate);
   std::string colour = " class=\"rl\"";

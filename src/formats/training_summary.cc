@@ -10,9 +10,9 @@ namespace trellin {
 
 namespace {
 
-constexpr std::string_view kMonthNames[] = {"January", "February", "March",     "April",
-                                            "May",     "June",     "July",      "August",
-                                            "September", "October", "November", "December"};
+constexpr std::string_view kMonthNames[] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
 
 // "2,439": the thousands apart, as a person reads a large count.
 void appendGrouped(std::string& out, std::int64_t value) {

@@ -73,9 +73,14 @@ TEST(TrainingSummaryTest, TimesAndDatesAsAPersonReadsThem) {
     std::int64_t seconds;
     const char* text;
   } times[] = {
-      {0, "0 min"},          {29, "0 min"},          {30, "1 min"},
-      {3599, "1 h"},         {3600, "1 h"},          {3630, "1 h 1 min"},
-      {999 * 3600, "999 h"}, {1000 * 3600 + 60, "1,000 h 1 min"},
+      {0, "0 min"},
+      {29, "0 min"},
+      {30, "1 min"},
+      {3599, "1 h"},
+      {3600, "1 h"},
+      {3630, "1 h 1 min"},
+      {999 * 3600, "999 h"},
+      {1000 * 3600 + 60, "1,000 h 1 min"},
       {kMaxTrainingSeconds, "1,250,999,896,491 h 48 min"},
   };
   for (const auto& t : times) {
@@ -88,8 +93,10 @@ TEST(TrainingSummaryTest, TimesAndDatesAsAPersonReadsThem) {
     bool shortMonth;
     const char* text;
   } dates[] = {
-      {{2005, 3, 1}, false, "1 March 2005"},  {{2006, 9, 30}, true, "30 Sep 2006"},
-      {{1, 1, 1}, false, "1 January 0001"},   {{9999, 12, 31}, true, "31 Dec 9999"},
+      {{2005, 3, 1}, false, "1 March 2005"},
+      {{2006, 9, 30}, true, "30 Sep 2006"},
+      {{1, 1, 1}, false, "1 January 0001"},
+      {{9999, 12, 31}, true, "31 Dec 9999"},
   };
   for (const auto& d : dates) {
     std::string text;

@@ -41,7 +41,9 @@ constexpr std::int64_t kDaysPerWeek = 7;
 constexpr std::int64_t kMaxRowLabels = (kPlotRight - kMargin) / 10 + 1;
 
 // The Monday (days from 1970-01-01, a Thursday) of the week that holds `day`.
-std::int64_t mondayOf(std::int64_t day) { return floorDiv(day + 3, kDaysPerWeek) * kDaysPerWeek - 3; }
+std::int64_t mondayOf(std::int64_t day) {
+  return floorDiv(day + 3, kDaysPerWeek) * kDaysPerWeek - 3;
+}
 
 std::int64_t startDay(const Exercise& exercise) {
   return floorDiv(exercise.localStart, kSecondsPerDay);
@@ -110,7 +112,8 @@ struct Chart {
       if (summed.empty() || summed.back().week != total.week) {
         summed.push_back(total);
       } else {
-        summed.back().seconds = std::min(summed.back().seconds + total.seconds, kMaxTrainingSeconds);
+        summed.back().seconds =
+            std::min(summed.back().seconds + total.seconds, kMaxTrainingSeconds);
       }
     }
     totals = std::move(summed);
@@ -155,7 +158,8 @@ std::optional<std::vector<RowLabel>> monthTicks(const Chart& chart, std::int64_t
   unit = -floorDiv(-unit, step) * step;
   std::vector<RowLabel> ticks;
   for (;; unit += step) {
-    const CivilDate date{floorDiv(unit, 12), static_cast<int>(unit - floorDiv(unit, 12) * 12) + 1, 1};
+    const CivilDate date{floorDiv(unit, 12), static_cast<int>(unit - floorDiv(unit, 12) * 12) + 1,
+                         1};
     const std::int64_t day = daysFromCivil(date);
     if (day >= chart.endDay()) break;
     if (static_cast<std::int64_t>(ticks.size()) == kMaxRowLabels) return std::nullopt;
@@ -183,7 +187,8 @@ std::optional<std::vector<RowLabel>> yearTicks(const Chart& chart, std::int64_t 
 // Whether each label ends, at `size`, far enough before the next begins.
 bool standApart(const std::vector<RowLabel>& labels, int size) {
   for (std::size_t i = 1; i < labels.size(); ++i) {
-    if (labels[i].x - labels[i - 1].x < kLabelOffset + textWidth(labels[i - 1].text, size) + size / 2) {
+    if (labels[i].x - labels[i - 1].x <
+        kLabelOffset + textWidth(labels[i - 1].text, size) + size / 2) {
       return false;
     }
   }
@@ -217,8 +222,7 @@ std::vector<RowLabel> rowLabels(const Chart& chart, TicksOn ticksOn,
   for (std::size_t tier = 0; tier < kTextSizeStepCount; ++tier) {
     const int size = kTextSizeSteps[tier].size;
     for (RowLabel& label : labels) {
-      const bool onStep =
-          stepAt[tier] != 0 && (label.isStart || label.unit % stepAt[tier] == 0);
+      const bool onStep = stepAt[tier] != 0 && (label.isStart || label.unit % stepAt[tier] == 0);
       const bool inside =
           label.x + kLabelOffset + textWidth(label.text, size) <= kWidth - kMargin / 2;
       if (label.hiddenFrom > tier && !(onStep && inside)) label.hiddenFrom = tier;
@@ -423,10 +427,12 @@ void appendAxes(std::string& out, const Chart& chart, const std::vector<RowLabel
   appendLine(out, chart.plotLeft, kPlotBottom, kPlotRight, kPlotBottom);
   appendLine(out, chart.plotLeft, kPlotTop, chart.plotLeft, kPlotBottom);
   for (const RowLabel& month : months) {
-    if (month.hiddenFrom > 0 && !month.isStart) appendLine(out, month.x, kPlotBottom, month.x, kPlotBottom + 10);
+    if (month.hiddenFrom > 0 && !month.isStart)
+      appendLine(out, month.x, kPlotBottom, month.x, kPlotBottom + 10);
   }
   for (const RowLabel& year : years) {
-    if (year.hiddenFrom > 0 && !year.isStart) appendLine(out, year.x, kPlotBottom, year.x, kYearLabelTop + 8);
+    if (year.hiddenFrom > 0 && !year.isStart)
+      appendLine(out, year.x, kPlotBottom, year.x, kYearLabelTop + 8);
   }
   out += "</g>\n";
 }

@@ -50,8 +50,8 @@ std::vector<Bar> bars(const std::string& svg) {
   const std::regex rect(R"re(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="(\d+)"/>)re");
   for (auto it = std::sregex_iterator(inside.begin(), inside.end(), rect);
        it != std::sregex_iterator(); ++it) {
-    found.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]),
-                     std::stoi((*it)[4])});
+    found.push_back(
+        {std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])});
   }
   return found;
 }
@@ -195,8 +195,8 @@ TEST(WeekChartTest, MonthAndYearTicksThinAsTheTextGrows) {
   int months = 0;
   for (auto label = firstMonth; label != all.end() && label->text.size() == 3; ++label) {
     ++months;
-    const bool quarter =
-        label->text == "Jan" || label->text == "Apr" || label->text == "Jul" || label->text == "Oct";
+    const bool quarter = label->text == "Jan" || label->text == "Apr" || label->text == "Jul" ||
+                         label->text == "Oct";
     EXPECT_EQ(label->hidden, quarter ? "" : "h1") << label->text;
   }
   EXPECT_EQ(months, 16);  // March 2005 to June 2006
