@@ -88,6 +88,26 @@ std::string timeLabel(std::int64_t seconds) {
   return label;
 }
 
+// The training time of each week from `firstMonday` on that holds the
+// start of one of `exercises`, in rising weeks.
+std::vector<WeekTotal> weekTotals(std::span<const Exercise> exercises, std::int64_t firstMonday) {
+  std::vector<WeekTotal> each;
+  for (const Exercise& e : exercises) {
+    each.push_back({(mondayOf(startDay(e)) - firstMonday) / kDaysPerWeek, trainingSeconds(e)});
+  }
+  std::sort(each.begin(), each.end(),
+            [](const WeekTotal& a, const WeekTotal& b) { return a.week < b.week; });
+  std::vector<WeekTotal> totals;
+  for (const WeekTotal& one : each) {
+    if (totals.empty() || totals.back().week != one.week) {
+      totals.push_back(one);
+    } else {
+      totals.back().seconds = std::min(totals.back().seconds + one.seconds, kMaxTrainingSeconds);
+    }
+  }
+  return totals;
+}
+
 // What the chart is drawn from, worked out once.
 struct Chart {
   TrainingSummary summary;
@@ -102,21 +122,7 @@ struct Chart {
     if (exercises.empty()) return;
     firstMonday = mondayOf(summary.firstDay);
     weeks = (mondayOf(summary.lastDay) - firstMonday) / kDaysPerWeek + 1;
-    for (const Exercise& e : exercises) {
-      totals.push_back({(mondayOf(startDay(e)) - firstMonday) / kDaysPerWeek, trainingSeconds(e)});
-    }
-    std::sort(totals.begin(), totals.end(),
-              [](const WeekTotal& a, const WeekTotal& b) { return a.week < b.week; });
-    std::vector<WeekTotal> summed;
-    for (const WeekTotal& total : totals) {
-      if (summed.empty() || summed.back().week != total.week) {
-        summed.push_back(total);
-      } else {
-        summed.back().seconds =
-            std::min(summed.back().seconds + total.seconds, kMaxTrainingSeconds);
-      }
-    }
-    totals = std::move(summed);
+    totals = weekTotals(exercises, firstMonday);
     for (std::size_t i = 0; i < totals.size(); ++i) {
       if (totals[i].seconds > totals[busiest].seconds) busiest = i;
     }
@@ -195,27 +201,36 @@ bool standApart(const std::vector<RowLabel>& labels, int size) {
   return true;
 }
 
-// The labels of one row, with `start` (the row's name for where the span
-// begins) at the plot's left. At each size, the ticks are those of the
-// first of `steps` (each a multiple of the one before) whose labels stand
-// apart, none when none does; whatever is hidden at a size is hidden at the
-// larger ones too. A label that would pass the chart's right edge, or the
-// start's that would reach the first label shown, is hidden at that size.
-std::vector<RowLabel> rowLabels(const Chart& chart, TicksOn ticksOn,
-                                const std::vector<std::int64_t>& steps, RowLabel start) {
-  std::vector<std::int64_t> stepAt(kTextSizeStepCount, 0);  // 0: no labels
-  std::vector<RowLabel> labels;
+// For each step of kTextSizeSteps, the first of `steps` (each a multiple
+// of the one before) whose labels stand apart at its size; 0 when none does.
+std::vector<std::int64_t> rowStepsBySize(const Chart& chart, TicksOn ticksOn,
+                                         const std::vector<std::int64_t>& steps) {
+  std::vector<std::int64_t> stepAt(kTextSizeStepCount, 0);
   std::size_t k = 0;
   for (std::size_t tier = 0; tier < kTextSizeStepCount; ++tier) {
+    // A larger text never stands apart where a smaller one does not.
     for (; k < steps.size(); ++k) {
       const auto ticks = ticksOn(chart, steps[k]);
       if (ticks && standApart(*ticks, kTextSizeSteps[tier].size)) {
-        if (tier == 0) labels = *ticks;
         stepAt[tier] = steps[k];
         break;
       }
     }
   }
+  return stepAt;
+}
+
+// The labels of one row, with `start` (the row's name for where the span
+// begins) at the plot's left. At each size, the ticks are those of
+// rowStepsBySize, none when it has none; whatever is hidden at a size is
+// hidden at the larger ones too. A label that would pass the chart's right
+// edge, or the start's that would reach the first label shown, is hidden at
+// that size.
+std::vector<RowLabel> rowLabels(const Chart& chart, TicksOn ticksOn,
+                                const std::vector<std::int64_t>& steps, RowLabel start) {
+  const std::vector<std::int64_t> stepAt = rowStepsBySize(chart, ticksOn, steps);
+  std::vector<RowLabel> labels;
+  if (stepAt[0] != 0) labels = ticksOn(chart, stepAt[0]).value_or(std::vector<RowLabel>{});
   start.x = chart.plotLeft;
   start.isStart = true;
   if (labels.empty() || labels.front().x > start.x) labels.insert(labels.begin(), start);
