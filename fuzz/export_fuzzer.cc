@@ -9,10 +9,12 @@
 // holds, a FIT file whose header and CRCs check (fit_walk.h) with one record
 // per placed sample (one at the start when none is placed) and one lap per
 // exported lap. Every accepted file, whatever its times, gives a
-// well-formed chart whose coordinates are integers inside its viewBox.
+// well-formed chart whose coordinates are integers inside its viewBox, and
+// so does a week chart of it alone and of it with a copy some weeks later.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,7 @@
 #include "formats/svg_chart.h"
 #include "checks/tcx_shape_check.h"
 #include "formats/tcx_writer.h"
+#include "formats/week_chart.h"
 #include "fuzz_check.h"
 #include "xml_check.h"
 
@@ -133,6 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Exercise& exercise = *result.exercise;
   checkExercise(exercise);
   checkSvg(renderSvg(exercise));
+  Exercise later = exercise;
+  later.localStart += static_cast<std::int64_t>(size) * 3 * 86400;
+  const Exercise pair[] = {exercise, later};
+  checkSvg(renderWeekChart(std::span(pair, 1)));
+  checkSvg(renderWeekChart(pair));
   // Offsets from -23:00 to +23:00, taken from the input's length.
   const std::int64_t offset = (static_cast<std::int64_t>(size % 47) - 23) * 3600;
   const std::int64_t utcStart = exercise.localStart - offset;

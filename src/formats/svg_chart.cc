@@ -7,21 +7,22 @@
 #include <vector>
 
 #include "base/text_forms.h"
-#include "formats/chart_axes.h"
 #include "exercise/utc_time.h"
+#include "formats/chart_axes.h"
+#include "formats/chart_style.h"
 
 namespace trellin {
 
 namespace {
 
 // The layout, in user units of the 800 x 450 viewBox. It is laid out for
-// the largest text (kSmallSize) and keeps its places at every width; only
-// the text's size and what is hidden change.
-constexpr int kWidth = 800;
+// the largest text (kLargestTextSize) and keeps its places at every width;
+// only the text's size and what is hidden change.
+constexpr int kWidth = kChartWidth;
 constexpr int kHeight = 450;
 constexpr int kMargin = 12;
-constexpr int kPlotLeft = 72;    // room for "225" at kSmallSize
-constexpr int kPlotRight = 740;  // room for half a time label
+constexpr int kPlotLeft = 72;    // room for "225" at kLargestTextSize
+constexpr int kPlotRight = 736;  // room for half of "10:00:00" at kLargestTextSize
 constexpr int kPlotTop = 104;
 constexpr int kPlotBottom = 364;
 constexpr int kTitleBaseline = 30;
@@ -33,79 +34,12 @@ constexpr int kTimeLabelTop = 380;
 // The legend's middle: its text is centred on it, at any size.
 constexpr int kLegendMiddle = 429;
 
-// Text sizes in user units, and the widths (CSS px) up to which the larger
-// ones apply. One unit is width / 800 px on the screen: 13 units are 11 px
-// from 677 px wide on, 19 from 463 px and 26 from 339 px, so no text is
-// ever under 11 px from 340 px on.
-constexpr int kLabelSize = 13;
+// The labels' size at the widest, and the title's there; narrower, every
+// text takes the size of kTextSizeSteps.
+constexpr int kLabelSize = kTextSizeSteps[0].size;
 constexpr int kTitleSize = 16;
-constexpr int kMidSize = 19;
-constexpr int kSmallSize = 26;
-constexpr int kMidMaxWidth = 720;
-constexpr int kSmallMaxWidth = 480;
-constexpr int kSizes[] = {kLabelSize, kMidSize, kSmallSize};
-
-constexpr std::string_view kFontFamily =
-    "system-ui, 'Segoe UI', Roboto, 'Helvetica Neue', Arial, 'Liberation Sans', "
-    "'DejaVu Sans', sans-serif";
-constexpr std::string_view kHeartRateColour = "#c62828";
-constexpr std::string_view kRestColour = "#1f5fa8";
-constexpr std::string_view kLapColour = "#555555";
+constexpr std::string_view kRootClass = "trellin-chart";
 constexpr std::string_view kTailPatternId = "trellin-tail";
-
-// How wide `text` is at `size`, erring wide for the usual sans-serif fonts
-// (their digits are 0.55 to 0.64 em), so that labels kept apart by it never
-// touch.
-int textWidth(std::string_view text, int size) {
-  int thousandths = 0;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 && byte < 0xC0) continue;  // the rest of a character
-    if (c >= '0' && c <= '9') {
-      thousandths += 640;
-    } else if (c == ' ' || c == ':' || c == '.' || c == ',') {
-      thousandths += 340;
-    } else if (c >= 'A' && c <= 'Z') {
-      thousandths += 740;
-    } else {
-      thousandths += 620;
-    }
-  }
-  return (thousandths * size + 999) / 1000;
-}
-
-void appendEscaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
-// `value` of `range` as a share of `length` units, rounded; 0 when the range
-// is empty. 0 <= value <= range.
-int scaled(std::int64_t value, std::int64_t range, int length) {
-  // Only a damaged file comes near this; a coarser scale cannot overflow.
-  while (range > (std::int64_t{1} << 52)) {
-    value >>= 1;
-    range >>= 1;
-  }
-  if (range <= 0) return 0;
-  return static_cast<int>((value * length + range / 2) / range);
-}
 
 // H:MM:SS of a time of day, with ".T" when there are tenths.
 void appendClock(std::string& out, std::int64_t clockTenths) {
@@ -129,8 +63,7 @@ struct Chart {
   HeartRateAxis heartRate;
   TimeAxis time;
 
-  explicit Chart(const Exercise& e)
-      : exercise(e), laps(lapsForExport(e)), readings(readingsOf(e)) {
+  explicit Chart(const Exercise& e) : exercise(e), laps(lapsForExport(e)), readings(readingsOf(e)) {
     hasTailLap = !e.laps.empty() && laps.size() > e.laps.size();
     durationTenths = recordingEndTenths(e);
     placed = e.interval > 0 && !e.samples.empty();
@@ -150,36 +83,6 @@ struct Chart {
     return readings.count > 0 && rest > 0 && rest >= heartRate.low && rest <= heartRate.high;
   }
 };
-
-// Appends ` NAME="VALUE"` for a number.
-void attribute(std::string& out, std::string_view name, std::int64_t value) {
-  out += ' ';
-  out += name;
-  out += "=\"";
-  appendDecimal(out, value);
-  out += '"';
-}
-
-void drawLine(std::string& out, int x1, int y1, int x2, int y2) {
-  out += "<line";
-  attribute(out, "x1", x1);
-  attribute(out, "y1", y1);
-  attribute(out, "x2", x2);
-  attribute(out, "y2", y2);
-  out += "/>\n";
-}
-
-// A <text> at (x, y) with the attributes `extra` (each with a space before
-// it) and `content`, escaped.
-void drawText(std::string& out, int x, int y, std::string_view extra, std::string_view content) {
-  out += "<text";
-  attribute(out, "x", x);
-  attribute(out, "y", y);
-  out += extra;
-  out += '>';
-  appendEscaped(out, content);
-  out += "</text>\n";
-}
 
 std::string titleLine(const Chart& chart) {
   const Exercise& e = chart.exercise;
@@ -245,14 +148,16 @@ void appendMissingWords(std::string& out, const Chart& chart, std::string_view s
   const std::string_view words = missingWords(chart);
   const int x = (kPlotLeft + kPlotRight) / 2;
   const int baseline = (kPlotTop + kPlotBottom) / 2;
-  const int width = textWidth(words, kSmallSize) + 24;
+  const int width = textWidth(words, kLargestTextSize) + 24;
   out += "<rect";
-  attribute(out, "x", x - width / 2);
-  attribute(out, "y", baseline - kSmallSize - 2);
-  attribute(out, "width", width);
-  attribute(out, "height", kSmallSize + 12);
-  out += " fill=\"#ffffff\"/>\n";
-  drawText(out, x, baseline, " text-anchor=\"middle\"" + std::string(size), words);
+  appendAttribute(out, "x", x - width / 2);
+  appendAttribute(out, "y", baseline - kLargestTextSize - 2);
+  appendAttribute(out, "width", width);
+  appendAttribute(out, "height", kLargestTextSize + 12);
+  out += " class=\"bg\"";
+  appendColour(out, "fill", kBackground);
+  out += "/>\n";
+  appendText(out, x, baseline, " text-anchor=\"middle\"" + std::string(size), words);
 }
 
 // The legend's entries: what each line style and the hatching mean. Each
@@ -303,31 +208,33 @@ void appendLegendMoves(std::string& out, int size) {
   }
 }
 
+// What each narrower step of kTextSizeSteps hides and thickens, beyond the
+// steps before it: time labels and crowding lap numbers first, then the
+// heart-rate labels too, then the lap numbers that crowd at the largest size.
+constexpr std::string_view kStepRules[] = {
+    "",
+    "  .trellin-chart .xo, .trellin-chart .lm { display: none }\n"
+    "  .trellin-chart .hr { stroke-width: 3 }\n",
+    "  .trellin-chart .yo, .trellin-chart .ls { display: none }\n"
+    "  .trellin-chart .hr { stroke-width: 4 }\n"
+    "  .trellin-chart .rest, .trellin-chart .grid, .trellin-chart .laps { stroke-width: 2 }\n",
+    "  .trellin-chart .ln { display: none }\n",
+};
+static_assert(std::size(kStepRules) == kTextSizeStepCount);
+
 void appendStyle(std::string& out) {
   // Rules only for the root's class, so that a page holding the chart
-  // inline keeps its own look; the attributes give the look at any width,
-  // and only narrow screens need these.
-  out += "<style type=\"text/css\">\n@media (max-width: ";
-  appendDecimal(out, kMidMaxWidth);
-  out += "px) {\n  .trellin-chart text { font-size: ";
-  appendDecimal(out, kMidSize);
-  out +=
-      "px }\n"
-      "  .trellin-chart .xo, .trellin-chart .lm { display: none }\n"
-      "  .trellin-chart .hr { stroke-width: 3 }\n";
-  appendLegendMoves(out, kMidSize);
-  out += "}\n@media (max-width: ";
-  appendDecimal(out, kSmallMaxWidth);
-  out += "px) {\n  .trellin-chart text { font-size: ";
-  appendDecimal(out, kSmallSize);
-  out +=
-      "px }\n"
-      "  .trellin-chart .xo, .trellin-chart .yo, .trellin-chart .lm, .trellin-chart .ls "
-      "{ display: none }\n"
-      "  .trellin-chart .hr { stroke-width: 4 }\n"
-      "  .trellin-chart .rest, .trellin-chart .grid, .trellin-chart .laps { stroke-width: 2 }\n";
-  appendLegendMoves(out, kSmallSize);
-  out += "}\n</style>\n";
+  // inline keeps its own look; the attributes give the light look at any
+  // width, and only narrow screens and the dark scheme need these.
+  out += "<style type=\"text/css\">\n";
+  for (std::size_t step = 1; step < kTextSizeStepCount; ++step) {
+    appendTextSizeRules(out, step, kRootClass);
+    out += kStepRules[step];
+    appendLegendMoves(out, kTextSizeSteps[step].size);
+    out += "}\n";
+  }
+  appendDarkScheme(out, kRootClass);
+  out += "</style>\n";
 }
 
 void appendTailPattern(std::string& out) {
@@ -336,33 +243,37 @@ void appendTailPattern(std::string& out) {
   out +=
       "\" width=\"8\" height=\"8\" patternUnits=\"userSpaceOnUse\" "
       "patternTransform=\"rotate(45)\">\n"
-      "<rect width=\"8\" height=\"8\" fill=\"#f4f4f4\"/>\n"
-      "<rect width=\"3\" height=\"8\" fill=\"#cfcfcf\"/>\n"
-      "</pattern>\n</defs>\n";
+      "<rect class=\"hg\" width=\"8\" height=\"8\"";
+  appendColour(out, "fill", kHatchGround);
+  out += "/>\n<rect class=\"hs\" width=\"3\" height=\"8\"";
+  appendColour(out, "fill", kHatchStripe);
+  out += "/>\n</pattern>\n</defs>\n";
 }
 
 void appendGrid(std::string& out, const Chart& chart) {
-  out += "<g class=\"grid\" stroke=\"#e2e2e2\" stroke-width=\"1\">\n";
+  out += "<g class=\"grid\"";
+  appendColour(out, "stroke", kGrid);
+  out += " stroke-width=\"1\">\n";
   for (const std::int64_t tick : chart.time.ticks) {
     const int x = chart.xAt((tick - chart.exercise.localStart) * 10);
-    drawLine(out, x, kPlotTop, x, kPlotBottom + 6);
+    appendLine(out, x, kPlotTop, x, kPlotBottom + 6);
   }
   if (chart.readings.count > 0) {
     for (int bpm = chart.heartRate.low; bpm <= chart.heartRate.high; bpm += chart.heartRate.step) {
       const int y = chart.yAt(bpm);
-      drawLine(out, kPlotLeft - 6, y, kPlotRight, y);
+      appendLine(out, kPlotLeft - 6, y, kPlotRight, y);
     }
   }
   out += "</g>\n";
 }
 
-// A lap number, where it stands, and the first of kSizes at which it is
-// left out because it would crowd its neighbour: 0 (never shown), 1 (from
-// kMidSize on), 2 (at kSmallSize), or 3 when it is shown at every size.
+// A lap number, where it stands, and the first step of kTextSizeSteps at
+// which it is left out because it would crowd its neighbour: 0 (never
+// shown) to kTextSizeStepCount (shown at every size).
 struct LapNumber {
   std::string text;
   int x = 0;
-  int hiddenFrom = 3;
+  std::size_t hiddenFrom = kTextSizeStepCount;
 };
 
 // Each lap's number over the middle of the lap, kept inside the plot's
@@ -374,14 +285,14 @@ std::vector<LapNumber> lapNumbers(const Chart& chart) {
   for (std::size_t i = 0; i < chart.laps.size(); ++i) {
     LapNumber number;
     appendDecimal(number.text, static_cast<std::int64_t>(i) + 1);
-    const int half = textWidth(number.text, kSmallSize) / 2;
+    const int half = textWidth(number.text, kLargestTextSize) / 2;
     const int middle =
         (chart.xAt(chart.laps[i].startTenths) + chart.xAt(chart.laps[i].endTenths)) / 2;
     number.x = std::clamp(middle, kPlotLeft + half, kPlotRight - half);
     numbers.push_back(number);
   }
-  for (int tier = 0; tier < 3; ++tier) {
-    const int size = kSizes[tier];
+  for (std::size_t tier = 0; tier < kTextSizeStepCount; ++tier) {
+    const int size = kTextSizeSteps[tier].size;
     int lastRight = -kWidth;
     for (LapNumber& number : numbers) {
       if (number.hiddenFrom < tier) continue;
@@ -399,10 +310,10 @@ std::vector<LapNumber> lapNumbers(const Chart& chart) {
 void appendTailBand(std::string& out, const Chart& chart) {
   const int x = chart.xAt(chart.laps.back().startTenths);
   out += "<rect";
-  attribute(out, "x", x);
-  attribute(out, "y", kPlotTop);
-  attribute(out, "width", kPlotRight - x);
-  attribute(out, "height", kPlotBottom - kPlotTop);
+  appendAttribute(out, "x", x);
+  appendAttribute(out, "y", kPlotTop);
+  appendAttribute(out, "width", kPlotRight - x);
+  appendAttribute(out, "height", kPlotBottom - kPlotTop);
   out += " fill=\"url(#";
   out += kTailPatternId;
   out += ")\"/>\n";
@@ -410,14 +321,14 @@ void appendTailBand(std::string& out, const Chart& chart) {
 
 // A dotted line at each split; one line for splits too close to tell apart.
 void appendSplits(std::string& out, const Chart& chart) {
-  out += "<g class=\"laps\" stroke=\"";
-  out += kLapColour;
-  out += "\" stroke-width=\"1\" stroke-dasharray=\"3 4\">\n";
+  out += "<g class=\"laps\"";
+  appendColour(out, "stroke", kLaps);
+  out += " stroke-width=\"1\" stroke-dasharray=\"3 4\">\n";
   int previous = kPlotLeft;
   for (std::size_t i = 1; i < chart.laps.size(); ++i) {
     const int x = chart.xAt(chart.laps[i].startTenths);
     if (x == previous) continue;
-    drawLine(out, x, kPlotTop - 4, x, kPlotBottom);
+    appendLine(out, x, kPlotTop - 4, x, kPlotBottom);
     previous = x;
   }
   out += "</g>\n";
@@ -427,10 +338,12 @@ void appendLapNumbers(std::string& out, const Chart& chart) {
   out += "<g text-anchor=\"middle\">\n";
   for (const LapNumber& number : lapNumbers(chart)) {
     if (number.hiddenFrom == 0) continue;
-    const std::string_view hide = number.hiddenFrom == 1   ? " class=\"lm\""
-                                  : number.hiddenFrom == 2 ? " class=\"ls\""
-                                                           : "";
-    drawText(out, number.x, kLapNumberBaseline, hide, number.text);
+    // The classes kStepRules hides at each step.
+    constexpr std::string_view kHiddenFrom[] = {"", " class=\"lm\"", " class=\"ls\"",
+                                                " class=\"ln\"", ""};
+    static_assert(std::size(kHiddenFrom) == kTextSizeStepCount + 1);
+    const std::string_view hide = kHiddenFrom[number.hiddenFrom];
+    appendText(out, number.x, kLapNumberBaseline, hide, number.text);
   }
   out += "</g>\n";
 }
@@ -449,10 +362,10 @@ void appendTimeLabels(std::string& out, const Chart& chart) {
     // more than a sixth of the plot's width.
     const bool thinned = axis.ticks.size() > 4 && onOddMultiple(tick, axis.stepSeconds);
     // Hung from the axis, so that the labels stay close to it at any size.
-    drawText(out, chart.xAt((tick - chart.exercise.localStart) * 10), kTimeLabelTop,
-             thinned ? " dominant-baseline=\"text-before-edge\" class=\"xo\""
-                     : " dominant-baseline=\"text-before-edge\"",
-             label);
+    appendText(out, chart.xAt((tick - chart.exercise.localStart) * 10), kTimeLabelTop,
+               thinned ? " dominant-baseline=\"text-before-edge\" class=\"xo\""
+                       : " dominant-baseline=\"text-before-edge\"",
+               label);
   }
   out += "</g>\n";
 }
@@ -466,11 +379,11 @@ void appendHeartRateLabels(std::string& out, const Chart& chart) {
   for (int bpm = axis.low; bpm <= axis.high; bpm += axis.step) {
     std::string label;
     appendDecimal(label, bpm);
-    drawText(out, kPlotLeft - 10, chart.yAt(bpm),
-             crowded && onOddMultiple(bpm, axis.step)
-                 ? " dominant-baseline=\"central\" class=\"yo\""
-                 : " dominant-baseline=\"central\"",
-             label);
+    appendText(out, kPlotLeft - 10, chart.yAt(bpm),
+               crowded && onOddMultiple(bpm, axis.step)
+                   ? " dominant-baseline=\"central\" class=\"yo\""
+                   : " dominant-baseline=\"central\"",
+               label);
   }
   out += "</g>\n";
 }
@@ -478,25 +391,23 @@ void appendHeartRateLabels(std::string& out, const Chart& chart) {
 void appendRestLine(std::string& out, const Chart& chart) {
   const int y = chart.yAt(chart.exercise.restHeartRate);
   out += "<line class=\"rest\"";
-  attribute(out, "x1", kPlotLeft);
-  attribute(out, "y1", y);
-  attribute(out, "x2", kPlotRight);
-  attribute(out, "y2", y);
-  out += " stroke=\"";
-  out += kRestColour;
-  out += "\" stroke-width=\"2\" stroke-dasharray=\"12 6\"/>\n";
+  appendAttribute(out, "x1", kPlotLeft);
+  appendAttribute(out, "y1", y);
+  appendAttribute(out, "x2", kPlotRight);
+  appendAttribute(out, "y2", y);
+  appendColour(out, "stroke", kRest);
+  out += " stroke-width=\"2\" stroke-dasharray=\"12 6\"/>\n";
 }
 
 // Above the line, or below it where the plot's top leaves no room.
 void appendRestLabel(std::string& out, const Chart& chart) {
   const int y = chart.yAt(chart.exercise.restHeartRate);
-  const int baseline = y - kSmallSize - 4 >= kPlotTop ? y - 6 : y + kSmallSize;
+  const int baseline = y - kLargestTextSize - 4 >= kPlotTop ? y - 6 : y + kLargestTextSize;
   std::string label = "rest ";
   appendDecimal(label, chart.exercise.restHeartRate);
-  std::string colour = " fill=\"";
-  colour += kRestColour;
-  colour += '"';
-  drawText(out, kPlotLeft + 6, baseline, colour, label);
+  std::string colour = " class=\"rl\"";
+  appendColour(colour, "fill", kRest);
+  appendText(out, kPlotLeft + 6, baseline, colour, label);
 }
 
 // The heart rate as one path, a subpath per run of samples with a reading
@@ -530,11 +441,10 @@ void appendHeartRate(std::string& out, const Chart& chart) {
     if (run.empty() || run.back().x != point.x || run.back().y != point.y) run.push_back(point);
   }
   endRun();
-  out += "<g class=\"hr\" stroke=\"";
-  out += kHeartRateColour;
-  out += "\" fill=\"";
-  out += kHeartRateColour;
-  out += "\" stroke-width=\"2\">\n";
+  out += "<g class=\"hr\"";
+  appendColour(out, "stroke", kHeartRate);
+  appendColour(out, "fill", kHeartRate);
+  out += " stroke-width=\"2\">\n";
   if (!path.empty()) {
     out += "<path fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"round\" d=\"";
     out += path;
@@ -542,8 +452,8 @@ void appendHeartRate(std::string& out, const Chart& chart) {
   }
   for (const Point& dot : dots) {
     out += "<circle";
-    attribute(out, "cx", dot.x);
-    attribute(out, "cy", dot.y);
+    appendAttribute(out, "cx", dot.x);
+    appendAttribute(out, "cy", dot.y);
     out += " r=\"3\"/>\n";
   }
   out += "</g>\n";
@@ -568,35 +478,33 @@ void appendLegend(std::string& out, const Chart& chart) {
     switch (entry.swatch) {
       case Swatch::kHeartRate:
         out += "<line class=\"hr\"";
-        attribute(out, "x1", 0);
-        attribute(out, "y1", y);
-        attribute(out, "x2", kSwatchWidth);
-        attribute(out, "y2", y);
-        out += " stroke=\"";
-        out += kHeartRateColour;
-        out += "\" stroke-width=\"2\" stroke-linecap=\"round\"/>\n";
+        appendAttribute(out, "x1", 0);
+        appendAttribute(out, "y1", y);
+        appendAttribute(out, "x2", kSwatchWidth);
+        appendAttribute(out, "y2", y);
+        appendColour(out, "stroke", kHeartRate);
+        out += " stroke-width=\"2\" stroke-linecap=\"round\"/>\n";
         break;
       case Swatch::kSplit:
         out += "<line class=\"laps\"";
-        attribute(out, "x1", kSwatchWidth / 2);
-        attribute(out, "y1", y - 10);
-        attribute(out, "x2", kSwatchWidth / 2);
-        attribute(out, "y2", y + 10);
-        out += " stroke=\"";
-        out += kLapColour;
-        out += "\" stroke-width=\"1\" stroke-dasharray=\"3 4\"/>\n";
+        appendAttribute(out, "x1", kSwatchWidth / 2);
+        appendAttribute(out, "y1", y - 10);
+        appendAttribute(out, "x2", kSwatchWidth / 2);
+        appendAttribute(out, "y2", y + 10);
+        appendColour(out, "stroke", kLaps);
+        out += " stroke-width=\"1\" stroke-dasharray=\"3 4\"/>\n";
         break;
       case Swatch::kTail:
         out += "<rect";
-        attribute(out, "y", y - 10);
-        attribute(out, "width", kSwatchWidth);
-        attribute(out, "height", 20);
+        appendAttribute(out, "y", y - 10);
+        appendAttribute(out, "width", kSwatchWidth);
+        appendAttribute(out, "height", 20);
         out += " fill=\"url(#";
         out += kTailPatternId;
         out += ")\"/>\n";
         break;
     }
-    drawText(out, kSwatchWidth + 8, y, " dominant-baseline=\"central\"", entry.label);
+    appendText(out, kSwatchWidth + 8, y, " dominant-baseline=\"central\"", entry.label);
     out += "</g>\n";
   }
 }
@@ -622,16 +530,20 @@ std::string renderSvg(const Exercise& exercise) {
   appendStyle(out);
   if (chart.hasTailLap) appendTailPattern(out);
   out += "<rect";
-  attribute(out, "width", kWidth);
-  attribute(out, "height", kHeight);
-  out += " fill=\"#ffffff\"/>\n";
+  appendAttribute(out, "width", kWidth);
+  appendAttribute(out, "height", kHeight);
+  out += " class=\"bg\"";
+  appendColour(out, "fill", kBackground);
+  out += "/>\n";
 
   // Drawn from the back to the front: what lies under the heart rate first.
   if (chart.hasTailLap) appendTailBand(out, chart);
   appendGrid(out, chart);
-  out += "<g stroke=\"#999999\" stroke-width=\"1\">\n";
-  drawLine(out, kPlotLeft, kPlotBottom, kPlotRight, kPlotBottom);
-  drawLine(out, kPlotLeft, kPlotTop, kPlotLeft, kPlotBottom);
+  out += "<g class=\"axis\"";
+  appendColour(out, "stroke", kAxis);
+  out += " stroke-width=\"1\">\n";
+  appendLine(out, kPlotLeft, kPlotBottom, kPlotRight, kPlotBottom);
+  appendLine(out, kPlotLeft, kPlotTop, kPlotLeft, kPlotBottom);
   out += "</g>\n";
   appendSplits(out, chart);
   if (chart.showsRest()) appendRestLine(out, chart);
@@ -641,13 +553,15 @@ std::string renderSvg(const Exercise& exercise) {
   out += kFontFamily;
   out += "\" font-size=\"";
   appendDecimal(out, kLabelSize);
-  out += "\" fill=\"#222222\">\n";
+  out += "\" class=\"ink\"";
+  appendColour(out, "fill", kInk);
+  out += ">\n";
   std::string titleSize = " font-size=\"";
   appendDecimal(titleSize, kTitleSize);
   titleSize += '"';
-  drawText(out, kMargin, kTitleBaseline, titleSize + " font-weight=\"bold\"", titleLine(chart));
+  appendText(out, kMargin, kTitleBaseline, titleSize + " font-weight=\"bold\"", titleLine(chart));
   if (chart.readings.count > 0) {
-    drawText(out, kMargin, kSubtitleBaseline, titleSize, heartRateLine(chart));
+    appendText(out, kMargin, kSubtitleBaseline, titleSize, heartRateLine(chart));
   }
   appendLapNumbers(out, chart);
   appendTimeLabels(out, chart);

@@ -32,10 +32,13 @@ namespace trellin {
 // words "no heart-rate samples" (with samples that all lack a reading, "no
 // heart-rate readings").
 // Its <style> scopes every rule to the class "trellin-chart" of its root, so
-// that a page may hold it inline: up to 720 px wide every other time label
-// and lap number that would crowd is hidden and the text grows; up to 480 px
-// every other label of both axes is hidden and the text grows again, so that
-// from 340 px on no text is under 11 px tall and none overlaps another.
+// that a page may hold it inline. The text grows at each narrower step of
+// kTextSizeSteps (chart_style.h), so that from 320 px on no text is under
+// 11 px tall, and none overlaps another: up to 720 px wide every other time
+// label and lap number that would crowd is hidden; up to 480 px every other
+// label of both axes too; up to 338 px the lap numbers that crowd at that
+// size. Under `prefers-color-scheme: dark` it is drawn light on dark, each
+// colour with at least its light contrast.
 std::string renderSvg(const Exercise& exercise);
 
 }  // namespace trellin

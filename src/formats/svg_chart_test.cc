@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/chart_check.h"
 #include "exercise/utc_time.h"
 
 namespace trellin {
@@ -33,19 +34,8 @@ std::size_t count(const std::string& text, const std::string& piece) {
   return n;
 }
 
-// The contents of every <text> element, in order.
-std::vector<std::string> texts(const std::string& svg) {
-  std::vector<std::string> found;
-  const std::regex text("<text[^>]*>([^<]*)</text>");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator();
-       ++it) {
-    found.push_back((*it)[1]);
-  }
-  return found;
-}
-
 bool hasText(const std::string& svg, const std::string& content) {
-  for (const std::string& t : texts(svg)) {
+  for (const std::string& t : chartTexts(svg)) {
     if (t == content) return true;
   }
   return false;
@@ -91,7 +81,12 @@ TEST(SvgChartTest, IsAStandaloneChartThatScalesAndHoldsOnlyIntegers) {
     EXPECT_NE(svg.find(" width=\"100%\" viewBox=\"0 0 800 450\""), std::string::npos);
     EXPECT_NE(svg.find("<title>"), std::string::npos);
     EXPECT_NE(svg.find("<desc>"), std::string::npos);
+    // The text grows down to 320 px wide, and the dark scheme has its colours.
     EXPECT_NE(svg.find("@media (max-width: 480px)"), std::string::npos);
+    EXPECT_NE(svg.find("@media (max-width: 338px) {\n  .trellin-chart text { font-size: 28px }"),
+              std::string::npos);
+    EXPECT_NE(svg.find("@media (prefers-color-scheme: dark) {\n  .trellin-chart .bg { fill: "),
+              std::string::npos);
     // Nothing outside the file: no script, no link, no font file.
     for (const char* outside : {"<script", "href", "@import", "@font-face", "url(http"}) {
       EXPECT_EQ(svg.find(outside), std::string::npos) << outside;
@@ -102,20 +97,7 @@ TEST(SvgChartTest, IsAStandaloneChartThatScalesAndHoldsOnlyIntegers) {
     EXPECT_EQ(styleOf(svg), styleOf(renderSvg(kWithGaps)));
     EXPECT_NE(styleOf(svg).find(".trellin-chart "), std::string::npos);
     // Every coordinate an integer inside the viewBox.
-    const std::regex coordinate(" (x|y|x1|y1|x2|y2|cx|cy|width|height|d)=\"([^\"]*)\"");
-    const std::regex number("-?[0-9.]+");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), coordinate);
-         it != std::sregex_iterator(); ++it) {
-      const std::string value = (*it)[2];
-      if (value == "100%") continue;
-      for (auto n = std::sregex_iterator(value.begin(), value.end(), number);
-           n != std::sregex_iterator(); ++n) {
-        const std::string digits = n->str();
-        ASSERT_EQ(digits.find('.'), std::string::npos) << (*it)[0];
-        EXPECT_GE(std::stoll(digits), 0) << (*it)[0];
-        EXPECT_LE(std::stoll(digits), 800) << (*it)[0];
-      }
-    }
+    EXPECT_EQ(badCoordinate(svg, 800), "");
   }
 }
 
