@@ -33,6 +33,7 @@ enum class ProblemKind {
   kDumpRecordsMissing,
   kLapCountTooLarge,
   kSampleCountTooLarge,
+  kHourFlagUnknown,
   kExerciseFileUnwritten,
   // The export's run
   kUsage,
