@@ -48,8 +48,6 @@ std::string_view problemKindName(ProblemKind kind) {
       return "lap-count-too-large";
     case ProblemKind::kSampleCountTooLarge:
       return "sample-count-too-large";
-    case ProblemKind::kHourFlagUnknown:
-      return "hour-flag-unknown";
     case ProblemKind::kExerciseFileUnwritten:
       return "exercise-file-unwritten";
     case ProblemKind::kUsage:

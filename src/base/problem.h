@@ -33,7 +33,6 @@ enum class ProblemKind {
   kDumpRecordsMissing,
   kLapCountTooLarge,
   kSampleCountTooLarge,
-  kHourFlagUnknown,
   kExerciseFileUnwritten,
   // The export's run
   kUsage,

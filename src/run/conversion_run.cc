@@ -147,12 +147,6 @@ void convertRecords(DumpReader& reader, int count, const std::string& fileName, 
     }
     const std::optional<std::string> exerciseFile = sink.consume(record);
     reportBoundedCounts(decoded.notes, {fileName, number, exerciseFile}, problems);
-    if (record.hourFlag != 0 && record.hourFlag != 128) {
-      problems.report(recordProblem(ProblemKind::kHourFlagUnknown, {fileName, number, exerciseFile},
-                                    "hour flag " + std::to_string(record.hourFlag) +
-                                        " is neither 0 nor 128; its start hour is taken as it "
-                                        "stands"));
-    }
     console.put("-");
     if (sharedTerminal) problems.startNextOnNewLine();
   }

@@ -344,23 +344,6 @@ try {
     console.log(`${label}: above the table: ${(await shownMessages(page)).length} lines`);
   }
 
-  // Hour flags other than 0 and 128: each record's line in its row.
-  {
-    const flagged = await convertAndCompare(page, 'hour-flags',
-                                            path.join(sourceDir, 'tests/golden/hour_flag_and_odd_interval/dump.bin'),
-                                            { year: 2005, rest: 60, sport: 'running', compareRows: true });
-    for (const name of flagged.native.exercises) {
-      const items = page.locator('#exercises tbody tr').filter({ has: page.getByText(name, { exact: true }) })
-          .locator('td[data-label=Messages] li');
-      const shown = [];
-      for (const item of await items.all()) {
-        shown.push(`${await item.textContent()} [${await item.getAttribute('data-kind')}]`);
-      }
-      console.log(`hour-flags: the row of ${name} shows: ${shown.join(' / ')}`);
-    }
-    console.log(`hour-flags: above the table: ${(await shownMessages(page)).length} lines`);
-  }
-
   // Bad dumps: the converter's lines word for word, and what could be
   // converted; each Convert replaces the table.
   const sampleBytes = fs.readFileSync(path.join(sourceDir, 'sample/sample.dmp'));
