@@ -51,7 +51,7 @@ enum class ProblemKind {
 
 struct Problem {
   ProblemSubject subject = ProblemSubject::kRun;
-  ProblemKind kind = ProblemKind::kUsage;
+  ProblemKind kind{};
   // The file the subject is: config.ini, the dump, the exercise file (for a
   // record, the one it became, "" until the sink has named it); "" for the
   // run.

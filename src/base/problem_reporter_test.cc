@@ -16,7 +16,8 @@ TEST(ProblemReporter, LinesCarryTheProgramsNameAndLineEnd) {
   ProblemLines converter(out, "trellin-convert");
   converter.report(runProblem(ProblemKind::kArgumentsIgnored, "first"));
   converter.startNextOnNewLine();
-  converter.report(fileProblem(ProblemSubject::kDump, ProblemKind::kDumpTooShort, "d", 0, "second"));
+  converter.report(
+      fileProblem(ProblemSubject::kDump, ProblemKind::kDumpTooShort, "d", 0, "second"));
   converter.report(runProblem(ProblemKind::kArgumentsIgnored, "third"));
   ProblemLines exporter(out, "trellin-export", "\n");
   exporter.report(runProblem(ProblemKind::kUsage, "fourth"));

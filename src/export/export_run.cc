@@ -205,9 +205,9 @@ bool Exporter::exportAll(const std::vector<Input>& inputs) {
     const PlanStep& step = steps[i++];
     const std::string output = outputPath(input);
     const auto refuse = [&](std::string_view why) {
-      problems_.report(inputProblem(ProblemKind::kOutputRefused, input,
-                                    quoteName(output) + " not written for " + quoteName(input) +
-                                        ": " + std::string(why)));
+      problems_.report(inputProblem(
+          ProblemKind::kOutputRefused, input,
+          quoteName(output) + " not written for " + quoteName(input) + ": " + std::string(why)));
       all = false;
     };
     switch (step.action) {
@@ -251,10 +251,10 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
   if (floorDiv(exercise.localStart, kSecondsPerDay) > today) {
     // No monitor recorded the future: the year its converter was given was
     // wrong, and every file of that dump is off by the same years.
-    problems_.report(inputProblem(
-        ProblemKind::kStartsAfterToday, input,
-        name + ": it starts on " + dateText(exercise.localStart) +
-            ", after today; was the start year in the converter's config.ini right?"));
+    problems_.report(
+        inputProblem(ProblemKind::kStartsAfterToday, input,
+                     name + ": it starts on " + dateText(exercise.localStart) +
+                         ", after today; was the start year in the converter's config.ini right?"));
   }
   if (exercise.interval == 0 && !exercise.samples.empty()) {
     problems_.report(inputProblem(ProblemKind::kSamplesWithoutInterval, input,

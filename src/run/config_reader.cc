@@ -193,9 +193,13 @@ std::optional<ConfigWarning> numberWarning(const NumberReading& reading, std::st
                                            std::string_view whatStays) {
   if (!reading.attempted) return std::nullopt;
   const std::string label = lineLabel(reading.line) + std::string(field);
-  const auto warning = [&](std::string text) { return ConfigWarning{reading.line, std::move(text)}; };
+  const auto warning = [&](std::string text) {
+    return ConfigWarning{reading.line, std::move(text)};
+  };
   if (!reading.value) {
-    if (reading.written.empty()) return warning(label + " is missing, so " + std::string(whatStays));
+    if (reading.written.empty()) {
+      return warning(label + " is missing, so " + std::string(whatStays));
+    }
     // The number is read across line ends, so an empty value takes the
     // next line's text: the value is what is missing, not the label's fault.
     if (reading.line != reading.valueLine) {
@@ -321,9 +325,9 @@ bool readConfiguration(ConverterConfig& config, ProblemReporter& problems, FileS
   static_cast<void>(readAtMost(**file, kMaxConfigBytes + 1, text));
   if (text.size() > kMaxConfigBytes) {
     text.resize(kMaxConfigBytes);
-    problems.report(configProblem(ProblemKind::kConfigTooLong, 0,
-                                  " is longer than " + std::to_string(kMaxConfigBytes) +
-                                      " bytes; only those were read"));
+    problems.report(configProblem(
+        ProblemKind::kConfigTooLong, 0,
+        " is longer than " + std::to_string(kMaxConfigBytes) + " bytes; only those were read"));
   }
   const bool utf16 = text.starts_with("\xff\xfe") || text.starts_with("\xfe\xff");
   if (utf16) {

@@ -70,8 +70,8 @@ void reportOpenProblem(const DumpReader& reader, DumpOpenStatus status, bool con
       return;
     case DumpOpenStatus::kNoName:
       if (configOpened) {
-        problems.report(configProblem(ProblemKind::kNoDumpNamed, 0,
-                                      " names no dump file; nothing converted"));
+        problems.report(
+            configProblem(ProblemKind::kNoDumpNamed, 0, " names no dump file; nothing converted"));
       }
       return;
     case DumpOpenStatus::kIsDirectory:
@@ -136,8 +136,8 @@ void convertRecords(DumpReader& reader, int count, const std::string& fileName, 
   for (int number = 1; number <= count; ++number) {
     const DecodeResult decoded = decodeRecord(reader, record);
     if (!decoded.complete) {
-      // One kind whether the dump was cut or its count byte is too large:
-      // from here on, the two cannot be told apart.
+      // A cut dump and a count byte above the records held look alike
+      // here, so both are one kind.
       problems.report(dumpProblem(ProblemKind::kDumpRecordsMissing, fileName,
                                   " holds only " + std::to_string(number - 1) + " of its " +
                                       std::to_string(count) + " records; records " +
@@ -191,12 +191,12 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, Problem
 
   const int count = reader.recordCount();
   if (openStatus == DumpOpenStatus::kOpened && reader.fileSize() < kCountOffsetFromEnd) {
-    problems.report(dumpProblem(
-        ProblemKind::kDumpTooShort, config.dumpFileName,
-        (reader.fileSize() < 0 ? std::string(" has no size that can be measured")
-                               : " is " + std::to_string(reader.fileSize()) +
-                                     " bytes long, too short for a record count") +
-            "; nothing converted"));
+    problems.report(
+        dumpProblem(ProblemKind::kDumpTooShort, config.dumpFileName,
+                    (reader.fileSize() < 0 ? std::string(" has no size that can be measured")
+                                           : " is " + std::to_string(reader.fileSize()) +
+                                                 " bytes long, too short for a record count") +
+                        "; nothing converted"));
   }
   std::string countLine = "Number of Files: ";
   appendDecimal(countLine, count);

@@ -245,13 +245,14 @@ TEST(ConversionRunMemoryTest, ARecordsLinesNameItsExerciseFileAndCarryItAsData) 
 
   std::ostringstream errors;
   run(errors);
-  EXPECT_EQ(errors.str(),
-            "\r\ntrellin-convert: dump file \"dump.bin\", record 2 (exercise file \"05040901.hrm\"): "
-            "lap count 45 is more than 44; converted with 44 laps\r\n"
-            "trellin-convert: dump file \"dump.bin\", record 2 (exercise file \"05040901.hrm\"): "
-            "sample count 61 is more than 60; converted with 60 samples\r\n"
-            "\r\ntrellin-convert: dump file \"dump.bin\" holds only 2 of its 3 records; records 3 to 3 "
-            "not converted\r\n");
+  EXPECT_EQ(
+      errors.str(),
+      "\r\ntrellin-convert: dump file \"dump.bin\", record 2 (exercise file \"05040901.hrm\"): "
+      "lap count 45 is more than 44; converted with 44 laps\r\n"
+      "trellin-convert: dump file \"dump.bin\", record 2 (exercise file \"05040901.hrm\"): "
+      "sample count 61 is more than 60; converted with 60 samples\r\n"
+      "\r\ntrellin-convert: dump file \"dump.bin\" holds only 2 of its 3 records; records 3 to 3 "
+      "not converted\r\n");
 
   ProblemList list;
   run(list);
