@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     trellin::parseConfiguration(text, config);
     trellin::ConfigReadings readings;
     trellin::parseConfiguration(text, configWithReadings, readings);
-    for (const std::string& warning : trellin::configurationWarnings(readings)) {
-      TRELLIN_FUZZ_CHECK(!warning.empty());
-      TRELLIN_FUZZ_CHECK(warning.find_first_of("\r\n") == std::string::npos);
+    for (const trellin::ConfigWarning& warning : trellin::configurationWarnings(readings)) {
+      TRELLIN_FUZZ_CHECK(!warning.text.empty() && warning.line >= 1);
+      TRELLIN_FUZZ_CHECK(warning.text.find_first_of("\r\n") == std::string::npos);
     }
   } catch (...) {
     threw = true;

@@ -228,8 +228,8 @@ TEST_F(ProcessTest, AProblemAmongTheMarksStartsOnANewLineOnASharedTerminal) {
   tooManyLaps.set(offset::kLapCount, 50);
   writeDump(makeDump({plausibleRecord(), tooManyLaps, plausibleRecord().date(2, 2)}));
   const std::string problem =
-      "trellin-convert: dump file \"dump.bin\", record 2: lap count 50 is more than 44; "
-      "converted with 44 laps\r\n";
+      "trellin-convert: dump file \"dump.bin\", record 2 (exercise file \"02030802.hrm\"): lap "
+      "count 50 is more than 44; converted with 44 laps\r\n";
   const std::string marksBefore = consoleText(3, 1);
 
   const TerminalRun shared = runConverterOnTerminal(dir(), true, true);

@@ -139,7 +139,7 @@ class WorkspaceTest : public ::testing::Test {
   ScopedTempDir directory_;
   ScopedWorkingDirectory inside_{directory_.path()};
   std::ostringstream errors_;
-  ProblemReporter problems_{errors_, "trellin-convert"};
+  ProblemLines problems_{errors_, "trellin-convert"};
 };
 
 // The console text of a run over `count` records, with or without the

@@ -28,8 +28,10 @@ void appendCharacterEscape(char32_t c, std::string& text) {
 
 }  // namespace
 
-void ProblemReporter::report(std::string_view message) {
-  line_.assign(startOnNewLine_ ? lineEnd_ : "").append(prefix_).append(message).append(lineEnd_);
+void ProblemLines::report(const Problem& problem) {
+  line_.assign(startOnNewLine_ ? lineEnd_ : "")
+      .append(problemLine(program_, problem))
+      .append(lineEnd_);
   startOnNewLine_ = false;
   out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
   out_.flush();

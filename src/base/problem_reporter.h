@@ -1,37 +1,60 @@
-// Says on standard error what went wrong: one line per problem, naming the
-// file or record concerned. Standard output and the exit status never change
-// because of a problem.
+// Where the runs send their problems. A run reports through the
+// ProblemReporter its caller chose: ProblemLines writes each problem as
+// one line, as the programs do on standard error; ProblemList keeps them
+// as values, as the page does. Standard output and the exit status never
+// change because of a problem.
 #ifndef TRELLIN_BASE_PROBLEM_REPORTER_H_
 #define TRELLIN_BASE_PROBLEM_REPORTER_H_
 
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/problem.h"
 #include "base/result.h"
 
 namespace trellin {
 
 class ProblemReporter {
  public:
-  // Each problem becomes "PROGRAM: MESSAGE" and `lineEnd`. `out` must
-  // outlive the reporter.
-  ProblemReporter(std::ostream& out, std::string_view program, std::string_view lineEnd = "\r\n")
-      : out_(out), prefix_(std::string(program) + ": "), lineEnd_(lineEnd) {}
+  virtual ~ProblemReporter() = default;
 
-  // Writes one line and flushes it, so it shows at once beside the progress.
-  void report(std::string_view message);
+  virtual void report(const Problem& problem) = 0;
 
-  // Makes the next report begin with `lineEnd`: another stream on the same
-  // terminal has left a line unended, which the report must not continue.
-  void startNextOnNewLine() { startOnNewLine_ = true; }
+  // Another stream on the same terminal has left a line unended, which the
+  // next report must not continue. Means nothing to a reporter that writes
+  // to no terminal.
+  virtual void startNextOnNewLine() {}
+};
+
+// Writes each problem as problemLine(program) and `lineEnd`, one write and
+// one flush per line, so it shows at once beside the progress. `out` must
+// outlive the reporter.
+class ProblemLines : public ProblemReporter {
+ public:
+  ProblemLines(std::ostream& out, std::string_view program, std::string_view lineEnd = "\r\n")
+      : out_(out), program_(program), lineEnd_(lineEnd) {}
+
+  void report(const Problem& problem) override;
+  void startNextOnNewLine() override { startOnNewLine_ = true; }
 
  private:
   std::ostream& out_;
-  std::string prefix_;
+  std::string program_;
   std::string lineEnd_;
   std::string line_;
   bool startOnNewLine_ = false;
+};
+
+// Keeps every problem, in the order reported.
+class ProblemList : public ProblemReporter {
+ public:
+  void report(const Problem& problem) override { problems_.push_back(problem); }
+  const std::vector<Problem>& problems() const { return problems_; }
+
+ private:
+  std::vector<Problem> problems_;
 };
 
 // A file name as problem lines show it: in double quotes, valid UTF-8 as it

@@ -2,19 +2,62 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 
 namespace trellin {
 namespace {
 
-TEST(ProblemReporter, WritesOneLinePerProblemWithTheProgramsName) {
+// The programs' lines: one per problem, the program's name first, the line
+// end the program's; after another stream's unended line, a line end first.
+TEST(ProblemReporter, LinesCarryTheProgramsNameAndLineEnd) {
   std::ostringstream out;
-  ProblemReporter converter(out, "trellin-convert");
-  converter.report("first");
-  ProblemReporter exporter(out, "trellin-export", "\n");
-  exporter.report("second");
-  EXPECT_EQ(out.str(), "trellin-convert: first\r\ntrellin-export: second\n");
+  ProblemLines converter(out, "trellin-convert");
+  converter.report(runProblem(ProblemKind::kArgumentsIgnored, "first"));
+  converter.startNextOnNewLine();
+  converter.report(
+      fileProblem(ProblemSubject::kDump, ProblemKind::kDumpTooShort, "d", 0, "second"));
+  converter.report(runProblem(ProblemKind::kArgumentsIgnored, "third"));
+  ProblemLines exporter(out, "trellin-export", "\n");
+  exporter.report(runProblem(ProblemKind::kUsage, "fourth"));
+  EXPECT_EQ(out.str(),
+            "trellin-convert: first\r\n\r\ntrellin-convert: second\r\ntrellin-convert: third\r\n"
+            "trellin-export: fourth\n");
+}
+
+// The page's reporter keeps the values whole and in order, and no line end
+// reaches them.
+TEST(ProblemReporter, AListKeepsEveryProblemAsItCame) {
+  ProblemList list;
+  Problem record = fileProblem(ProblemSubject::kRecord, ProblemKind::kSampleCountTooLarge,
+                               "05040901.hrm", 0, "record 2: sample count 61");
+  record.recordNumber = 2;
+  list.report(record);
+  list.startNextOnNewLine();
+  list.report(fileProblem(ProblemSubject::kConfigFile, ProblemKind::kConfigValue, "config.ini", 3,
+                          "line 3: RestHR"));
+  ASSERT_EQ(list.problems().size(), 2u);
+  const Problem& first = list.problems()[0];
+  EXPECT_EQ(first.subject, ProblemSubject::kRecord);
+  EXPECT_EQ(first.kind, ProblemKind::kSampleCountTooLarge);
+  EXPECT_EQ(first.fileName, "05040901.hrm");
+  EXPECT_EQ(first.recordNumber, 2);
+  EXPECT_EQ(first.text, "record 2: sample count 61");
+  EXPECT_EQ(list.problems()[1].line, 3);
+  EXPECT_EQ(problemLine("trellin-convert", list.problems()[1]), "trellin-convert: line 3: RestHR");
+}
+
+// Front ends tell kinds apart by these names alone, so no two may share
+// one. The kinds are numbered from 0 on; past the last one the name is "".
+TEST(ProblemReporter, EveryKindHasANameOfItsOwn) {
+  std::set<std::string_view> names;
+  int kind = 0;
+  for (std::string_view name; !(name = problemKindName(static_cast<ProblemKind>(kind))).empty();
+       ++kind) {
+    EXPECT_TRUE(names.insert(name).second) << name;
+  }
+  EXPECT_GT(kind, static_cast<int>(ProblemKind::kOutputUnwritten));
 }
 
 // Names in any language read as they are; whatever could hide, reorder or

@@ -51,8 +51,9 @@ class Output {
   bool arrived(ProblemReporter& problems) {
     if (!stream_.fail()) stream_.flush();
     if (!stream_.fail()) return true;
-    problems.report("standard output cannot be written" +
-                    (!reason_.empty() ? " (" + reason_ + ")" : std::string()));
+    problems.report(runProblem(ProblemKind::kStandardOutputUnwritable,
+                               "standard output cannot be written" +
+                                   (!reason_.empty() ? " (" + reason_ + ")" : std::string())));
     return false;
   }
 
@@ -119,6 +120,12 @@ std::vector<Input> expandDirectories(FileSystem& fileSystem,
     for (const std::string& name : names) inputs.push_back({joinPath(file, name), std::nullopt});
   }
   return inputs;
+}
+
+// A problem about one FILE of the command line (an exercise file, or a
+// directory standing for them), perhaps about one line of it.
+Problem inputProblem(ProblemKind kind, const std::string& input, std::string text, int line = 0) {
+  return fileProblem(ProblemSubject::kExerciseFile, kind, input, line, std::move(text));
 }
 
 // Seconds from 1970-01-01T00:00:00Z to now, by the system's clock.
@@ -190,7 +197,7 @@ bool Exporter::exportAll(const std::vector<Input>& inputs) {
   std::size_t i = 0;
   for (const Input& item : inputs) {
     if (item.problem) {
-      problems_.report(*item.problem);
+      problems_.report(inputProblem(ProblemKind::kInputUnreadable, item.file, *item.problem));
       all = false;
       continue;
     }
@@ -198,8 +205,9 @@ bool Exporter::exportAll(const std::vector<Input>& inputs) {
     const PlanStep& step = steps[i++];
     const std::string output = outputPath(input);
     const auto refuse = [&](std::string_view why) {
-      problems_.report(quoteName(output) + " not written for " + quoteName(input) + ": " +
-                       std::string(why));
+      problems_.report(inputProblem(
+          ProblemKind::kOutputRefused, input,
+          quoteName(output) + " not written for " + quoteName(input) + ": " + std::string(why)));
       all = false;
     };
     switch (step.action) {
@@ -227,12 +235,13 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
   const std::string name = quoteName(input);
   const std::int64_t utcStart = zone_.utcFromLocal(exercise.localStart);
   if (!timesFitDates(exercise, utcStart)) {
-    problems_.report(name + ": its times fall outside the years 1 to 9999");
+    problems_.report(inputProblem(ProblemKind::kTimesOutsideDates, input,
+                                  name + ": its times fall outside the years 1 to 9999"));
     return std::nullopt;
   }
   if (options_.format == ExportFormat::kFit) {
     if (const std::optional<std::string> problem = fitTimesProblem(exercise, utcStart)) {
-      problems_.report(name + ": " + *problem);
+      problems_.report(inputProblem(ProblemKind::kTimesOutsideFit, input, name + ": " + *problem));
       return std::nullopt;
     }
   }
@@ -242,12 +251,16 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
   if (floorDiv(exercise.localStart, kSecondsPerDay) > today) {
     // No monitor recorded the future: the year its converter was given was
     // wrong, and every file of that dump is off by the same years.
-    problems_.report(name + ": it starts on " + dateText(exercise.localStart) +
-                     ", after today; was the start year in the converter's config.ini right?");
+    problems_.report(
+        inputProblem(ProblemKind::kStartsAfterToday, input,
+                     name + ": it starts on " + dateText(exercise.localStart) +
+                         ", after today; was the start year in the converter's config.ini right?"));
   }
   if (exercise.interval == 0 && !exercise.samples.empty()) {
-    problems_.report(name + ": Interval=0 names no interval, so its " +
-                     std::to_string(exercise.samples.size()) + " samples are left out");
+    problems_.report(inputProblem(ProblemKind::kSamplesWithoutInterval, input,
+                                  name + ": Interval=0 names no interval, so its " +
+                                      std::to_string(exercise.samples.size()) +
+                                      " samples are left out"));
   }
   if (options_.format == ExportFormat::kCsv) return renderCsv(exercise, utcStart);
   if (options_.format == ExportFormat::kFit) {
@@ -261,16 +274,21 @@ bool Exporter::exportFile(const std::string& input, const std::string& output) {
   const std::string name = quoteName(input);
   const Result<InputBytes> bytes = readInput(fileSystem_, input);
   if (!bytes) {
-    problems_.report(name + " " + describeFailure(bytes.error()));
+    problems_.report(inputProblem(ProblemKind::kInputUnreadable, input,
+                                  name + " " + describeFailure(bytes.error())));
     return false;
   }
   const ReadResult read = readExercise(bytes->bytes);
-  const auto where = [&](const ReadNote& note) {
-    return note.line == 0 ? name + ": " : name + ", line " + std::to_string(note.line) + ": ";
+  const auto noteProblem = [&](ProblemKind kind, const ReadNote& note) {
+    const std::string where =
+        note.line == 0 ? name + ": " : name + ", line " + std::to_string(note.line) + ": ";
+    return inputProblem(kind, input, where + note.message, note.line);
   };
-  for (const ReadNote& warning : read.warnings) problems_.report(where(warning) + warning.message);
+  for (const ReadNote& warning : read.warnings) {
+    problems_.report(noteProblem(ProblemKind::kExerciseFileNote, warning));
+  }
   if (!read.exercise) {
-    problems_.report(where(read.problem) + read.problem.message);
+    problems_.report(noteProblem(ProblemKind::kExerciseFileInvalid, read.problem));
     return false;
   }
   const std::optional<std::string> text = render(input, *read.exercise);
@@ -278,7 +296,8 @@ bool Exporter::exportFile(const std::string& input, const std::string& output) {
   if (const Result<> written =
           files_.writeAtPath(output, *text, WriteUnit::kWhole, newFileModeFrom(bytes->mode));
       !written) {
-    problems_.report(quoteName(output) + " " + describeFailure(written.error()));
+    problems_.report(inputProblem(ProblemKind::kOutputUnwritten, input,
+                                  quoteName(output) + " " + describeFailure(written.error())));
     return false;
   }
   if (options_.verbose) out_.write(name + " -> " + quoteName(output) + "\n");
@@ -306,11 +325,16 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
 
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out, std::ostream& err,
               FileSystem& files) {
-  ProblemReporter problems(err, "trellin-export", "\n");
+  ProblemLines problems(err, kExportName, "\n");
+  return runExport(argc, argv, version, out, err, problems, files);
+}
+
+int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
+              std::ostream& usage, ProblemReporter& problems, FileSystem& files) {
   Command command = parseCommandLine(argc, argv);
   if (command.kind == CommandKind::kUsageError) {
-    problems.report(command.error);
-    write(err, kUsageText);
+    problems.report(runProblem(ProblemKind::kUsage, command.error));
+    write(usage, kUsageText);
     return kExitUsage;
   }
   Output output(out);
@@ -330,14 +354,15 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
                           : options.timeZone ? namedZoneRules(*options.timeZone)
                                              : systemZoneRules();
   if (!zone.rules) {
-    problems.report(zone.problem);
+    problems.report(runProblem(ProblemKind::kTimeZoneUnknown, zone.problem));
     return kExitUsage;
   }
   if (!options.outputDirectory.empty() && !files.openDirectory(options.outputDirectory)) {
     const bool exists = files.identify(files.workingDirectory(), options.outputDirectory).ok();
-    problems.report("--output-dir " + quoteName(options.outputDirectory) +
-                    (exists ? ": is not a directory" : ": no such directory"));
-    write(err, kUsageText);
+    problems.report(runProblem(ProblemKind::kOutputFolderUnusable,
+                               "--output-dir " + quoteName(options.outputDirectory) +
+                                   (exists ? ": is not a directory" : ": no such directory")));
+    write(usage, kUsageText);
     return kExitUsage;
   }
   const std::vector<Input> inputs = expandDirectories(files, options.files);

@@ -10,8 +10,12 @@
 #include <string_view>
 
 #include "base/file_system.h"
+#include "base/problem_reporter.h"
 
 namespace trellin {
+
+// The name that begins each of its problem lines.
+inline constexpr char kExportName[] = "trellin-export";
 
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitSomeNotExported = 1;
@@ -44,6 +48,12 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
 // The same with every file read and written through `files` (tests).
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out, std::ostream& err,
               FileSystem& files);
+// The same with each problem handed to `problems` (the page keeps them as
+// values; a FILE's problems name it as fileName) and only the usage text
+// on `usage`; the lines on `err` above are ProblemLines(err, kExportName),
+// LF.
+int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
+              std::ostream& usage, ProblemReporter& problems, FileSystem& files);
 
 }  // namespace trellin
 

@@ -53,27 +53,30 @@ bool HrmWriter::isTheDump(const std::string& fileName) const {
   return dump && file && *dump == *file;
 }
 
-void HrmWriter::consume(ExerciseRecord& record) {
-  const std::string fileName = renderNextExerciseFile(record, dating_, restingHeartRate_, content_);
+std::optional<std::string> HrmWriter::consume(ExerciseRecord& record) {
+  std::string fileName = renderNextExerciseFile(record, dating_, restingHeartRate_, content_);
   if (!folderLooked_) openOutputFolder();
+  if (const std::optional<std::string> why = write(fileName)) {
+    problems_.report(fileProblem(ProblemSubject::kExerciseFile, ProblemKind::kExerciseFileUnwritten,
+                                 fileName, 0, "exercise file " + quoteName(fileName) + " " + *why));
+  }
+  return fileName;
+}
+
+std::optional<std::string> HrmWriter::write(const std::string& fileName) {
   if (!folder_) {
     FileError error = folder_.error();
     error.operation = "created";
     error.kind = FileErrorKind::kOther;
-    problems_.report("exercise file " + quoteName(fileName) + " " + describeFailure(error));
-    return;
+    return describeFailure(error);
   }
-  if (isTheDump(fileName)) {
-    problems_.report("exercise file " + quoteName(fileName) +
-                     " not written: it would replace the dump file");
-    return;
-  }
+  if (isTheDump(fileName)) return std::string("not written: it would replace the dump file");
   if (const Result<> written =
           writer_.write(**folder_, fileName, content_, WriteUnit::kLine, settings_.newFileMode);
       !written) {
-    problems_.report("exercise file " + quoteName(fileName) + " " +
-                     describeFailure(written.error()));
+    return describeFailure(written.error());
   }
+  return std::nullopt;
 }
 
 }  // namespace trellin

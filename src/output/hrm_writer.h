@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/file_system.h"
@@ -30,8 +31,9 @@ class HrmWriter : public RecordSink {
   // its name keeps any older content, and the dating has counted it all
   // the same. A file whose name is the dump being read is not written, so
   // that the dump is never replaced. An output folder that cannot be opened
-  // costs every record its file, each with its line.
-  void consume(ExerciseRecord& record) override;
+  // costs every record its file, each with its line. Returns the file's
+  // name in every case.
+  std::optional<std::string> consume(ExerciseRecord& record) override;
   // Keeps `settings` (the defaults until then) for the first consume,
   // which reads them; later calls change nothing.
   void useWriterSettings(const WriterSettings& settings) override;
@@ -39,6 +41,9 @@ class HrmWriter : public RecordSink {
  private:
   void openOutputFolder();
   bool isTheDump(const std::string& fileName) const;
+  // Writes content_ as `fileName`; why it could not be written, as the
+  // file's line says it after the name, or nullopt when it was.
+  std::optional<std::string> write(const std::string& fileName);
 
   std::string dumpFileName_;
   std::int32_t restingHeartRate_;

@@ -212,7 +212,7 @@ class HrmWriterMemoryTest : public ::testing::Test {
   MemoryFileSystem files_;
   std::vector<std::string> callsBeforeTheFirstRecord_;
   std::ostringstream errors_;
-  ProblemReporter problems_{errors_, "trellin-convert"};
+  ProblemLines problems_{errors_, "trellin-convert"};
   ExerciseRecord record_;
 };
 

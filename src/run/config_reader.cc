@@ -173,9 +173,7 @@ class Cursor {
 constexpr std::int32_t kMaxStartYear = 99;
 constexpr std::int32_t kMaxRestingHeartRate = 250;
 
-std::string lineLabel(const NumberReading& reading) {
-  return "line " + std::to_string(reading.line) + ": ";
-}
+std::string lineLabel(int line) { return "line " + std::to_string(line) + ": "; }
 
 // The written digits as a decimal number would print: no "+", no leading
 // zeros.
@@ -191,23 +189,28 @@ std::string asDecimal(std::string_view written) {
 
 // Why a number read otherwise than its digits say, or could not be read;
 // nullopt when it reads as written.
-std::optional<std::string> numberWarning(const NumberReading& reading, std::string_view field,
-                                         std::string_view whatStays) {
+std::optional<ConfigWarning> numberWarning(const NumberReading& reading, std::string_view field,
+                                           std::string_view whatStays) {
   if (!reading.attempted) return std::nullopt;
-  const std::string label = lineLabel(reading) + std::string(field);
+  const std::string label = lineLabel(reading.line) + std::string(field);
+  const auto warning = [&](std::string text) {
+    return ConfigWarning{reading.line, std::move(text)};
+  };
   if (!reading.value) {
-    if (reading.written.empty()) return label + " is missing, so " + std::string(whatStays);
+    if (reading.written.empty()) {
+      return warning(label + " is missing, so " + std::string(whatStays));
+    }
     // The number is read across line ends, so an empty value takes the
     // next line's text: the value is what is missing, not the label's fault.
     if (reading.line != reading.valueLine) {
-      return "line " + std::to_string(reading.valueLine) + ": " + std::string(field) +
-             " has no value, so " + std::string(whatStays);
+      return ConfigWarning{reading.valueLine, lineLabel(reading.valueLine) + std::string(field) +
+                                                  " has no value, so " + std::string(whatStays)};
     }
     // A "=" still ahead means the skip ended inside a long label.
     const bool labelTooLong = reading.written.find('=') != std::string::npos;
-    return label + " cannot be read from " + quoteName(reading.written) + ", so " +
-           std::string(whatStays) +
-           (labelTooLong ? " (its label is too long: keep it to 13 characters)" : "");
+    return warning(label + " cannot be read from " + quoteName(reading.written) + ", so " +
+                   std::string(whatStays) +
+                   (labelTooLong ? " (its label is too long: keep it to 13 characters)" : ""));
   }
   const std::string value = std::to_string(*reading.value);
   if (asDecimal(reading.written) == value) return std::nullopt;
@@ -222,7 +225,7 @@ std::optional<std::string> numberWarning(const NumberReading& reading, std::stri
   } else {
     why = ", the largest number that can be read";
   }
-  return label + " " + quoteName(reading.written) + " reads as " + value + why;
+  return warning(label + " " + quoteName(reading.written) + " reads as " + value + why);
 }
 
 std::string withoutCarriageReturns(std::string_view text) {
@@ -264,31 +267,38 @@ void parseConfiguration(std::string_view text, ConverterConfig& config, ConfigRe
   config.restingHeartRate = *restingHeartRate;
 }
 
-std::vector<std::string> configurationWarnings(const ConfigReadings& readings) {
-  std::vector<std::string> warnings;
-  if (const std::optional<std::string> warning =
+std::vector<ConfigWarning> configurationWarnings(const ConfigReadings& readings) {
+  std::vector<ConfigWarning> warnings;
+  if (const std::optional<ConfigWarning> warning =
           numberWarning(readings.startYear, "StartYear", "it and RestHR stay 0")) {
     warnings.push_back(*warning);
   } else if (readings.startYear.value &&
              (*readings.startYear.value < 0 || *readings.startYear.value > kMaxStartYear)) {
     warnings.push_back(
-        lineLabel(readings.startYear) + "StartYear reads as " +
-        std::to_string(*readings.startYear.value) + "; write " +
-        (*readings.startYear.value > kMaxStartYear
-             ? "its last two digits (" + std::to_string(*readings.startYear.value % 100) + ")"
-             : "the last two digits of the first exercise's year"));
+        {readings.startYear.line,
+         lineLabel(readings.startYear.line) + "StartYear reads as " +
+             std::to_string(*readings.startYear.value) + "; write " +
+             (*readings.startYear.value > kMaxStartYear
+                  ? "its last two digits (" + std::to_string(*readings.startYear.value % 100) + ")"
+                  : "the last two digits of the first exercise's year")});
   }
-  if (const std::optional<std::string> warning =
+  if (const std::optional<ConfigWarning> warning =
           numberWarning(readings.restingHeartRate, "RestHR", "it stays 0")) {
     warnings.push_back(*warning);
   } else if (readings.restingHeartRate.value &&
              (*readings.restingHeartRate.value < 0 ||
               *readings.restingHeartRate.value > kMaxRestingHeartRate)) {
-    warnings.push_back(lineLabel(readings.restingHeartRate) + "RestHR reads as " +
-                       std::to_string(*readings.restingHeartRate.value) +
-                       ", which is no resting heart rate");
+    warnings.push_back({readings.restingHeartRate.line,
+                        lineLabel(readings.restingHeartRate.line) + "RestHR reads as " +
+                            std::to_string(*readings.restingHeartRate.value) +
+                            ", which is no resting heart rate"});
   }
   return warnings;
+}
+
+Problem configProblem(ProblemKind kind, int line, std::string_view afterName) {
+  return fileProblem(ProblemSubject::kConfigFile, kind, kConfigFileName, line,
+                     "config file " + quoteName(kConfigFileName) + std::string(afterName));
 }
 
 bool readConfiguration(ConverterConfig& config, ProblemReporter& problems) {
@@ -296,7 +306,6 @@ bool readConfiguration(ConverterConfig& config, ProblemReporter& problems) {
 }
 
 bool readConfiguration(ConverterConfig& config, ProblemReporter& problems, FileSystem& files) {
-  const std::string name = quoteName(kConfigFileName);
   Result<std::unique_ptr<ReadableFile>> file =
       files.openForReading(files.workingDirectory(), kConfigFileName);
   if (!file) {
@@ -304,8 +313,8 @@ bool readConfiguration(ConverterConfig& config, ProblemReporter& problems, FileS
     const bool isFile =
         error.kind != FileErrorKind::kIsDirectory && error.kind != FileErrorKind::kNotRegularFile;
     const std::string why = isFile ? describeFailure(error) : "is not a regular file";
-    problems.report("config file " + name + " " + why +
-                    ", so no dump file is named; nothing converted");
+    problems.report(configProblem(ProblemKind::kConfigUnreadable, 0,
+                                  " " + why + ", so no dump file is named; nothing converted"));
     return false;
   }
 
@@ -316,13 +325,15 @@ bool readConfiguration(ConverterConfig& config, ProblemReporter& problems, FileS
   static_cast<void>(readAtMost(**file, kMaxConfigBytes + 1, text));
   if (text.size() > kMaxConfigBytes) {
     text.resize(kMaxConfigBytes);
-    problems.report("config file " + name + " is longer than " + std::to_string(kMaxConfigBytes) +
-                    " bytes; only those were read");
+    problems.report(configProblem(
+        ProblemKind::kConfigTooLong, 0,
+        " is longer than " + std::to_string(kMaxConfigBytes) + " bytes; only those were read"));
   }
   const bool utf16 = text.starts_with("\xff\xfe") || text.starts_with("\xfe\xff");
   if (utf16) {
-    problems.report("config file " + name +
-                    " is saved as UTF-16 (\"Unicode\"); save it as plain text (ANSI or UTF-8)");
+    problems.report(
+        configProblem(ProblemKind::kConfigUtf16, 0,
+                      " is saved as UTF-16 (\"Unicode\"); save it as plain text (ANSI or UTF-8)"));
   }
   ConfigReadings readings;
   parseConfiguration(text, config, readings);
@@ -332,8 +343,8 @@ bool readConfiguration(ConverterConfig& config, ProblemReporter& problems, FileS
   }
   // In UTF-16 no value reads as written, and the line above says why.
   if (utf16) return true;
-  for (const std::string& warning : configurationWarnings(readings)) {
-    problems.report("config file " + name + ", " + warning);
+  for (const ConfigWarning& warning : configurationWarnings(readings)) {
+    problems.report(configProblem(ProblemKind::kConfigValue, warning.line, ", " + warning.text));
   }
   return true;
 }

@@ -56,12 +56,17 @@ struct ConfigReadings {
 // As above, and says in `readings` how each number was read.
 void parseConfiguration(std::string_view text, ConverterConfig& config, ConfigReadings& readings);
 
-// One line ("line 2: StartYear reads as 2005; ...") for each value that is
+struct ConfigWarning {
+  int line = 0;      // the line it concerns
+  std::string text;  // its words, from the line's label on
+};
+
+// A warning ("line 2: StartYear reads as 2005; ...") for each value that is
 // surely a mistake: digits that mean another number than they do in
 // decimal (a leading 0 makes them octal, "0x" hexadecimal, a huge number is
 // clamped), a value that could not be read, a start year outside 0 to 99,
 // a resting heart rate outside 0 to 250. Reading is not changed by them.
-std::vector<std::string> configurationWarnings(const ConfigReadings& readings);
+std::vector<ConfigWarning> configurationWarnings(const ConfigReadings& readings);
 
 // Opens config.ini in the working directory and parses its first
 // kMaxConfigBytes into `config`. Returns whether the file was opened; only a
@@ -74,6 +79,10 @@ std::vector<std::string> configurationWarnings(const ConfigReadings& readings);
 // utf8FromAnsiText (the ANSI code page on Windows, as it stands elsewhere);
 // the length limit counts the bytes of the file.
 bool readConfiguration(ConverterConfig& config, ProblemReporter& problems);
+// Also the words above: a problem about config.ini (subject kConfigFile,
+// `line` 0 when about the whole file), its text "config file "config.ini""
+// and `afterName`.
+Problem configProblem(ProblemKind kind, int line, std::string_view afterName);
 // The same through `files` (tests).
 bool readConfiguration(ConverterConfig& config, ProblemReporter& problems, FileSystem& files);
 

@@ -55,60 +55,80 @@ void printBanner(Console& console) {
 
 std::string dumpFile(const std::string& fileName) { return "dump file " + quoteName(fileName); }
 
+Problem dumpProblem(ProblemKind kind, const std::string& fileName, std::string_view afterName) {
+  return fileProblem(ProblemSubject::kDump, kind, fileName, 0,
+                     dumpFile(fileName) + std::string(afterName));
+}
+
 // Without config.ini there is no name either; readConfiguration has said
 // why it could not be read.
 void reportOpenProblem(const DumpReader& reader, DumpOpenStatus status, bool configOpened,
                        const std::string& fileName, ProblemReporter& problems) {
+  constexpr ProblemKind unopened = ProblemKind::kDumpUnopened;
   switch (status) {
     case DumpOpenStatus::kOpened:
       return;
     case DumpOpenStatus::kNoName:
       if (configOpened) {
-        problems.report("config file " + quoteName(kConfigFileName) +
-                        " names no dump file; nothing converted");
+        problems.report(
+            configProblem(ProblemKind::kNoDumpNamed, 0, " names no dump file; nothing converted"));
       }
       return;
     case DumpOpenStatus::kIsDirectory:
-      problems.report(dumpFile(fileName) + " is a directory; nothing converted");
+      problems.report(dumpProblem(unopened, fileName, " is a directory; nothing converted"));
       return;
     case DumpOpenStatus::kNotRegularFile:
-      problems.report(dumpFile(fileName) + " is not a regular file; nothing converted");
+      problems.report(dumpProblem(unopened, fileName, " is not a regular file; nothing converted"));
       return;
     case DumpOpenStatus::kCannotOpen:
-      problems.report(dumpFile(fileName) + " " + describeFailure(reader.openError()) +
-                      "; nothing converted");
+      problems.report(dumpProblem(
+          unopened, fileName, " " + describeFailure(reader.openError()) + "; nothing converted"));
       return;
     case DumpOpenStatus::kChanged:
-      problems.report(dumpFile(fileName) +
-                      " was replaced while it was being opened; nothing converted");
+      problems.report(dumpProblem(unopened, fileName,
+                                  " was replaced while it was being opened; nothing converted"));
       return;
   }
 }
 
-std::string recordLabel(const std::string& fileName, int recordNumber) {
-  return dumpFile(fileName) + ", record " + std::to_string(recordNumber);
+// One record as its lines name it: by its number in the dump, and by the
+// exercise file it became once the sink has named it.
+struct RecordInDump {
+  const std::string& dumpName;
+  int number;
+  const std::optional<std::string>& exerciseFile;
+};
+
+Problem recordProblem(ProblemKind kind, const RecordInDump& record, std::string_view detail) {
+  std::string text = dumpFile(record.dumpName) + ", record " + std::to_string(record.number);
+  if (record.exerciseFile) text += " (exercise file " + quoteName(*record.exerciseFile) + ")";
+  Problem problem = fileProblem(ProblemSubject::kRecord, kind, record.exerciseFile.value_or(""), 0,
+                                text.append(": ").append(detail));
+  problem.recordNumber = record.number;
+  return problem;
 }
 
-// The label is built only for a record that has something to report.
-void reportBoundedCounts(const DecodeNotes& notes, const std::string& fileName, int recordNumber,
+void reportBoundedCounts(const DecodeNotes& notes, const RecordInDump& record,
                          ProblemReporter& problems) {
-  if (!notes.lapCountByte && !notes.sampleCountByte) return;
-  const std::string label = recordLabel(fileName, recordNumber);
   if (notes.lapCountByte) {
-    problems.report(label + ": lap count " + std::to_string(*notes.lapCountByte) +
-                    " is more than " + std::to_string(kLapRows) + "; converted with " +
-                    std::to_string(kLapRows) + " laps");
+    problems.report(recordProblem(ProblemKind::kLapCountTooLarge, record,
+                                  "lap count " + std::to_string(*notes.lapCountByte) +
+                                      " is more than " + std::to_string(kLapRows) +
+                                      "; converted with " + std::to_string(kLapRows) + " laps"));
   }
   if (notes.sampleCountByte) {
-    problems.report(label + ": sample count " + std::to_string(*notes.sampleCountByte) +
-                    " is more than " + std::to_string(kSampleSlots) + "; converted with " +
-                    std::to_string(kSampleSlots) + " samples");
+    problems.report(recordProblem(ProblemKind::kSampleCountTooLarge, record,
+                                  "sample count " + std::to_string(*notes.sampleCountByte) +
+                                      " is more than " + std::to_string(kSampleSlots) +
+                                      "; converted with " + std::to_string(kSampleSlots) +
+                                      " samples"));
   }
 }
 
 // Decodes and hands on the counted records, one "-" each. Stops at the
 // first record the dump does not hold whole, since its missing bytes would
-// have to be invented. On a shared terminal the marks leave their line
+// have to be invented. A record's own lines come after the sink, which
+// names its exercise file. On a shared terminal the marks leave their line
 // open, so the next problem must break it.
 void convertRecords(DumpReader& reader, int count, const std::string& fileName, RecordSink& sink,
                     Console& console, ProblemReporter& problems, bool sharedTerminal) {
@@ -116,13 +136,17 @@ void convertRecords(DumpReader& reader, int count, const std::string& fileName, 
   for (int number = 1; number <= count; ++number) {
     const DecodeResult decoded = decodeRecord(reader, record);
     if (!decoded.complete) {
-      problems.report(dumpFile(fileName) + " holds only " + std::to_string(number - 1) +
-                      " of its " + std::to_string(count) + " records; records " +
-                      std::to_string(number) + " to " + std::to_string(count) + " not converted");
+      // A cut dump and a count byte above the records held look alike
+      // here, so both are one kind.
+      problems.report(dumpProblem(ProblemKind::kDumpRecordsMissing, fileName,
+                                  " holds only " + std::to_string(number - 1) + " of its " +
+                                      std::to_string(count) + " records; records " +
+                                      std::to_string(number) + " to " + std::to_string(count) +
+                                      " not converted"));
       return;
     }
-    reportBoundedCounts(decoded.notes, fileName, number, problems);
-    sink.consume(record);
+    const std::optional<std::string> exerciseFile = sink.consume(record);
+    reportBoundedCounts(decoded.notes, {fileName, number, exerciseFile}, problems);
     console.put("-");
     if (sharedTerminal) problems.startNextOnNewLine();
   }
@@ -137,11 +161,18 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::os
 
 int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
                   FileSystem& files, const RunSettings& settings) {
-  ProblemReporter problems(errors, "trellin-convert");
+  ProblemLines problems(errors, kConverterName);
+  return runConversion(sinkCreator, console, problems, files, settings);
+}
+
+int runConversion(const SinkCreator& sinkCreator, std::ostream& console, ProblemReporter& problems,
+                  FileSystem& files, const RunSettings& settings) {
   Console out(console);
   // Callers may pass anything and get the same run; a person who typed
   // --help learns why nothing else happened.
-  if (settings.argumentsGiven) problems.report(kIgnoredArgumentsNote);
+  if (settings.argumentsGiven) {
+    problems.report(runProblem(ProblemKind::kArgumentsIgnored, kIgnoredArgumentsNote));
+  }
 
   ConverterConfig config;
   const bool configOpened = readConfiguration(config, problems, files);
@@ -160,11 +191,12 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::os
 
   const int count = reader.recordCount();
   if (openStatus == DumpOpenStatus::kOpened && reader.fileSize() < kCountOffsetFromEnd) {
-    problems.report(dumpFile(config.dumpFileName) +
+    problems.report(
+        dumpProblem(ProblemKind::kDumpTooShort, config.dumpFileName,
                     (reader.fileSize() < 0 ? std::string(" has no size that can be measured")
                                            : " is " + std::to_string(reader.fileSize()) +
                                                  " bytes long, too short for a record count") +
-                    "; nothing converted");
+                        "; nothing converted"));
   }
   std::string countLine = "Number of Files: ";
   appendDecimal(countLine, count);
@@ -174,7 +206,8 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::os
                  settings.consoleSharesTerminalWithErrors);
 
   if (!out.failure().empty()) {
-    problems.report("standard output cannot be written (" + out.failure() + ")");
+    problems.report(runProblem(ProblemKind::kStandardOutputUnwritable,
+                               "standard output cannot be written (" + out.failure() + ")"));
   }
   return 0;
 }

@@ -21,11 +21,15 @@ struct RunSettings {
   bool consoleSharesTerminalWithErrors = false;
 };
 
+// The name that begins each of its problem lines.
+inline constexpr char kConverterName[] = "trellin-convert";
+
 // Reads config.ini from the working directory, makes the sink with
 // `sinkCreator`, opens the configured dump and hands each of its counted
 // records to the sink. Writes the console text to `console` (one write and
 // one flush per line or mark, CR LF line ends) and one line per problem to
-// `errors`. Problems never change the console text: a dump that cannot be
+// `errors`; a record's lines name the exercise file the sink named for
+// it. Problems never change the console text: a dump that cannot be
 // read shows a count of 0, and a dump that ends early shows its stored count
 // but converts only its whole records. Always returns 0.
 int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
@@ -33,6 +37,11 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::os
 // The same with config.ini and the dump read through `files` (tests); the
 // sink writes wherever its creator points it.
 int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
+                  FileSystem& files, const RunSettings& settings = {});
+// The same with each problem handed to `problems` (the page keeps them as
+// values); the lines on `errors` above are ProblemLines(errors,
+// kConverterName), CR LF.
+int runConversion(const SinkCreator& sinkCreator, std::ostream& console, ProblemReporter& problems,
                   FileSystem& files, const RunSettings& settings = {});
 
 }  // namespace trellin

@@ -33,9 +33,11 @@ class RecordingSink : public RecordSink {
  public:
   RecordingSink(RunResult& result, const std::ostringstream& console)
       : result_(result), console_(console) {}
-  void consume(ExerciseRecord& record) override {
+  // Names no exercise file, so the record's lines name none.
+  std::optional<std::string> consume(ExerciseRecord& record) override {
     result_.records.push_back(record);
     result_.consoleSizes.push_back(console_.str().size());
+    return std::nullopt;
   }
   void useWriterSettings(const WriterSettings& settings) override {
     result_.settings.push_back(settings);
@@ -218,6 +220,63 @@ TEST_F(ConversionRunTest, CountsBeyondTheTablesAreReportedPerRecord) {
   ASSERT_EQ(lines.size(), 2u) << result.errors;
   EXPECT_NE(lines[0].find("record 2: lap count 50"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("record 2: sample count 61"), std::string::npos) << lines[1];
+}
+
+// With the real writer, a record's lines come after its file was named and
+// name it; the same run through a ProblemList gives each problem as a value
+// with what it is about, which is all a front end needs to place it. On a
+// shared terminal the first line after a mark starts a line of its own.
+TEST(ConversionRunMemoryTest, ARecordsLinesNameItsExerciseFileAndCarryItAsData) {
+  RecordBuilder tooMany = plausibleRecord().date(4, 9);
+  tooMany.set(offset::kLapCount, 45).set(offset::kSampleCount, 61);
+  const std::string dump = makeDump({plausibleRecord().date(4, 2), tooMany}, 3);
+  const auto run = [&](auto&& reportTo) {
+    MemoryFileSystem files;
+    files.addFile("config.ini", configText("dump.bin", 5));
+    files.addFile("dump.bin", dump);
+    std::ostringstream console;
+    runConversion(
+        [&](const ConverterConfig& config, ProblemReporter& problems) {
+          return std::make_unique<HrmWriter>(config, problems, files);
+        },
+        console, reportTo, files, {.consoleSharesTerminalWithErrors = true});
+    EXPECT_EQ(console.str(), consoleText(3, 2));
+  };
+
+  std::ostringstream errors;
+  run(errors);
+  EXPECT_EQ(
+      errors.str(),
+      "\r\ntrellin-convert: dump file \"dump.bin\", record 2 (exercise file \"05040901.hrm\"): "
+      "lap count 45 is more than 44; converted with 44 laps\r\n"
+      "trellin-convert: dump file \"dump.bin\", record 2 (exercise file \"05040901.hrm\"): "
+      "sample count 61 is more than 60; converted with 60 samples\r\n"
+      "\r\ntrellin-convert: dump file \"dump.bin\" holds only 2 of its 3 records; records 3 to 3 "
+      "not converted\r\n");
+
+  ProblemList list;
+  run(list);
+  const struct {
+    ProblemSubject subject;
+    ProblemKind kind;
+    const char* fileName;
+    int recordNumber;
+  } expected[] = {
+      {ProblemSubject::kRecord, ProblemKind::kLapCountTooLarge, "05040901.hrm", 2},
+      {ProblemSubject::kRecord, ProblemKind::kSampleCountTooLarge, "05040901.hrm", 2},
+      {ProblemSubject::kDump, ProblemKind::kDumpRecordsMissing, "dump.bin", 0},
+  };
+  ASSERT_EQ(list.problems().size(), std::size(expected));
+  std::vector<std::string> lines = linesOf(errors.str());
+  std::erase(lines, "");  // the shared terminal's line breaks
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const Problem& problem = list.problems()[i];
+    EXPECT_EQ(problem.subject, expected[i].subject) << i;
+    EXPECT_EQ(problem.kind, expected[i].kind) << i;
+    EXPECT_EQ(problem.fileName, expected[i].fileName) << i;
+    EXPECT_EQ(problem.recordNumber, expected[i].recordNumber) << i;
+    EXPECT_EQ(problemLine(kConverterName, problem), lines[i]) << i;
+  }
 }
 
 // The name reaches the system as config.ini spells it: UTF-8 as it is, and

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/file_system.h"
@@ -32,8 +33,10 @@ class RecordSink {
   // Called once per exercise record, after its last byte was decoded and
   // before the run prints its progress mark. May change `record` in place;
   // the next decode rewrites whatever it changes. Reports no failure to the
-  // caller: when it returns, all work for the record is done.
-  virtual void consume(ExerciseRecord& record) = 0;
+  // caller: when it returns, all work for the record is done. Returns the
+  // name of the exercise file made for the record (written or not), which
+  // the run's lines about the record then name; nullopt when it names none.
+  virtual std::optional<std::string> consume(ExerciseRecord& record) = 0;
 
   // Called once, after the dump was opened and before the first record:
   // where and how the files made from it are to be written.

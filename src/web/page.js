@@ -240,6 +240,7 @@ async function convertDump(file, year, rest) {
   const bytes = await bytesOf(file);
   const converted = Module.convertDump(file.name, bytes, year % 100, rest);
   const result = exportAll(converted.files, converted.problems);
+  result.speaksOfConfigFile = result.speaksOfConfigFile || converted.speaksOfConfigFile;
   if (converted.dumpName !== file.name) {
     result.note = 'The messages call ' + file.name + ' ' + converted.dumpName +
                   ': its name does not fit in config.ini, which holds at most 48 bytes.';
@@ -253,12 +254,12 @@ async function readExerciseFiles(files) {
   for (const file of files) {
     const twin = inputs.find((input) => outputStem(input.name) === outputStem(file.name));
     if (twin && twin.name === file.name) {
-      problems.push(file.name + ' is chosen twice; the first one is used.');
+      problems.push({ text: file.name + ' is chosen twice; the first one is used.' });
       continue;
     }
     if (twin) {
-      problems.push(file.name + ' would give the same file names as ' + twin.name +
-                    '; the first one is used.');
+      problems.push({ text: file.name + ' would give the same file names as ' + twin.name +
+                            '; the first one is used.' });
       continue;
     }
     inputs.push({ name: file.name, bytes: await bytesOf(file) });
@@ -273,22 +274,39 @@ function outputStem(name) {
   return name.replace(/\.hrm$/i, '').toLowerCase();
 }
 
-// Every exercise file in every format, with the table's summary and each
-// line the export printed for it (a line printed by several formats once).
+// The subjects whose problems stand in the row of the exercise file they
+// name (problem.h's names); all others, and those naming a file without a
+// row, stand above the table.
+const kRowSubjects = ['record', 'exercise-file'];
+
+function isAbout(problem, exerciseName) {
+  return kRowSubjects.includes(problem.subject) && problem.fileName === exerciseName;
+}
+
+// Every exercise file in every format, with the table's summary, the
+// problems of `problems` about it and each problem the export had with it
+// (one that several formats had, once). `problems` are the module's
+// {subject, fileName, kind, text} and the page's own {text}; those about no
+// exercise file stay the result's.
 function exportAll(inputs, problems) {
   const exportOptions = ['--sport', ui.sport.value, ...zoneArguments()];
+  let speaksOfConfigFile = false;
   const exercises = inputs.map((input) => {
-    const exercise = { name: input.name, bytes: input.bytes, outputs: {}, problems: [] };
+    const exercise = { name: input.name, bytes: input.bytes, outputs: {},
+                       problems: problems.filter((problem) => isAbout(problem, input.name)) };
     exercise.summary = Module.summarizeExercise(input.bytes);
     for (const format of formatNames) {
       const run = Module.exportExercise(input.name, input.bytes, ['--format', format, ...exportOptions]);
-      for (const line of run.problems) {
-        if (!exercise.problems.includes(line)) exercise.problems.push(line);
+      for (const problem of run.problems) {
+        if (!exercise.problems.some((known) => known.text === problem.text)) exercise.problems.push(problem);
       }
+      speaksOfConfigFile = speaksOfConfigFile || run.speaksOfConfigFile;
       if (run.files.length > 0) exercise.outputs[format] = run.files[0];
     }
     return exercise;
   });
+  const aboveTheTable = problems.filter(
+      (problem) => !exercises.some((exercise) => isAbout(problem, exercise.name)));
   // In time order (names sort 2000 before 1999); files that cannot be read
   // last, by name.
   const key = (exercise) => exercise.summary.problem === undefined
@@ -296,7 +314,7 @@ function exportAll(inputs, problems) {
         exercise.summary.start.padStart(8, '0') + ' ' + exercise.name
       : '1 ' + exercise.name;
   exercises.sort((a, b) => (key(a) < key(b) ? -1 : key(a) > key(b) ? 1 : 0));
-  return { exercises, problems };
+  return { exercises, problems: aboveTheTable, speaksOfConfigFile };
 }
 
 // --- Showing the result ---------------------------------------------------
@@ -328,11 +346,14 @@ function cell(row, label, content) {
   return td;
 }
 
-function problemList(lines) {
+// The problems' words, each item marked with its kind when the module gave
+// one.
+function problemList(problems) {
   const list = document.createElement('ul');
-  for (const line of lines) {
+  for (const problem of problems) {
     const item = document.createElement('li');
-    item.textContent = line;
+    item.textContent = problem.text;
+    if (problem.kind) item.dataset.kind = problem.kind;
     list.append(item);
   }
   return list;
@@ -421,9 +442,8 @@ function showResult(result) {
   ui.rows.replaceChildren();
   result.exercises.forEach(addRow);
   ui.result.hidden = result.exercises.length === 0;
-  const allLines = result.problems.concat(...result.exercises.map((exercise) => exercise.problems));
   const notes = [];
-  if (allLines.some((line) => line.includes('config.ini'))) {
+  if (result.speaksOfConfigFile) {
     notes.push('The messages are the console programs\' own words: where they speak of ' +
                'config.ini, they mean this form.');
   }

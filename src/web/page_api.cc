@@ -4,7 +4,8 @@
 // in-memory file system, which the POSIX platform file serves like a disk:
 // the inputs are put there as files, the run writes its files beside them,
 // and every file it leaves is read back. So the page gets the programs'
-// bytes and their problem lines, and knows nothing of the formats.
+// bytes and their problems (as values, through ProblemList), and knows
+// nothing of the formats.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -14,9 +15,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "base/problem_reporter.h"
 #include "base/text_forms.h"
 #include "zones/built_in_zones.h"
 #include "exercise/exercise.h"
@@ -95,19 +98,28 @@ val bytesForJs(const std::string& bytes) {
                                           reinterpret_cast<const unsigned char*>(bytes.data())));
 }
 
-// The problem lines of a stream, one string each, line ends dropped.
-val linesForJs(const std::string& text) {
-  val lines = val::array();
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.call<void>("push", line);
-    start = end + 1;
+// Each problem as {subject, fileName, kind, text}: the names problem.h
+// gives, and the line `program` prints, without its line end. The page
+// places a problem by its subject and file name and shows its text.
+val problemsForJs(const std::vector<trellin::Problem>& problems, std::string_view program) {
+  val list = val::array();
+  for (const trellin::Problem& problem : problems) {
+    val item = val::object();
+    item.set("subject", std::string(trellin::problemSubjectName(problem.subject)));
+    item.set("fileName", problem.fileName);
+    item.set("kind", std::string(trellin::problemKindName(problem.kind)));
+    item.set("text", trellin::problemLine(program, problem));
+    list.call<void>("push", item);
   }
-  return lines;
+  return list;
+}
+
+// Whether any of the lines speaks of config.ini, which on the page is the
+// form: the page then says so once.
+bool speaksOfConfigFile(const std::vector<trellin::Problem>& problems) {
+  return std::any_of(problems.begin(), problems.end(), [](const trellin::Problem& problem) {
+    return problem.text.find(trellin::kConfigFileName) != std::string::npos;
+  });
 }
 
 val filesForJs(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -138,8 +150,9 @@ std::string dumpNameFor(const std::string& userName) {
 // Converts the dump `bytes` (the user's file `userName`) as trellin-convert
 // does with a config.ini of these values; `startYear` is the two digits
 // 0..99 and written without a leading zero, so it reads as decimal. Gives
-// {files: [{name, bytes}], problems: [line], dumpName: the dump's name in
-// config.ini and so in the lines}.
+// {files: [{name, bytes}], problems: [problemsForJs], speaksOfConfigFile,
+// dumpName: the dump's name in config.ini and so in the lines}; a record's
+// problem names its exercise file as fileName.
 val convertDump(const std::string& userName, const std::string& bytes, int startYear,
                 int restingHeartRate) {
   ScratchFolder folder;
@@ -152,15 +165,16 @@ val convertDump(const std::string& userName, const std::string& bytes, int start
   folder.put(trellin::kConfigFileName, config);
   folder.put(dumpName, bytes);
   std::ostringstream console;
-  std::ostringstream errors;
+  trellin::ProblemList problems;
   trellin::runConversion(
-      [](const trellin::ConverterConfig& settings, trellin::ProblemReporter& problems) {
-        return std::make_unique<trellin::HrmWriter>(settings, problems);
+      [](const trellin::ConverterConfig& settings, trellin::ProblemReporter& reporter) {
+        return std::make_unique<trellin::HrmWriter>(settings, reporter);
       },
-      console, errors);
+      console, problems, trellin::systemFileSystem());
   val result = val::object();
   result.set("files", filesForJs(folder.filesBut({trellin::kConfigFileName, dumpName})));
-  result.set("problems", linesForJs(errors.str()));
+  result.set("problems", problemsForJs(problems.problems(), trellin::kConverterName));
+  result.set("speaksOfConfigFile", speaksOfConfigFile(problems.problems()));
   result.set("dumpName", dumpName);
   return result;
 }
@@ -168,7 +182,8 @@ val convertDump(const std::string& userName, const std::string& bytes, int start
 // Exports the exercise file `bytes` named `name` as
 // `trellin-export ARGUMENTS... NAME` does (the arguments as the command line
 // has them: "--format", "svg", "--time-zone", "Europe/Berlin"). Gives
-// {status, files: [{name, bytes}], problems: [line]}.
+// {status, files: [{name, bytes}], problems: [problemsForJs],
+// speaksOfConfigFile}; the file's problems name `name` as fileName.
 val exportExercise(const std::string& name, const std::string& bytes, val arguments) {
   ScratchFolder folder;
   folder.put(name, bytes);
@@ -182,13 +197,16 @@ val exportExercise(const std::string& name, const std::string& bytes, val argume
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   std::ostringstream out;
-  std::ostringstream errors;
-  const int status = trellin::runExport(static_cast<int>(words.size()), argv.data(),
-                                        TRELLIN_VERSION, out, errors);
+  std::ostringstream usage;  // the page's arguments are always right
+  trellin::ProblemList problems;
+  const int status =
+      trellin::runExport(static_cast<int>(words.size()), argv.data(), TRELLIN_VERSION, out, usage,
+                         problems, trellin::systemFileSystem());
   val result = val::object();
   result.set("status", status);
   result.set("files", filesForJs(folder.filesBut({name})));
-  result.set("problems", linesForJs(errors.str()));
+  result.set("problems", problemsForJs(problems.problems(), trellin::kExportName));
+  result.set("speaksOfConfigFile", speaksOfConfigFile(problems.problems()));
   return result;
 }
 

@@ -176,6 +176,18 @@ async function rowMessages(page, exercise) {
   return row.locator('td[data-label=Messages] li').allTextContents();
 }
 
+// The converter's lines of a native run as the page must place them: a
+// record's line, which names its exercise file, in that file's row, and
+// every other one above the table: {above: [line], rows: {exercise: [line]}}.
+function placedLines(native) {
+  const placed = { above: [], rows: {} };
+  for (const line of native.problems) {
+    const name = native.exercises.find((exercise) => line.includes(`(exercise file "${exercise}")`));
+    if (name) (placed.rows[name] = placed.rows[name] || []).push(line); else placed.above.push(line);
+  }
+  return placed;
+}
+
 function sameLines(label, shown, expected) {
   check(JSON.stringify(shown) === JSON.stringify(expected),
         `${label}: the page shows\n  ${shown.join('\n  ')}\nthe programs print\n  ${expected.join('\n  ')}`);
@@ -194,14 +206,16 @@ async function convertAndCompare(page, label, dumpPath, values) {
   const exported = nativeExports(native.dir, native.exercises, formats, exportOptions);
   check(await page.locator('#exercises tbody tr').count() === native.exercises.length,
         `${label}: one row per exercise`);
-  sameLines(`${label}: conversion lines`, await shownMessages(page), native.problems);
+  const placed = placedLines(native);
+  sameLines(`${label}: conversion lines above the table`, await shownMessages(page), placed.above);
   if (values.compareRows) {
     for (const name of native.exercises) {
-      sameLines(`${label}: ${name}`, await rowMessages(page, name), exported.problems[name]);
+      sameLines(`${label}: ${name}`, await rowMessages(page, name),
+                [...(placed.rows[name] || []), ...exported.problems[name]]);
     }
   }
   compareFiles(label, await downloadZip(page, label), exported.files);
-  return { milliseconds, native, exported, formats };
+  return { milliseconds, native, exported, formats, placed };
 }
 
 // A screenshot of the whole page, or with `firstScreen` of what a screen of
@@ -312,6 +326,30 @@ try {
   await screenshot(page, 'page-sample-360.png', 360);
   await page.setViewportSize({ width: 1280, height: 800 });
 
+  // A record's lines stand in its exercise's row: the golden dump of a
+  // record counting 61 samples and one counting 45 laps, whose lines name
+  // their exercise files. Nothing stands above the table.
+  {
+    const label = 'counts-above-the-tables';
+    const dumpPath = path.join(sourceDir, 'tests/golden/counts_above_the_tables/dump.bin');
+    const golden = await convertAndCompare(page, label, dumpPath,
+                                           { year: 2005, rest: 52, sport: 'running', compareRows: true });
+    check(golden.native.problems.length === 2 &&
+          golden.native.exercises.every((name) => (golden.placed.rows[name] || []).length === 1),
+          `${label}: one converter line per exercise: ${golden.native.problems.join(' / ')}`);
+    check(await page.locator('#messages').isHidden(), `${label}: nothing above the table`);
+    for (const name of golden.native.exercises) {
+      const items = page.locator('#exercises tbody tr').filter({ has: page.getByText(name, { exact: true }) })
+          .locator('td[data-label=Messages] li');
+      const shown = [];
+      for (const item of await items.all()) {
+        shown.push(`${await item.textContent()} [${await item.getAttribute('data-kind')}]`);
+      }
+      console.log(`${label}: the row of ${name} shows: ${shown.join(' / ')}`);
+    }
+    console.log(`${label}: above the table: ${(await shownMessages(page)).length} lines`);
+  }
+
   // Bad dumps: the converter's lines word for word, and what could be
   // converted; each Convert replaces the table.
   const sampleBytes = fs.readFileSync(path.join(sourceDir, 'sample/sample.dmp'));
@@ -370,6 +408,10 @@ try {
                                          { year: 2079, rest: 0, sport: 'other', compareRows: true });
   console.log(`future: the first row shows: ` +
               (await rowMessages(page, future.native.exercises[0])).join(' / '));
+  // The export's line speaks of config.ini, which here is the form: the
+  // page says so once.
+  check((await page.locator('#page-note').textContent()).includes('they mean this form'),
+        'future: a note says what config.ini means on the page');
   await screenshot(page, 'page-warnings-1280.png', 1280);
   await screenshot(page, 'page-warnings-360.png', 360);
   await page.setViewportSize({ width: 1280, height: 800 });

@@ -210,6 +210,23 @@ GoldenCase yearRollAndSameDate() {
   return {"year_roll_and_same_date", config(99, 50), trellin::makeDump(records)};
 }
 
+// Count bytes above what the tables hold: the first record counts 61
+// samples, the second 45 laps. Each is converted with what the table holds,
+// and its line names the exercise file it became.
+GoldenCase countsAboveTheTables() {
+  RecordBuilder manySamples = trellin::plausibleRecord().date(4, 9);
+  samples(manySamples, 70, trellin::kSampleSlots);
+  manySamples.set(offset::kSampleCount, trellin::kSampleSlots + 1);
+  RecordBuilder manyLaps = trellin::plausibleRecord().date(4, 16);
+  std::vector<LapValues> laps;
+  for (int j = 0; j < trellin::kLapRows; ++j) {
+    laps.push_back({.lapFieldA = 120 + j, .lapFieldB = 140 + j, .minutes = j + 1});
+  }
+  manyLaps.laps(laps);
+  manyLaps.set(offset::kLapCount, trellin::kLapRows + 1);
+  return {"counts_above_the_tables", config(5, 52), trellin::makeDump({manySamples, manyLaps})};
+}
+
 // Three records counted, the third cut 300 bytes in, as a copy that stopped
 // early would leave it.
 std::string recordCutShort() {
@@ -238,6 +255,7 @@ std::vector<GoldenCase> goldenCases() {
   std::vector<GoldenCase> cases = {lapsAndSamples(), noLapsNoSamples(), hourFlagAndOddInterval(),
                                    fortyFourLaps(), yearRollAndSameDate()};
   for (GoldenCase& c : problemCases()) cases.push_back(std::move(c));
+  cases.push_back(countsAboveTheTables());
   return cases;
 }
 

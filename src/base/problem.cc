@@ -1,0 +1,105 @@
+#include "base/problem.h"
+
+#include <utility>
+
+namespace trellin {
+
+// No default branch: a new subject or kind without its name does not build.
+// "" is for a value outside the enumeration.
+std::string_view problemSubjectName(ProblemSubject subject) {
+  switch (subject) {
+    case ProblemSubject::kRun:
+      return "run";
+    case ProblemSubject::kConfigFile:
+      return "config-file";
+    case ProblemSubject::kDump:
+      return "dump";
+    case ProblemSubject::kRecord:
+      return "record";
+    case ProblemSubject::kExerciseFile:
+      return "exercise-file";
+  }
+  return "";
+}
+
+std::string_view problemKindName(ProblemKind kind) {
+  switch (kind) {
+    case ProblemKind::kArgumentsIgnored:
+      return "arguments-ignored";
+    case ProblemKind::kStandardOutputUnwritable:
+      return "standard-output-unwritable";
+    case ProblemKind::kConfigUnreadable:
+      return "config-unreadable";
+    case ProblemKind::kConfigTooLong:
+      return "config-too-long";
+    case ProblemKind::kConfigUtf16:
+      return "config-utf16";
+    case ProblemKind::kConfigValue:
+      return "config-value";
+    case ProblemKind::kNoDumpNamed:
+      return "no-dump-named";
+    case ProblemKind::kDumpUnopened:
+      return "dump-unopened";
+    case ProblemKind::kDumpTooShort:
+      return "dump-too-short";
+    case ProblemKind::kDumpRecordsMissing:
+      return "dump-records-missing";
+    case ProblemKind::kLapCountTooLarge:
+      return "lap-count-too-large";
+    case ProblemKind::kSampleCountTooLarge:
+      return "sample-count-too-large";
+    case ProblemKind::kExerciseFileUnwritten:
+      return "exercise-file-unwritten";
+    case ProblemKind::kUsage:
+      return "usage";
+    case ProblemKind::kTimeZoneUnknown:
+      return "time-zone-unknown";
+    case ProblemKind::kOutputFolderUnusable:
+      return "output-folder-unusable";
+    case ProblemKind::kInputUnreadable:
+      return "input-unreadable";
+    case ProblemKind::kExerciseFileInvalid:
+      return "exercise-file-invalid";
+    case ProblemKind::kExerciseFileNote:
+      return "exercise-file-note";
+    case ProblemKind::kTimesOutsideDates:
+      return "times-outside-dates";
+    case ProblemKind::kTimesOutsideFit:
+      return "times-outside-fit";
+    case ProblemKind::kStartsAfterToday:
+      return "starts-after-today";
+    case ProblemKind::kSamplesWithoutInterval:
+      return "samples-without-interval";
+    case ProblemKind::kOutputRefused:
+      return "output-refused";
+    case ProblemKind::kOutputUnwritten:
+      return "output-unwritten";
+  }
+  return "";
+}
+
+Problem runProblem(ProblemKind kind, std::string text) {
+  Problem problem;
+  problem.kind = kind;
+  problem.text = std::move(text);
+  return problem;
+}
+
+Problem fileProblem(ProblemSubject subject, ProblemKind kind, std::string fileName, int line,
+                    std::string text) {
+  Problem problem;
+  problem.subject = subject;
+  problem.kind = kind;
+  problem.fileName = std::move(fileName);
+  problem.line = line;
+  problem.text = std::move(text);
+  return problem;
+}
+
+std::string problemLine(std::string_view program, const Problem& problem) {
+  std::string line(program);
+  line.append(": ").append(problem.text);
+  return line;
+}
+
+}  // namespace trellin

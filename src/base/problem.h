@@ -1,0 +1,83 @@
+// A problem as a value: what it is about, what kind it is, and its words.
+// The programs print it as one line; the page places it beside what it is
+// about. Every kind either program reports is listed here, so a front end
+// can tell them apart without reading their words.
+#ifndef TRELLIN_BASE_PROBLEM_H_
+#define TRELLIN_BASE_PROBLEM_H_
+
+#include <string>
+#include <string_view>
+
+namespace trellin {
+
+// What a problem is about, and so where a front end shows it.
+enum class ProblemSubject {
+  kRun,           // the run itself: its arguments, its streams, its settings
+  kConfigFile,    // config.ini, perhaps one line of it
+  kDump,          // the dump as a whole
+  kRecord,        // one record of the dump, and the exercise file it became
+  kExerciseFile,  // one exercise file: written by the converter, read by the export
+};
+
+enum class ProblemKind {
+  // The converter's run
+  kArgumentsIgnored,
+  kStandardOutputUnwritable,
+  kConfigUnreadable,
+  kConfigTooLong,
+  kConfigUtf16,
+  kConfigValue,
+  kNoDumpNamed,
+  kDumpUnopened,
+  kDumpTooShort,
+  kDumpRecordsMissing,
+  kLapCountTooLarge,
+  kSampleCountTooLarge,
+  kExerciseFileUnwritten,
+  // The export's run
+  kUsage,
+  kTimeZoneUnknown,
+  kOutputFolderUnusable,
+  kInputUnreadable,
+  kExerciseFileInvalid,
+  kExerciseFileNote,
+  kTimesOutsideDates,
+  kTimesOutsideFit,
+  kStartsAfterToday,
+  kSamplesWithoutInterval,
+  kOutputRefused,
+  kOutputUnwritten,
+};
+
+struct Problem {
+  ProblemSubject subject = ProblemSubject::kRun;
+  ProblemKind kind{};
+  // The file the subject is: config.ini, the dump, the exercise file (for a
+  // record, the one it became, "" until the sink has named it); "" for the
+  // run.
+  std::string fileName;
+  int recordNumber = 0;  // kRecord: from 1
+  int line = 0;          // the line of the file it concerns; 0: none
+  // The whole message after the program's name, as the line shows it.
+  std::string text;
+};
+
+// A problem about the run itself.
+Problem runProblem(ProblemKind kind, std::string text);
+// A problem about the file `fileName` of `subject`; `line` 0 for the whole
+// file.
+Problem fileProblem(ProblemSubject subject, ProblemKind kind, std::string fileName, int line,
+                    std::string text);
+
+// Names for front ends, fixed once given: "record", "sample-count-too-large";
+// "" for a value that is none of the enumeration's.
+std::string_view problemSubjectName(ProblemSubject subject);
+std::string_view problemKindName(ProblemKind kind);
+
+// The line a program prints for `problem`, without its line end:
+// "PROGRAM: TEXT".
+std::string problemLine(std::string_view program, const Problem& problem);
+
+}  // namespace trellin
+
+#endif  // TRELLIN_BASE_PROBLEM_H_
