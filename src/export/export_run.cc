@@ -130,9 +130,10 @@ std::int64_t secondsNow() {
 
 class Exporter {
  public:
-  Exporter(const ExportOptions& options, const ZoneRules& zone, std::string_view version,
-           Output& out, ProblemReporter& problems, FileSystem& files)
+  Exporter(const ExportOptions& options, ExportMode mode, const ZoneRules& zone,
+           std::string_view version, Output& out, ProblemReporter& problems, FileSystem& files)
       : options_(options),
+        mode_(mode),
         zone_(zone),
         version_(version),
         out_(out),
@@ -164,6 +165,7 @@ class Exporter {
   }
 
   const ExportOptions& options_;
+  ExportMode mode_;
   const ZoneRules& zone_;
   std::string_view version_;
   Output& out_;
@@ -222,7 +224,8 @@ bool Exporter::exportAll(const std::vector<Input>& inputs) {
   return all;
 }
 
-// The bytes of the output, or nullopt after reporting why there is none.
+// The bytes of the output (empty when only checking), or nullopt after
+// reporting why there is none.
 std::optional<std::string> Exporter::render(const std::string& input, const Exercise& exercise) {
   const std::string name = quoteName(input);
   const std::int64_t utcStart = zone_.utcFromLocal(exercise.localStart);
@@ -249,6 +252,8 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
     problems_.report(name + ": Interval=0 names no interval, so its " +
                      std::to_string(exercise.samples.size()) + " samples are left out");
   }
+  // Every check above, and none below: the renderers refuse nothing.
+  if (mode_ == ExportMode::kCheckOnly) return std::string();
   if (options_.format == ExportFormat::kCsv) return renderCsv(exercise, utcStart);
   if (options_.format == ExportFormat::kFit) {
     return renderFit(exercise, options_.sport, utcStart, version_);
@@ -275,6 +280,7 @@ bool Exporter::exportFile(const std::string& input, const std::string& output) {
   }
   const std::optional<std::string> text = render(input, *read.exercise);
   if (!text) return false;
+  if (mode_ == ExportMode::kCheckOnly) return true;
   if (const Result<> written =
           files_.writeAtPath(output, *text, WriteUnit::kWhole, newFileModeFrom(bytes->mode));
       !written) {
@@ -305,7 +311,7 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
 }
 
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out, std::ostream& err,
-              FileSystem& files) {
+              FileSystem& files, ExportMode mode) {
   ProblemReporter problems(err, "trellin-export", "\n");
   Command command = parseCommandLine(argc, argv);
   if (command.kind == CommandKind::kUsageError) {
@@ -345,7 +351,7 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
   for (const Input& input : inputs) {
     if (!input.problem) command.options.files.push_back(input.file);
   }
-  Exporter exporter(options, *zone.rules, version, output, problems, files);
+  Exporter exporter(options, mode, *zone.rules, version, output, problems, files);
   const bool all = exporter.exportAll(inputs);
   return output.arrived(problems) && all ? kExitSuccess : kExitSomeNotExported;
 }
