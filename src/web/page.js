@@ -1,6 +1,8 @@
 // The page: the form, the table, the chart and the downloads. Every file,
 // summary and message comes from the module (src/web/page_api.cc), which
-// runs the programs' own code; nothing here reads or writes the formats.
+// runs the programs' own code in the page's worker (worker.js); nothing
+// here reads or writes the formats. A file is made when it is first asked
+// for (a download, the chart, the zip) and kept.
 
 // What trellin-export can write, in the order a row offers them. The chart
 // is the "svg" file, shown when the module writes it.
@@ -9,6 +11,9 @@ const kFormats = ['tcx', 'fit', 'csv', 'svg'];
 // and would only fill the page's memory.
 const kMaxInputBytes = 64 * 1024 * 1024;
 const kZipName = 'exercise-files.zip';
+// Rows built in one task: few enough that the page stays responsive while
+// a long table is built, also on a slow phone.
+const kRowsPerPart = 40;
 const kMimeTypes = {
   hrm: 'text/plain', tcx: 'application/xml', csv: 'text/csv',
   fit: 'application/octet-stream', svg: 'image/svg+xml', zip: 'application/zip',
@@ -18,7 +23,8 @@ const $ = (id) => document.getElementById(id);
 const ui = {
   main: document.querySelector('main'), form: $('form'), drop: $('drop'), files: $('files'),
   year: $('year'), rest: $('rest'), zone: $('zone'), zoneHint: $('zone-hint'), sport: $('sport'), convert: $('convert'),
-  status: $('status'), messages: $('messages'), messageList: $('message-list'),
+  status: $('status'), progressLine: $('progress-line'), progress: $('progress'),
+  progressText: $('progress-text'), messages: $('messages'), messageList: $('message-list'),
   result: $('result'), rows: document.querySelector('#exercises tbody'),
   downloadAll: $('download-all'), chart: $('chart'), chartImage: $('chart-image'),
   chartCaption: $('chart-caption'), pageNote: $('page-note'),
@@ -26,7 +32,7 @@ const ui = {
 
 // The shown result: its exercises and the blob: URLs made for it, revoked
 // when the next result replaces it.
-let shown = { exercises: [], urls: [] };
+let shown = { exercises: [], urls: [], chartIndex: -1 };
 let converterReady = false;
 
 function setStatus(text, isProblem) {
@@ -42,30 +48,84 @@ function showFailure(text) {
   setStatus(text, true);
 }
 
-// The module's settings; its script, which follows the page's, reads them.
-window.Module = {
-  onRuntimeInitialized() {
-    try {
-      fillZoneList(Module.zoneNames());
-      for (const box of document.querySelectorAll('.downloads input[type=checkbox]')) {
-        const available = kFormats.includes(box.value);
-        box.disabled = !available;
-        if (!available) box.checked = false;
+// --- The converter, in its worker -----------------------------------------
+
+// The module in a worker made from the page's inert worker script, one
+// message per call: call(name, args, onProgress) resolves to what the
+// module's function `name` (or the worker's own, see worker.js) gives.
+class Converter {
+  constructor(onReady, onFailure) {
+    const text = $('worker-script').textContent;
+    const url = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
+    this.pending = new Map();
+    this.nextId = 1;
+    this.onFailure = onFailure;
+    this.worker = new Worker(url);
+    this.worker.onmessage = (event) => {
+      const message = event.data;
+      if (message.ready) {
+        URL.revokeObjectURL(url);
+        onReady();
+      } else if (message.aborted !== undefined) {
+        this.fail('The converter stopped (' + message.aborted + '). It needs a current browser; ' +
+                  'reload the page to start again.');
+      } else {
+        this.answer(message);
       }
-      converterReady = true;
-      ui.convert.disabled = false;
-      setStatus('Choose a dump, the year of its first exercise, and press Convert.');
-    } catch (error) {
-      showFailure('The converter could not start: ' + error);
+    };
+    this.worker.onerror = (event) => {
+      event.preventDefault();
+      this.fail('The converter could not start: ' + (event.message || 'its worker failed') + '.');
+    };
+  }
+
+  call(name, args, onProgress) {
+    const id = this.nextId++;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject, onProgress });
+      this.worker.postMessage({ id, name, args, wantsProgress: Boolean(onProgress) });
+    });
+  }
+
+  answer(message) {
+    const call = this.pending.get(message.id);
+    if (!call) return;
+    if (message.progress) {
+      call.onProgress(...message.progress);
+      return;
     }
-  },
-  // Also when the WebAssembly cannot start at all, as in a browser too old
-  // for it.
-  onAbort(what) {
-    showFailure('The converter stopped (' + what + '). It needs a current browser; ' +
-                'reload the page to start again.');
-  },
-};
+    this.pending.delete(message.id);
+    if (message.error !== undefined) call.reject(new ConverterProblem(message.error));
+    else call.resolve(message.result);
+  }
+
+  // The worker is of no more use: every call waiting fails, and the page says why.
+  fail(text) {
+    this.worker.terminate();
+    for (const call of this.pending.values()) call.reject(new ConverterProblem(text));
+    this.pending.clear();
+    this.onFailure(text);
+  }
+}
+
+// What the converter's worker answered instead of a result.
+class ConverterProblem extends Error {}
+
+async function onConverterReady() {
+  try {
+    fillZoneList(await converter.call('zoneNames', []));
+    for (const box of document.querySelectorAll('.downloads input[type=checkbox]')) {
+      const available = kFormats.includes(box.value);
+      box.disabled = !available;
+      if (!available) box.checked = false;
+    }
+    converterReady = true;
+    ui.convert.disabled = false;
+    setStatus('Choose a dump, the year of its first exercise, and press Convert.');
+  } catch (error) {
+    showFailure('The converter could not start: ' + error.message);
+  }
+}
 
 window.addEventListener('error', (event) => {
   showFailure('Something went wrong in the page: ' + event.message + '. Reload it to start again.');
@@ -173,9 +233,27 @@ async function bytesOf(file) {
   }
 }
 
-// Lets the browser paint the status before a long call blocks it.
-function nextPaint() {
-  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+// Lets the page's thread draw and answer between two parts of a long job.
+function nextTask() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = resolve;
+    channel.port2.postMessage(null);
+  });
+}
+
+// How far a job is: `text` beside a bar at `done` of `count`, a moving bar
+// while the count is not known; hidden by showProgress(null).
+function showProgress(text, done, count) {
+  ui.progressLine.hidden = text === null;
+  if (text === null) return;
+  ui.progressText.textContent = text;
+  if (count > 0) {
+    ui.progress.max = count;
+    ui.progress.value = done;
+  } else {
+    ui.progress.removeAttribute('value');
+  }
 }
 
 async function onConvert(event) {
@@ -198,13 +276,12 @@ async function onConvert(event) {
   }
   ui.convert.disabled = true;
   ui.main.setAttribute('aria-busy', 'true');
-  setStatus('Converting…');
+  setStatus('');
   try {
-    await nextPaint();
     const started = performance.now();
     const result = choice.dump ? await convertDump(choice.dump, year, rest)
                                : await readExerciseFiles(choice.exerciseFiles);
-    showResult(result);
+    await showResult(result);
     const seconds = ((performance.now() - started) / 1000).toFixed(1);
     const count = result.exercises.length;
     const exercisesText = count === 1 ? '1 exercise' : count + ' exercises';
@@ -217,6 +294,7 @@ async function onConvert(event) {
               : 'No exercises: the dump holds none.',
               count === 0);
   } finally {
+    showProgress(null);
     ui.main.removeAttribute('aria-busy');
     if (converterReady) ui.convert.disabled = false;
   }
@@ -226,8 +304,10 @@ async function onConvert(event) {
 
 async function convertDump(file, year, rest) {
   const bytes = await bytesOf(file);
-  const converted = Module.convertDump(file.name, bytes, year % 100, rest);
-  const result = exportAll(converted.files, converted.problems);
+  showProgress('Converting…', 0, 0);
+  const converted = await converter.call('convertDump', [file.name, bytes, year % 100, rest],
+      (done, count) => showProgress('Converting: exercise ' + done + ' of ' + count, done, count));
+  const result = await checkAll(converted.files, converted.problems);
   if (converted.dumpName !== file.name) {
     result.note = 'The messages call ' + file.name + ' ' + converted.dumpName +
                   ': its name does not fit in config.ini, which holds at most 48 bytes.';
@@ -250,8 +330,10 @@ async function readExerciseFiles(files) {
       continue;
     }
     inputs.push({ name: file.name, bytes: await bytesOf(file) });
+    showProgress('Reading: exercise file ' + inputs.length + ' of ' + files.length,
+                 inputs.length, files.length);
   }
-  return exportAll(inputs, problems);
+  return checkAll(inputs, problems);
 }
 
 // What the outputs of an exercise file are named after, as trellin-export
@@ -261,22 +343,21 @@ function outputStem(name) {
   return name.replace(/\.hrm$/i, '').toLowerCase();
 }
 
-// Every exercise file in every format, with the table's summary and each
-// line the export printed for it (a line printed by several formats once).
-function exportAll(inputs, problems) {
+// Every exercise file with the table's summary, in time order, each with
+// `checked`: the promise of the formats it can be written in and the lines
+// their exports print (in `formats` and `problems` once it is kept). The
+// checks are asked for all at once and come back in the table's order, so
+// its first rows can be shown before the last are checked; the first
+// exercise's chart is asked for right after its check.
+async function checkAll(inputs, problems) {
   const exportOptions = ['--sport', ui.sport.value, ...zoneArguments()];
-  const exercises = inputs.map((input) => {
-    const exercise = { name: input.name, bytes: input.bytes, outputs: {}, problems: [] };
-    exercise.summary = Module.summarizeExercise(input.bytes);
-    for (const format of kFormats) {
-      const run = Module.exportExercise(input.name, input.bytes, ['--format', format, ...exportOptions]);
-      for (const line of run.problems) {
-        if (!exercise.problems.includes(line)) exercise.problems.push(line);
-      }
-      if (run.files.length > 0) exercise.outputs[format] = run.files[0];
-    }
-    return exercise;
-  });
+  const exercises = inputs.map((input) => ({
+    name: input.name, bytes: input.bytes, exportOptions, formats: [], problems: [],
+    files: { hrm: { name: input.name, bytes: input.bytes } }, making: {},
+  }));
+  const summaries = await Promise.all(
+      exercises.map((exercise) => converter.call('summarizeExercise', [exercise.bytes])));
+  exercises.forEach((exercise, index) => { exercise.summary = summaries[index]; });
   // In time order (names sort 2000 before 1999); files that cannot be read
   // last, by name.
   const key = (exercise) => exercise.summary.problem === undefined
@@ -284,7 +365,36 @@ function exportAll(inputs, problems) {
         exercise.summary.start.padStart(8, '0') + ' ' + exercise.name
       : '1 ' + exercise.name;
   exercises.sort((a, b) => (key(a) < key(b) ? -1 : key(a) > key(b) ? 1 : 0));
+  let checkedCount = 0;
+  exercises.forEach((exercise, index) => {
+    exercise.checked = converter.call('checkExercise',
+                                      [exercise.name, exercise.bytes, kFormats, exportOptions])
+        .then((check) => {
+          exercise.formats = check.formats;
+          exercise.problems = check.problems;
+          checkedCount += 1;
+          showProgress('Checking: exercise ' + checkedCount + ' of ' + exercises.length,
+                       checkedCount, exercises.length);
+        });
+    if (index === 0) exercise.chartMade = fileOf(exercise, 'svg');
+  });
   return { exercises, problems };
+}
+
+// The exercise's file in `format` ({name, bytes}, or null when the export
+// makes none), made in the worker when first asked for and kept.
+function fileOf(exercise, format) {
+  if (!exercise.making[format]) {
+    exercise.making[format] = exercise.files[format]
+        ? Promise.resolve(exercise.files[format])
+        : converter.call('exportExercise', [exercise.name, exercise.bytes,
+                                            ['--format', format, ...exercise.exportOptions]])
+            .then((run) => {
+              exercise.files[format] = run.files[0] || null;
+              return exercise.files[format];
+            });
+  }
+  return exercise.making[format];
 }
 
 // --- Showing the result ---------------------------------------------------
@@ -296,16 +406,31 @@ function urlFor(bytes, type) {
 }
 
 // The file's blob: URL is made when the link is first followed (its click
-// comes before the browser reads the href), not for every file at once.
-function downloadLink(file, format) {
+// comes before the browser reads the href), not for every file at once; a
+// file not made yet is made first, and the link then followed again.
+function downloadLink(exercise, format) {
   const link = document.createElement('a');
   link.href = '#';
-  link.addEventListener('click', () => {
-    if (link.getAttribute('href') === '#') link.href = urlFor(file.bytes, kMimeTypes[format]);
-  });
-  link.download = file.name;
   link.textContent = format.toUpperCase();
-  link.title = 'Download ' + file.name;
+  link.title = 'Download the ' + link.textContent + ' file of ' + exercise.name;
+  const follow = (file) => {
+    link.download = file.name;
+    link.href = urlFor(file.bytes, kMimeTypes[format]);
+  };
+  link.addEventListener('click', (event) => {
+    if (link.getAttribute('href') !== '#') return;
+    const file = exercise.files[format];
+    if (file) {
+      follow(file);
+      return;
+    }
+    event.preventDefault();
+    fileOf(exercise, format).then((made) => {
+      if (!made || !shown.exercises.includes(exercise)) return;
+      follow(made);
+      link.click();
+    });
+  });
   return link;
 }
 
@@ -334,7 +459,7 @@ function addRow(exercise, index) {
   const nameCell = document.createElement('th');
   nameCell.scope = 'row';
   nameCell.dataset.label = 'File';
-  if (exercise.outputs.svg) {
+  if (exercise.formats.includes('svg')) {
     const button = document.createElement('button');
     button.type = 'button';
     button.className = 'show-chart';
@@ -361,9 +486,7 @@ function addRow(exercise, index) {
   const links = document.createElement('span');
   links.className = 'links';
   links.append(downloadLink(exercise, 'hrm'));
-  for (const format of kFormats) {
-    if (exercise.outputs[format]) links.append(downloadLink(exercise.outputs[format], format));
-  }
+  for (const format of exercise.formats) links.append(downloadLink(exercise, format));
   cell(row, 'Download', links);
   const messages = cell(row, 'Messages', exercise.problems.length ? problemList(exercise.problems) : '');
   if (exercise.problems.length === 0) messages.classList.add('empty');
@@ -379,12 +502,17 @@ function dataUrl(bytes, type) {
   return 'data:' + type + ';base64,' + btoa(text);
 }
 
-function showChart(index) {
+// The chart of the exercise at `index`, once made; the row chosen at once.
+async function showChart(index) {
   const exercise = shown.exercises[index];
-  const svg = exercise && exercise.outputs.svg;
+  const drawable = Boolean(exercise) && exercise.formats.includes('svg');
+  shown.chartIndex = index;
   for (const row of ui.rows.rows) {
-    row.classList.toggle('chosen', Boolean(svg) && row.dataset.index === String(index));
+    row.classList.toggle('chosen', drawable && row.dataset.index === String(index));
   }
+  const svg = drawable ? await fileOf(exercise, 'svg') : null;
+  // A later choice, or a later result, has the say.
+  if (shown.exercises[index] !== exercise || shown.chartIndex !== index) return;
   if (!svg) {
     ui.chart.hidden = true;
     return;
@@ -398,17 +526,32 @@ function showChart(index) {
 // Nothing of an earlier Convert stays on show (or downloadable) once a
 // later one failed.
 function clearResult() {
-  showResult({ exercises: [], problems: [] });
+  replaceShown({ exercises: [], problems: [] });
+  ui.result.hidden = true;
 }
 
-function showResult(result) {
+function replaceShown(result) {
   for (const url of shown.urls) URL.revokeObjectURL(url);
-  shown = { exercises: result.exercises, urls: [] };
+  shown = { exercises: result.exercises, urls: [], chartIndex: -1 };
   ui.messageList.replaceChildren(...problemList(result.problems).children);
   ui.messages.hidden = result.problems.length === 0;
   ui.rows.replaceChildren();
-  result.exercises.forEach(addRow);
+  ui.chart.hidden = true;
+  ui.pageNote.hidden = true;
+}
+
+// The result's rows, a part at a time as their checks arrive, with the
+// first exercise's chart; resolves once the table is complete.
+async function showResult(result) {
+  replaceShown(result);
   ui.result.hidden = result.exercises.length === 0;
+  for (let start = 0; start < result.exercises.length; start += kRowsPerPart) {
+    const part = result.exercises.slice(start, start + kRowsPerPart);
+    await Promise.all(part.map((exercise) => exercise.checked));
+    part.forEach((exercise, offset) => addRow(exercise, start + offset));
+    if (start === 0) await showChart(0);
+    await nextTask();
+  }
   const allLines = result.problems.concat(...result.exercises.map((exercise) => exercise.problems));
   const notes = [];
   if (allLines.some((line) => line.includes('config.ini'))) {
@@ -418,8 +561,6 @@ function showResult(result) {
   if (result.note) notes.push(result.note);
   ui.pageNote.textContent = notes.join(' ');
   ui.pageNote.hidden = notes.length === 0;
-  ui.chart.hidden = true;
-  if (result.exercises.length > 0) showChart(0);
 }
 
 // --- Downloads ------------------------------------------------------------
@@ -435,19 +576,46 @@ function offerDownload(name, bytes, type) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
-function onDownloadAll() {
+// When an exercise's files were made, as zip keeps times: the local date
+// parts of its start by the monitor's clock, the same in every browser's
+// zone; a file that cannot be read, zip's first day.
+function zipTime(exercise) {
+  const summary = exercise.summary;
+  if (summary.problem !== undefined) return [1980, 1, 1, 0, 0, 0];
+  return [...summary.date.split('-'), ...summary.start.split(':')].map(Number);
+}
+
+// The zip of every exercise file and of its files in the chosen formats,
+// those not made yet made first; both steps show how far they are.
+async function onDownloadAll() {
+  const exercises = shown.exercises;
   const chosen = kFormats.filter((format) => {
     const box = $('with-' + format);
     return box && box.checked;
   });
-  const files = [];
-  for (const exercise of shown.exercises) {
-    files.push({ name: exercise.name, bytes: exercise.bytes });
+  const wanted = [];
+  for (const exercise of exercises) {
+    wanted.push({ exercise, format: 'hrm' });
     for (const format of chosen) {
-      if (exercise.outputs[format]) files.push(exercise.outputs[format]);
+      if (exercise.formats.includes(format)) wanted.push({ exercise, format });
     }
   }
-  offerDownload(kZipName, makeStoredZip(files, new Date()), kMimeTypes.zip);
+  ui.downloadAll.disabled = true;
+  try {
+    let made = 0;
+    const files = await Promise.all(wanted.map(({ exercise, format }) =>
+      fileOf(exercise, format).then((file) => {
+        made += 1;
+        showProgress('Making files: ' + made + ' of ' + wanted.length, made, wanted.length);
+        return file && { name: file.name, bytes: file.bytes, time: zipTime(exercise) };
+      })));
+    const zip = await converter.call('zipFiles', [files.filter(Boolean)], (done, count) =>
+      showProgress('Zipping: file ' + done + ' of ' + count, done, count));
+    if (shown.exercises === exercises) offerDownload(kZipName, zip, kMimeTypes.zip);
+  } finally {
+    showProgress(null);
+    ui.downloadAll.disabled = false;
+  }
 }
 
 // --- Dropping files on the page -------------------------------------------
@@ -476,9 +644,14 @@ ui.form.addEventListener('submit', (event) => {
       setStatus(error.message, true);
       return;
     }
-    // A number is a C++ exception that left the module: nothing to show of it.
-    const what = typeof error === 'number' ? 'an error inside the converter' : String(error);
+    const what = error instanceof ConverterProblem ? error.message : String(error);
     setStatus('The conversion failed (' + what + '). Reload the page to start again.', true);
   });
 });
-ui.downloadAll.addEventListener('click', onDownloadAll);
+ui.downloadAll.addEventListener('click', () => {
+  onDownloadAll().catch((error) => {
+    setStatus('The zip could not be made (' + (error.message || String(error)) + ').', true);
+  });
+});
+
+const converter = new Converter(onConverterReady, showFailure);
