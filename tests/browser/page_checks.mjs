@@ -183,3 +183,10 @@ export function holdWorkerAnswers() {
     for (const event of queue) window.testWorker.testHandler(event);
   };
 }
+
+// What `requests` were, in short: "the page, 1 blob:, 1 data:".
+export function describeRequests(requests, pageUrl) {
+  const count = (test) => requests.filter(test).length;
+  return `${count((url) => url === pageUrl)} of the page, ${count((url) => url.startsWith('blob:'))} blob:, ` +
+         `${count((url) => url.startsWith('data:'))} data:, ${requestsBeyondThePage(requests, pageUrl).length} other`;
+}

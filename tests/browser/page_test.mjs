@@ -16,7 +16,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { launchChromium } from './chromium.mjs';
-import { holdWorkerAnswers, layoutProblems, pageTestKit, requestsBeyondThePage } from './page_checks.mjs';
+import { describeRequests, holdWorkerAnswers, layoutProblems, pageTestKit, requestsBeyondThePage } from './page_checks.mjs';
 
 const [pagePath, nativeBuild, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
 if (!outDir) {
@@ -175,6 +175,7 @@ async function progressScreenshots(page, dumpPath) {
 
 function checkQuiet(label, opened) {
   const others = requestsBeyondThePage(opened.requests, opened.pageUrl);
+  console.log(`${label}: requests: ${describeRequests(opened.requests, opened.pageUrl)}`);
   check(others.length === 0, `${label}: requests beyond the page: ${others.join(' ')}`);
   check(opened.errors.length === 0, `${label}: console errors: ${opened.errors.join(' | ')}`);
 }
