@@ -11,9 +11,10 @@ const kFormats = ['tcx', 'fit', 'csv', 'svg'];
 // and would only fill the page's memory.
 const kMaxInputBytes = 64 * 1024 * 1024;
 const kZipName = 'exercise-files.zip';
-// Rows built in one task: few enough that the page stays responsive while
-// a long table is built, also on a slow phone.
-const kRowsPerPart = 40;
+// How long one task may build rows: short enough that the page stays
+// responsive while a long table is built, also on a slow phone, where the
+// same time holds fewer rows.
+const kMillisecondsPerPart = 12;
 const kMimeTypes = {
   hrm: 'text/plain', tcx: 'application/xml', csv: 'text/csv',
   fit: 'application/octet-stream', svg: 'image/svg+xml', zip: 'application/zip',
@@ -372,6 +373,7 @@ async function checkAll(inputs, problems) {
         .then((check) => {
           exercise.formats = check.formats;
           exercise.problems = check.problems;
+          exercise.checkDone = true;
           checkedCount += 1;
           showProgress('Checking: exercise ' + checkedCount + ' of ' + exercises.length,
                        checkedCount, exercises.length);
@@ -436,6 +438,7 @@ function downloadLink(exercise, format) {
 
 function cell(row, label, content) {
   const td = row.insertCell();
+  td.setAttribute('role', 'cell');
   td.dataset.label = label;
   if (content instanceof Node) td.append(content); else td.textContent = content;
   return td;
@@ -453,11 +456,13 @@ function problemList(lines) {
 
 function addRow(exercise, index) {
   const row = ui.rows.insertRow();
+  row.setAttribute('role', 'row');
   row.dataset.index = String(index);
   const summary = exercise.summary;
   const readable = summary.problem === undefined;
   const nameCell = document.createElement('th');
   nameCell.scope = 'row';
+  nameCell.setAttribute('role', 'rowheader');
   nameCell.dataset.label = 'File';
   if (exercise.formats.includes('svg')) {
     const button = document.createElement('button');
@@ -540,17 +545,25 @@ function replaceShown(result) {
   ui.pageNote.hidden = true;
 }
 
-// The result's rows, a part at a time as their checks arrive, with the
-// first exercise's chart; resolves once the table is complete.
+// The result's rows, a part at a time as their checks arrive (each part
+// one task of at most about kMillisecondsPerPart), with the first
+// exercise's chart; resolves once the table is complete.
 async function showResult(result) {
   replaceShown(result);
   ui.result.hidden = result.exercises.length === 0;
-  for (let start = 0; start < result.exercises.length; start += kRowsPerPart) {
-    const part = result.exercises.slice(start, start + kRowsPerPart);
-    await Promise.all(part.map((exercise) => exercise.checked));
-    part.forEach((exercise, offset) => addRow(exercise, start + offset));
-    if (start === 0) await showChart(0);
-    await nextTask();
+  let partStart = performance.now();
+  for (let index = 0; index < result.exercises.length; ++index) {
+    const exercise = result.exercises[index];
+    if (!exercise.checkDone) {
+      await exercise.checked;
+      partStart = performance.now();
+    }
+    addRow(exercise, index);
+    if (index === 0) await showChart(0);
+    if (performance.now() - partStart > kMillisecondsPerPart) {
+      await nextTask();
+      partStart = performance.now();
+    }
   }
   const allLines = result.problems.concat(...result.exercises.map((exercise) => exercise.problems));
   const notes = [];
@@ -610,7 +623,7 @@ async function onDownloadAll() {
         return file && { name: file.name, bytes: file.bytes, time: zipTime(exercise) };
       })));
     const zip = await converter.call('zipFiles', [files.filter(Boolean)], (done, count) =>
-      showProgress('Zipping: file ' + done + ' of ' + count, done, count));
+      showProgress('Zipping ' + count + ' files…', 0, 0));
     if (shown.exercises === exercises) offerDownload(kZipName, zip, kMimeTypes.zip);
   } finally {
     showProgress(null);

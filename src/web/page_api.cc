@@ -220,12 +220,10 @@ struct ExportOutcome {
   std::string problems;
 };
 
-// `trellin-export ARGUMENTS... -- NAME` over the exercise file `bytes`
-// named `name`, in a folder of its own.
-ExportOutcome runExportOf(const std::string& name, const std::string& bytes,
+// `trellin-export ARGUMENTS... -- NAME` in `folder`, which holds the
+// exercise file `name` and nothing else.
+ExportOutcome runExportIn(const ScratchFolder& folder, const std::string& name,
                           const std::vector<std::string>& arguments, trellin::ExportMode mode) {
-  ScratchFolder folder;
-  folder.put(name, bytes);
   std::vector<std::string> words{"trellin-export"};
   words.insert(words.end(), arguments.begin(), arguments.end());
   words.push_back("--");
@@ -249,8 +247,10 @@ ExportOutcome runExportOf(const std::string& name, const std::string& bytes,
 // has them: "--format", "svg", "--time-zone", "Europe/Berlin"). Gives
 // {status, files: [{name, bytes}], problems: [line]}.
 val exportExercise(const std::string& name, const std::string& bytes, val arguments) {
-  const ExportOutcome outcome = runExportOf(
-      name, bytes, emscripten::vecFromJSArray<std::string>(arguments), trellin::ExportMode::kWrite);
+  ScratchFolder folder;
+  folder.put(name, bytes);
+  const ExportOutcome outcome = runExportIn(
+      folder, name, emscripten::vecFromJSArray<std::string>(arguments), trellin::ExportMode::kWrite);
   val result = val::object();
   result.set("status", outcome.status);
   result.set("files", filesForJs(outcome.files));
@@ -269,9 +269,12 @@ val checkExercise(const std::string& name, const std::string& bytes, val formats
   words.insert(words.begin(), {"--format", ""});
   val writable = val::array();
   std::vector<std::string> lines;
+  // One folder for every format: a check writes nothing into it.
+  ScratchFolder folder;
+  folder.put(name, bytes);
   for (const std::string& format : emscripten::vecFromJSArray<std::string>(formats)) {
     words[1] = format;
-    const ExportOutcome outcome = runExportOf(name, bytes, words, trellin::ExportMode::kCheckOnly);
+    const ExportOutcome outcome = runExportIn(folder, name, words, trellin::ExportMode::kCheckOnly);
     if (outcome.status == trellin::kExitSuccess) writable.call<void>("push", format);
     std::istringstream printed(outcome.problems);
     for (std::string line; std::getline(printed, line);) {

@@ -44,31 +44,18 @@ function zipDate(parts) {
 
 const kOwnCalls = {
   // A zip of `files` [{name, bytes, time: local parts as zipDate takes
-  // them}], each entry deflated; `onProgress(filesDone, fileCount)` after
-  // each. Names must be unique.
+  // them}], each entry deflated, in their order; `onProgress(0, fileCount)`
+  // as it starts. Names must be unique. One zipSync call: fflate's
+  // streaming zip, which could report each file, takes twice as long.
   zipFiles(files, onProgress) {
-    const chunks = [];
-    const archive = new fflate.Zip((error, chunk) => {
-      if (error) throw error;
-      chunks.push(chunk);
-    });
-    files.forEach((file, index) => {
-      const entry = new fflate.ZipDeflate(file.name, { level: 6 });
-      entry.mtime = zipDate(file.time);
-      entry.os = kMadeOnUnix;
-      entry.attrs = kRegularFileAttributes;
-      archive.add(entry);
-      entry.push(file.bytes, true);
-      onProgress(index + 1, files.length);
-    });
-    archive.end();
-    const bytes = new Uint8Array(chunks.reduce((size, chunk) => size + chunk.length, 0));
-    let at = 0;
-    for (const chunk of chunks) {
-      bytes.set(chunk, at);
-      at += chunk.length;
+    onProgress(0, files.length);
+    const entries = {};
+    for (const file of files) {
+      entries[file.name] = [file.bytes, {
+        level: 6, mtime: zipDate(file.time), os: kMadeOnUnix, attrs: kRegularFileAttributes,
+      }];
     }
-    return bytes;
+    return fflate.zipSync(entries);
   },
   // The module's memory, in bytes, for the page's benchmark.
   memoryBytes() {

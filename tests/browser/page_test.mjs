@@ -166,7 +166,7 @@ async function progressScreenshots(page, dumpPath) {
   await page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'));
   const [download] = await Promise.all([
     page.waitForEvent('download'),
-    shot('page-progress-zip-360.png', 400,
+    shot('page-progress-zip-360.png', 0,
          () => page.getByRole('button', { name: 'Download all (.zip)' }).click()),
   ]);
   await download.path();

@@ -253,7 +253,7 @@ try {
   };
   await held('firefox-progress-convert-360.png', 120, async () => (await button(calcutta.page, 'Convert')).click());
   await calcutta.page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'));
-  await download(calcutta, () => held('firefox-progress-zip-360.png', 400,
+  await download(calcutta, () => held('firefox-progress-zip-360.png', 0,
                                       async () => (await button(calcutta.page, 'Download all (.zip)')).click()));
   checkQuiet('Asia/Kolkata', calcutta);
   await calcutta.context.close();
