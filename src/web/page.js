@@ -60,12 +60,14 @@ class Converter {
     const url = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
     this.pending = new Map();
     this.nextId = 1;
+    this.started = false;
     this.onFailure = onFailure;
     this.worker = new Worker(url);
     this.worker.onmessage = (event) => {
       const message = event.data;
       if (message.ready) {
         URL.revokeObjectURL(url);
+        this.started = true;
         onReady();
       } else if (message.aborted !== undefined) {
         this.fail('The converter stopped (' + message.aborted + '). It needs a current browser; ' +
@@ -76,7 +78,9 @@ class Converter {
     };
     this.worker.onerror = (event) => {
       event.preventDefault();
-      this.fail('The converter could not start: ' + (event.message || 'its worker failed') + '.');
+      const what = event.message || 'its worker failed';
+      this.fail(this.started ? 'The converter stopped (' + what + '). Reload the page to start again.'
+                             : 'The converter could not start: ' + what + '.');
     };
   }
 
@@ -345,8 +349,8 @@ function outputStem(name) {
 }
 
 // Every exercise file with the table's summary, in time order, each with
-// `checked`: the promise of the formats it can be written in and the lines
-// their exports print (in `formats` and `problems` once it is kept). The
+// `checked`: the promise of its check, which fills in `formats` (those it
+// can be written in) and `problems` (the lines their exports print). The
 // checks are asked for all at once and come back in the table's order, so
 // its first rows can be shown before the last are checked; the first
 // exercise's chart is asked for right after its check.
@@ -378,7 +382,7 @@ async function checkAll(inputs, problems) {
           showProgress('Checking: exercise ' + checkedCount + ' of ' + exercises.length,
                        checkedCount, exercises.length);
         });
-    if (index === 0) exercise.chartMade = fileOf(exercise, 'svg');
+    if (index === 0) fileOf(exercise, 'svg');
   });
   return { exercises, problems };
 }
