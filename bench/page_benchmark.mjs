@@ -17,6 +17,8 @@
 // - the zip of all four formats for the 255 exercises: its size, the time
 //   from "Download all (.zip)" to the download with every file still to be
 //   made, and again with every file made (the zipping alone);
+// - 300 exercise files chosen at once: Convert until the table is complete,
+//   and the longest task meanwhile;
 // - the page's size, and the JavaScript heap (DevTools' Performance
 //   metrics, after a garbage collection) and the module's memory after
 //   each of ten conversions in a row.
@@ -40,6 +42,16 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'page-benchmark-'));
 const dump = path.join(scratch, 'full.bin');
 const made = spawnSync(path.join(path.resolve(buildArg), 'make_sample_dump'), [dump, '255', '44', '60']);
 if (made.status !== 0) throw new Error('make_sample_dump failed: ' + made.stderr);
+// 300 exercise files: the dump's 255 converted as of 1999 and as of 2005.
+const exerciseDir = path.join(scratch, 'exercise-files');
+fs.mkdirSync(exerciseDir);
+fs.copyFileSync(dump, path.join(exerciseDir, 'full.bin'));
+for (const year of [99, 5]) {
+  fs.writeFileSync(path.join(exerciseDir, 'config.ini'), `DumpFile=full.bin\r\nStartYear=${year}\r\nRestHR=0\r\n`);
+  spawnSync(path.join(path.resolve(buildArg), 'trellin-convert'), [], { cwd: exerciseDir });
+}
+const exerciseFiles = fs.readdirSync(exerciseDir).filter((name) => name.endsWith('.hrm')).sort()
+  .slice(0, 300).map((name) => path.join(exerciseDir, name));
 
 // Before the page's own script: the moments the figures are taken from, in
 // the page's clock (milliseconds from the navigation).
@@ -86,9 +98,9 @@ async function openPage(browser) {
   return { context, page, cdp };
 }
 
-// Converts the dump; the moments of that Convert.
-async function convert(page) {
-  await page.getByLabel('Dump or exercise files').setInputFiles(dump);
+// Converts the dump (or `files`); the moments of that Convert.
+async function convert(page, files = dump) {
+  await page.getByLabel('Dump or exercise files').setInputFiles(files);
   await page.getByLabel('Year of the first exercise').fill('1999');
   await page.getByRole('button', { name: 'Convert' }).click();
   await page.waitForFunction(() => window.benchMoments.doneAt !== undefined &&
@@ -132,6 +144,7 @@ try {
   const load = [];
   const conversions = { 1: [], 4: [] };
   const zips = [];
+  const chosenFiles = [];
   for (let i = 0; i < runs; ++i) {
     const { context, page, cdp } = await openPage(browser);
     load.push(await page.evaluate(() => window.benchMoments.readyAt));
@@ -144,6 +157,8 @@ try {
     zips.push({ first, again });
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     conversions[4].push(await convert(page));
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    chosenFiles.push(await convert(page, exerciseFiles));
     await context.close();
   }
   figures('load until Convert can be pressed', load);
@@ -153,6 +168,8 @@ try {
     figures(`255 records${slowed}: Convert until the table is complete`, conversions[rate].map((c) => c.done));
     figures(`255 records${slowed}: the longest task of the page's thread`, conversions[rate].map((c) => c.longest));
   }
+  figures(`${exerciseFiles.length} exercise files: Convert until the table is complete`, chosenFiles.map((c) => c.done));
+  figures(`${exerciseFiles.length} exercise files: the longest task of the page's thread`, chosenFiles.map((c) => c.longest));
   figures('zip of all four formats: bytes', zips.map((z) => z.first.bytes), (v) => `${v}`);
   figures('zip of all four formats: files still to be made, click to download', zips.map((z) => z.first.milliseconds));
   figures('zip of all four formats: every file made, click to download', zips.map((z) => z.again.milliseconds));
