@@ -3,7 +3,7 @@
 # by tools/embed_zones.cmake, in the library trellin_built_in_zones. POSIX
 # programs read the system's zone files instead; there the library is built
 # for the tests alone, when zic is at hand.
-set(TRELLIN_TZDATA "${PROJECT_SOURCE_DIR}/src/export/zone_data/tzdata.zi")
+set(TRELLIN_TZDATA "${PROJECT_SOURCE_DIR}/src/zones/zone_data/tzdata.zi")
 find_program(TRELLIN_ZIC zic PATHS /usr/sbin /sbin)
 if(NOT TRELLIN_ZIC)
   if(WIN32 OR EMSCRIPTEN)
@@ -22,7 +22,7 @@ add_custom_command(OUTPUT "${_trellin_zone_table}"
   DEPENDS "${TRELLIN_TZDATA}" "${PROJECT_SOURCE_DIR}/tools/embed_zones.cmake"
   COMMENT "Compiling the built-in zone data"
   VERBATIM)
-add_library(trellin_built_in_zones STATIC src/export/built_in_zones.cc "${_trellin_zone_table}")
+add_library(trellin_built_in_zones STATIC src/zones/built_in_zones.cc "${_trellin_zone_table}")
 target_include_directories(trellin_built_in_zones PRIVATE "${_trellin_zone_dir}")
 target_link_libraries(trellin_built_in_zones PUBLIC trellin_options)
 target_include_directories(trellin_built_in_zones PUBLIC src)

@@ -7,22 +7,26 @@
 // with the reading of its moment; tcx_shape_check.h), a CSV file of one
 // CR LF row per placed sample, and, unless its times are beyond what FIT
 // holds, a FIT file whose header and CRCs check (fit_walk.h) with one record
-// per placed sample and one lap per exported lap. Every accepted file,
-// whatever its times, gives a well-formed chart whose coordinates are
-// integers inside its viewBox.
+// per placed sample (one at the start when none is placed) and one lap per
+// exported lap. Every accepted file, whatever its times, gives a
+// well-formed chart whose coordinates are integers inside its viewBox, and
+// so does a week chart of it alone and of it with a copy some weeks later.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "export/csv_writer.h"
-#include "export/exercise_reader.h"
-#include "export/fit_format.h"
-#include "export/fit_walk.h"
-#include "export/fit_writer.h"
-#include "export/svg_chart.h"
-#include "export/tcx_shape_check.h"
-#include "export/tcx_writer.h"
+#include "formats/csv_writer.h"
+#include "exercise/exercise_reader.h"
+#include "formats/fit_format.h"
+#include "checks/fit_walk.h"
+#include "formats/fit_writer.h"
+#include "formats/svg_chart.h"
+#include "checks/tcx_shape_check.h"
+#include "formats/tcx_writer.h"
+#include "formats/week_chart.h"
 #include "fuzz_check.h"
 #include "xml_check.h"
 
@@ -109,7 +113,9 @@ void checkFit(const Exercise& exercise, std::int64_t utcStart) {
     records += message.global == fit::mesg::kRecord ? 1 : 0;
     laps += message.global == fit::mesg::kLap ? 1 : 0;
   }
-  TRELLIN_FUZZ_CHECK(records == (exercise.interval == 0 ? 0 : exercise.samples.size()));
+  // One record per placed sample, or one at the start when none is placed.
+  const std::size_t placed = exercise.interval == 0 ? 0 : exercise.samples.size();
+  TRELLIN_FUZZ_CHECK(records == std::max<std::size_t>(placed, 1));
   TRELLIN_FUZZ_CHECK(laps == lapsForExport(exercise).size());
   TRELLIN_FUZZ_CHECK(walk.messages.size() == records + laps + 7);
 }
@@ -130,6 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Exercise& exercise = *result.exercise;
   checkExercise(exercise);
   checkSvg(renderSvg(exercise));
+  Exercise later = exercise;
+  later.localStart += static_cast<std::int64_t>(size) * 3 * 86400;
+  const Exercise pair[] = {exercise, later};
+  checkSvg(renderWeekChart(std::span(pair, 1)));
+  checkSvg(renderWeekChart(pair));
   // Offsets from -23:00 to +23:00, taken from the input's length.
   const std::int64_t offset = (static_cast<std::int64_t>(size % 47) - 23) * 3600;
   const std::int64_t utcStart = exercise.localStart - offset;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "export/tzif_reader.h"
-#include "export/utc_time.h"
-#include "export/zone_rules.h"
+#include "zones/tzif_reader.h"
+#include "exercise/utc_time.h"
+#include "zones/zone_rules.h"
 #include "fuzz_check.h"
 
 namespace {

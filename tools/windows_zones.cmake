@@ -4,7 +4,7 @@
 # zone each key stands for as a whole.
 #
 #   cmake -DXML=/usr/share/unicode/cldr/common/supplemental/windowsZones.xml \
-#         -DOUT=src/export/zone_data/windows_zone_names.inc -P tools/windows_zones.cmake
+#         -DOUT=src/zones/zone_data/windows_zone_names.inc -P tools/windows_zones.cmake
 #
 # The table is checked in, so a build needs no CLDR; a newer one is a
 # reviewed commit. The test export.windows_zone_table checks it is current.

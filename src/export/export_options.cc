@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/problem_reporter.h"
-#include "export/utc_time.h"
+#include "exercise/utc_time.h"
 
 namespace trellin {
 
@@ -45,7 +45,7 @@ const char kHelpText[] =
     "output could not be written), 2 for a usage error.\n";
 
 std::string_view formatName(ExportFormat format) {
-  for (const FormatName& entry : kExportFormats) {
+  for (const FormatEntry& entry : kExportFormats) {
     if (entry.format == format) return entry.name;
   }
   return {};
@@ -59,16 +59,6 @@ struct CommandReading {
 
 namespace {
 
-struct SportName {
-  std::string_view name;
-  Sport sport;
-};
-constexpr SportName kSports[] = {
-    {"running", Sport::kRunning},
-    {"biking", Sport::kBiking},
-    {"other", Sport::kOther},
-};
-
 // "a, b or c", for a usage line that lists what a value may be.
 template <typename Entry, std::size_t n>
 std::string oneOf(const Entry (&entries)[n]) {
@@ -81,7 +71,7 @@ std::string oneOf(const Entry (&entries)[n]) {
 }
 
 bool applyFormat(const std::string& value, CommandReading& reading) {
-  for (const FormatName& entry : kExportFormats) {
+  for (const FormatEntry& entry : kExportFormats) {
     if (value == entry.name) {
       reading.command.options.format = entry.format;
       return true;

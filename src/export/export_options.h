@@ -10,23 +10,35 @@
 #include <string_view>
 #include <vector>
 
-#include "export/tcx_writer.h"
+#include "exercise/sport.h"
 
 namespace trellin {
 
 enum class ExportFormat { kTcx, kCsv, kFit, kSvg };
 
-// The values of --format, in the order the usage lists them; each is also
-// the suffix of its outputs (".tcx"). A new format is one entry here.
-struct FormatName {
-  std::string_view name;
+// What a format's files are for: to import into training software, or an
+// extra beside them (a spreadsheet's rows, a chart to look at).
+enum class FormatUse { kTrainingSoftware, kExtra };
+
+// One format of the export: the command line, the run and the page read
+// it from here.
+struct FormatEntry {
+  std::string_view name;  // the --format value, also its outputs' suffix (".tcx")
   ExportFormat format;
+  std::string_view label;      // the page's name for it
+  std::string_view mediaType;  // of its files, for a download
+  FormatUse use;
+  bool recommended;  // the file for training software to choose first
 };
-inline constexpr FormatName kExportFormats[] = {
-    {"tcx", ExportFormat::kTcx},
-    {"csv", ExportFormat::kCsv},
-    {"fit", ExportFormat::kFit},
-    {"svg", ExportFormat::kSvg},
+
+// Every format, in the order the usage lists them. A new format is one
+// entry here, its writer called in the run, and its docs as for an option.
+inline constexpr FormatEntry kExportFormats[] = {
+    {"tcx", ExportFormat::kTcx, "TCX", "application/xml", FormatUse::kTrainingSoftware, false},
+    {"csv", ExportFormat::kCsv, "CSV", "text/csv", FormatUse::kExtra, false},
+    {"fit", ExportFormat::kFit, "FIT", "application/octet-stream", FormatUse::kTrainingSoftware,
+     true},
+    {"svg", ExportFormat::kSvg, "SVG", "image/svg+xml", FormatUse::kExtra, false},
 };
 
 // The --format value, and output suffix without its dot, of `format`.

@@ -77,6 +77,18 @@ TEST(ExportOptionsTest, TheAbbreviationsInUseStillNameTheirOptions) {
   }
 }
 
+// The page offers the formats by these fields: a user choosing what to
+// import must find exactly one recommended, and it must be importable.
+TEST(ExportOptionsTest, OneFormatForTrainingSoftwareIsRecommended) {
+  int recommended = 0;
+  for (const FormatEntry& format : kExportFormats) {
+    if (!format.recommended) continue;
+    ++recommended;
+    EXPECT_EQ(format.use, FormatUse::kTrainingSoftware) << format.name;
+  }
+  EXPECT_EQ(recommended, 1);
+}
+
 // The text after the first mention of `option` up to the next option's, or
 // to the end: where that option's values are described.
 std::string_view entryOf(std::string_view text, const std::string& option) {
@@ -104,9 +116,9 @@ std::string readmeOptionList() {
   return readme.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// Every option of the table, long and short, and every --format value are
-// in each place a user looks for them.
-TEST(ExportOptionsTest, EveryOptionAndFormatIsDocumented) {
+// Every option of the table, long and short, every --format value and every
+// --sport value are in each place a user looks for them.
+TEST(ExportOptionsTest, EveryOptionFormatAndSportIsDocumented) {
   const std::string page = manPageText("man/trellin-export.1");
   const struct {
     const char* place;
@@ -129,9 +141,14 @@ TEST(ExportOptionsTest, EveryOptionAndFormatIsDocumented) {
       }
     }
     const std::string_view formats = entryOf(document.text, "--format");
-    for (const FormatName& format : kExportFormats) {
+    for (const FormatEntry& format : kExportFormats) {
       EXPECT_TRUE(mentions(formats, format.name))
           << document.place << " lacks --format " << format.name;
+    }
+    const std::string_view sports = entryOf(document.text, "--sport");
+    for (const SportName& sport : kSports) {
+      EXPECT_TRUE(mentions(sports, sport.name))
+          << document.place << " lacks --sport " << sport.name;
     }
   }
 }

@@ -9,15 +9,15 @@
 #include "base/platform.h"
 #include "base/problem_reporter.h"
 #include "base/safe_file.h"
-#include "export/csv_writer.h"
-#include "export/exercise_reader.h"
+#include "formats/csv_writer.h"
+#include "exercise/exercise_reader.h"
 #include "export/export_options.h"
 #include "export/export_plan.h"
-#include "export/fit_writer.h"
-#include "export/local_time_rules.h"
-#include "export/svg_chart.h"
-#include "export/tcx_writer.h"
-#include "export/utc_time.h"
+#include "formats/fit_writer.h"
+#include "zones/local_time_rules.h"
+#include "formats/svg_chart.h"
+#include "formats/tcx_writer.h"
+#include "exercise/utc_time.h"
 
 namespace trellin {
 

@@ -4,9 +4,6 @@
 // here reads or writes the formats. A file is made when it is first asked
 // for (a download, the chart, the zip) and kept.
 
-// What trellin-export can write, in the order a row offers them. The chart
-// is the "svg" file, shown when the module writes it.
-const kFormats = ['tcx', 'fit', 'csv', 'svg'];
 // A dump is a few hundred kilobytes; far larger files are surely not one
 // and would only fill the page's memory.
 const kMaxInputBytes = 64 * 1024 * 1024;
@@ -15,10 +12,6 @@ const kZipName = 'exercise-files.zip';
 // responsive while a long table is built, also on a slow phone, where the
 // same time holds fewer rows.
 const kMillisecondsPerPart = 12;
-const kMimeTypes = {
-  hrm: 'text/plain', tcx: 'application/xml', csv: 'text/csv',
-  fit: 'application/octet-stream', svg: 'image/svg+xml', zip: 'application/zip',
-};
 
 const $ = (id) => document.getElementById(id);
 const ui = {
@@ -29,12 +22,19 @@ const ui = {
   result: $('result'), rows: document.querySelector('#exercises tbody'),
   downloadAll: $('download-all'), chart: $('chart'), chartImage: $('chart-image'),
   chartCaption: $('chart-caption'), pageNote: $('page-note'),
+  zipFormats: $('zip-formats'),
 };
 
 // The shown result: its exercises and the blob: URLs made for it, revoked
 // when the next result replaces it.
 let shown = { exercises: [], urls: [], chartIndex: -1 };
 let converterReady = false;
+// What trellin-export writes, from the module's table once it started: the
+// format names in the order a row and the zip offer them (the files for
+// training software first, then the extras; the chart is the "svg" file),
+// and the media type of every download by its format name, "hrm" and "zip".
+let formatNames = [];
+let mediaTypes = {};
 
 function setStatus(text, isProblem) {
   ui.status.textContent = text;
@@ -118,12 +118,9 @@ class ConverterProblem extends Error {}
 
 async function onConverterReady() {
   try {
-    fillZoneList(await converter.call('zoneNames', []));
-    for (const box of document.querySelectorAll('.downloads input[type=checkbox]')) {
-      const available = kFormats.includes(box.value);
-      box.disabled = !available;
-      if (!available) box.checked = false;
-    }
+    fillZoneList(await converter.call('zoneChoices', []));
+    fillSportList(await converter.call('sports', []));
+    useFormats(await converter.call('formats', []), await converter.call('mediaTypes', []));
     converterReady = true;
     ui.convert.disabled = false;
     setStatus('Choose a dump, the year of its first exercise, and press Convert.');
@@ -141,18 +138,6 @@ window.addEventListener('unhandledrejection', (event) => {
 
 // --- The time zone list --------------------------------------------------
 
-function fixedOffsets() {
-  const offsets = [];
-  for (let minutes = -12 * 60; minutes <= 14 * 60; minutes += 15) {
-    const sign = minutes < 0 ? '-' : '+';
-    const size = Math.abs(minutes);
-    const text = sign + String(Math.floor(size / 60)).padStart(2, '0') + ':' +
-                 String(size % 60).padStart(2, '0');
-    offsets.push(text);
-  }
-  return offsets;
-}
-
 function addOptions(label, values, makeOption) {
   const group = document.createElement('optgroup');
   group.label = label;
@@ -160,9 +145,10 @@ function addOptions(label, values, makeOption) {
   ui.zone.append(group);
 }
 
-function fillZoneList(names) {
+function fillZoneList(choices) {
+  const names = choices.zones;
   addOptions('Time zones', names, (name) => new Option(name, 'zone:' + name));
-  addOptions('Fixed offsets (no summer time)', fixedOffsets(),
+  addOptions('Fixed offsets (no summer time)', choices.offsets,
              (offset) => new Option('UTC' + offset, 'offset:' + offset));
   let browserZone = '';
   try {
@@ -181,6 +167,32 @@ function fillZoneList(names) {
       : 'This browser does not say its time zone, so UTC is chosen: ' +
         'choose the zone the monitor\'s clock was set to.';
   ui.zoneHint.classList.add('note');
+}
+
+// The export's --sport values, the export's default chosen.
+function fillSportList(sports) {
+  for (const sport of sports) {
+    ui.sport.append(new Option(sport.label, sport.value, sport.byDefault, sport.byDefault));
+  }
+}
+
+// A checkbox per format for the zip, the export's default checked.
+function useFormats(formats, otherMediaTypes) {
+  const ordered = formats.filter((format) => format.use === 'training software')
+      .concat(formats.filter((format) => format.use !== 'training software'));
+  formatNames = ordered.map((format) => format.name);
+  mediaTypes = { ...otherMediaTypes };
+  for (const format of ordered) {
+    mediaTypes[format.name] = format.mediaType;
+    const box = document.createElement('input');
+    box.type = 'checkbox';
+    box.id = 'with-' + format.name;
+    box.value = format.name;
+    box.checked = format.byDefault;
+    const label = document.createElement('label');
+    label.append(box, ' ' + format.label);
+    ui.zipFormats.append(label, '\n');
+  }
 }
 
 // The export's options for the chosen zone, as its command line has them.
@@ -373,7 +385,7 @@ async function checkAll(inputs, problems) {
   let checkedCount = 0;
   exercises.forEach((exercise, index) => {
     exercise.checked = converter.call('checkExercise',
-                                      [exercise.name, exercise.bytes, kFormats, exportOptions])
+                                      [exercise.name, exercise.bytes, formatNames, exportOptions])
         .then((check) => {
           exercise.formats = check.formats;
           exercise.problems = check.problems;
@@ -421,7 +433,7 @@ function downloadLink(exercise, format) {
   link.title = 'Download the ' + link.textContent + ' file of ' + exercise.name;
   const follow = (file) => {
     link.download = file.name;
-    link.href = urlFor(file.bytes, kMimeTypes[format]);
+    link.href = urlFor(file.bytes, mediaTypes[format]);
   };
   link.addEventListener('click', (event) => {
     if (link.getAttribute('href') !== '#') return;
@@ -526,7 +538,7 @@ async function showChart(index) {
     ui.chart.hidden = true;
     return;
   }
-  ui.chartImage.src = dataUrl(svg.bytes, kMimeTypes.svg);
+  ui.chartImage.src = dataUrl(svg.bytes, mediaTypes.svg);
   ui.chartImage.alt = 'Heart rate over time in ' + exercise.name;
   ui.chartCaption.textContent = exercise.name;
   ui.chart.hidden = false;
@@ -606,7 +618,7 @@ function zipTime(exercise) {
 // those not made yet made first; both steps show how far they are.
 async function onDownloadAll() {
   const exercises = shown.exercises;
-  const chosen = kFormats.filter((format) => {
+  const chosen = formatNames.filter((format) => {
     const box = $('with-' + format);
     return box && box.checked;
   });
@@ -628,7 +640,7 @@ async function onDownloadAll() {
       })));
     const zip = await converter.call('zipFiles', [files.filter(Boolean)], (done, count) =>
       showProgress('Zipping ' + count + ' files…', 0, 0));
-    if (shown.exercises === exercises) offerDownload(kZipName, zip, kMimeTypes.zip);
+    if (shown.exercises === exercises) offerDownload(kZipName, zip, mediaTypes.zip);
   } finally {
     showProgress(null);
     ui.downloadAll.disabled = false;

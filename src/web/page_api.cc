@@ -24,11 +24,13 @@
 #include <vector>
 
 #include "base/text_forms.h"
-#include "export/built_in_zones.h"
-#include "export/exercise.h"
-#include "export/exercise_reader.h"
+#include "zones/built_in_zones.h"
+#include "exercise/exercise.h"
+#include "exercise/exercise_reader.h"
+#include "exercise/sport.h"
+#include "exercise/utc_time.h"
+#include "export/export_options.h"
 #include "export/export_run.h"
-#include "export/utc_time.h"
 #include "output/hrm_writer.h"
 #include "run/config_reader.h"
 #include "run/conversion_run.h"
@@ -321,14 +323,78 @@ val summarizeExercise(const std::string& bytes) {
   return summary;
 }
 
-// Every zone and link name of the built-in data, sorted.
-val zoneNames() {
+// The page's lists, each from the table that the programs read too, so that
+// an entry added there reaches the page unchanged. Plain objects and arrays,
+// fetched once at start.
+
+// Every format trellin-export writes, in its usage's order: [{name (the
+// --format value and its files' suffix), label, mediaType, use ("training
+// software" or "extra"), recommended, byDefault (written without
+// --format)}].
+val formats() {
+  const trellin::ExportFormat byDefault = trellin::ExportOptions{}.format;
+  val list = val::array();
+  for (const trellin::FormatEntry& entry : trellin::kExportFormats) {
+    val format = val::object();
+    format.set("name", std::string(entry.name));
+    format.set("label", std::string(entry.label));
+    format.set("mediaType", std::string(entry.mediaType));
+    format.set("use",
+               entry.use == trellin::FormatUse::kTrainingSoftware ? "training software" : "extra");
+    format.set("recommended", entry.recommended);
+    format.set("byDefault", entry.format == byDefault);
+    list.call<void>("push", format);
+  }
+  return list;
+}
+
+// Every --sport value, in its usage's order: [{value, label, byDefault}].
+val sports() {
+  const trellin::Sport byDefault = trellin::ExportOptions{}.sport;
+  val list = val::array();
+  for (const trellin::SportName& entry : trellin::kSports) {
+    val sport = val::object();
+    sport.set("value", std::string(entry.name));
+    sport.set("label", std::string(entry.label));
+    sport.set("byDefault", entry.sport == byDefault);
+    list.call<void>("push", sport);
+  }
+  return list;
+}
+
+// Every quarter hour is an offset some zone has used; finer ones are only
+// a --utc-offset away.
+constexpr std::int64_t kFixedOffsetStep = 15 * 60;
+
+// What the zone list offers: {zones: every zone and link name of the
+// built-in data, sorted; offsets: "+HH:MM" for --utc-offset, every quarter
+// hour from the westmost to the eastmost offset it takes}.
+val zoneChoices() {
   std::vector<std::string_view> names = trellin::builtInZoneNames();
   for (const std::string_view link : trellin::builtInLinkNames()) names.push_back(link);
   std::sort(names.begin(), names.end());
-  val list = val::array();
-  for (const std::string_view name : names) list.call<void>("push", std::string(name));
-  return list;
+  val zones = val::array();
+  for (const std::string_view name : names) zones.call<void>("push", std::string(name));
+  val offsets = val::array();
+  for (std::int64_t seconds = trellin::kWestmostOffset; seconds <= trellin::kEastmostOffset;
+       seconds += kFixedOffsetStep) {
+    std::string text;
+    trellin::appendUtcOffset(text, seconds);
+    offsets.call<void>("push", text);
+  }
+  val choices = val::object();
+  choices.set("zones", zones);
+  choices.set("offsets", offsets);
+  return choices;
+}
+
+// The media types of the page's other downloads: {hrm: an exercise file,
+// zip: "Download all"}.
+val mediaTypes() {
+  val types = val::object();
+  types.set("hrm", "text/plain");
+  types.set("zip", "application/zip");
+  return types;
 }
 
 }  // namespace
@@ -338,5 +404,8 @@ EMSCRIPTEN_BINDINGS(trellin_page) {
   emscripten::function("exportExercise", &exportExercise);
   emscripten::function("checkExercise", &checkExercise);
   emscripten::function("summarizeExercise", &summarizeExercise);
-  emscripten::function("zoneNames", &zoneNames);
+  emscripten::function("formats", &formats);
+  emscripten::function("sports", &sports);
+  emscripten::function("zoneChoices", &zoneChoices);
+  emscripten::function("mediaTypes", &mediaTypes);
 }

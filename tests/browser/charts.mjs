@@ -1,9 +1,12 @@
-// Opens each chart (.svg) in a real browser at a desktop's and a phone's
-// width, as a person would look at it, and fails when one does not render
-// as meant: a console error, a file the browser cannot parse, a visible text
-// under 11 px tall, two visible texts that overlap, or a text outside the
-// chart. Saves a screenshot of each in OUTDIR (NAME-1280.png, NAME-360.png)
-// for looking at.
+// Opens each chart (.svg) in a real browser at a desktop's width and at two
+// phones' (360 and 320 px), in the light and the dark colour scheme, as a
+// person would look at it, and fails when one does not render as meant: a
+// console error, a file the browser cannot parse, a visible text under
+// 11 px tall, two visible texts that overlap, a text outside the chart, or
+// a text with less than 4.5:1 contrast against the chart's ground (the dark
+// scheme's too). Saves a screenshot of each in OUTDIR (DIR-NAME-1280.png,
+// DIR-NAME-360.png, DIR-NAME-320.png, and DIR-NAME-WIDTH-dark.png) for
+// looking at.
 //
 //   node tests/browser/charts.mjs OUTDIR FILE_OR_DIR...
 //
@@ -14,12 +17,18 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launchChromium } from './chromium.mjs';
 
-// A desktop's window and a phone's screen, which has two pixels per CSS px.
-const kViews = [
-  { width: 1280, height: 800, deviceScaleFactor: 1 },
-  { width: 360, height: 740, deviceScaleFactor: 2 },
-];
+// A desktop's window and two phones' screens, which have two pixels per CSS
+// px, each in both colour schemes.
+const kViews = [];
+for (const colorScheme of ['light', 'dark']) {
+  kViews.push(
+    { width: 1280, height: 800, deviceScaleFactor: 1, colorScheme },
+    { width: 360, height: 740, deviceScaleFactor: 2, colorScheme },
+    { width: 320, height: 640, deviceScaleFactor: 2, colorScheme },
+  );
+}
 const kMinTextPx = 11;
+const kMinTextContrast = 4.5;
 
 function chartFiles(paths) {
   const files = [];
@@ -52,6 +61,9 @@ function measureChart() {
   const left = outer.left + (outer.width - width) / 2;
   const top = outer.top + (outer.height - height) / 2;
   const box = { left, top, right: left + width, bottom: top + height };
+  // The chart's ground: its first full-size rectangle's fill.
+  const ground = root.querySelector('rect.bg');
+  const groundFill = ground ? getComputedStyle(ground).fill : 'rgb(255, 255, 255)';
   const texts = [];
   for (const text of root.querySelectorAll('text')) {
     const style = getComputedStyle(text);
@@ -62,14 +74,29 @@ function measureChart() {
     texts.push({
       content: text.textContent,
       px: parseFloat(style.fontSize) * scale,
+      fill: style.fill,
       left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom,
     });
   }
   return {
     parsed: true,
     chart: { left: box.left, top: box.top, right: box.right, bottom: box.bottom },
+    groundFill,
     texts,
   };
+}
+
+// The WCAG contrast ratio of two computed colours "rgb(r, g, b)".
+function contrast(a, b) {
+  const luminance = (colour) => {
+    const [r, g, b] = (colour.match(/[\d.]+/g) || ['0', '0', '0']).slice(0, 3).map((c) => {
+      const v = Number(c) / 255;
+      return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [high, low] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (high + 0.05) / (low + 0.05);
 }
 
 // The problems of one chart at one width, as lines.
@@ -83,6 +110,11 @@ function problemsOf(measured) {
   for (const t of texts) {
     if (t.px < kMinTextPx) {
       problems.push(`"${t.content}" is ${t.px.toFixed(1)} px tall, under ${kMinTextPx} px`);
+    }
+    const ratio = contrast(t.fill, measured.groundFill);
+    if (ratio < kMinTextContrast) {
+      problems.push(`"${t.content}" (${t.fill} on ${measured.groundFill}) has contrast ` +
+                    `${ratio.toFixed(2)}:1, under ${kMinTextContrast}:1`);
     }
     if (t.left < chart.left - slack || t.right > chart.right + slack ||
         t.top < chart.top - slack || t.bottom > chart.bottom + slack) {
@@ -122,7 +154,10 @@ async function main() {
       const page = await browser.newPage({
         viewport: { width, height: view.height },
         deviceScaleFactor: view.deviceScaleFactor,
+        colorScheme: view.colorScheme,
       });
+      const scheme = view.colorScheme === 'dark' ? '-dark' : '';
+      const where = `${width} px${view.colorScheme === 'dark' ? ', dark' : ''}`;
       const errors = [];
       page.on('console', (message) => {
         if (message.type() === 'error') errors.push(`console error: ${message.text()}`);
@@ -133,7 +168,8 @@ async function main() {
         await page.goto(pathToFileURL(path.resolve(file)).href);
         const measured = await page.evaluate(measureChart);
         const name = path.basename(file, '.svg');
-        const shot = path.join(outDir, `${path.basename(path.dirname(file))}-${name}-${width}.png`);
+        const shot =
+          path.join(outDir, `${path.basename(path.dirname(file))}-${name}-${width}${scheme}.png`);
         // The chart alone: a standalone chart stands in the middle of the window.
         const clip = measured.parsed && measured.chart.right > measured.chart.left
           ? { x: measured.chart.left, y: measured.chart.top,
@@ -145,8 +181,8 @@ async function main() {
         const smallest = measured.parsed && measured.texts.length > 0
           ? Math.min(...measured.texts.map((t) => t.px)).toFixed(1) : '-';
         const shown = measured.parsed ? measured.texts.length : 0;
-        process.stdout.write(`${file} at ${width} px: ${shown} texts, the smallest ${smallest} px; ${shot}\n`);
-        for (const problem of problems) process.stderr.write(`charts.mjs: ${file} at ${width} px: ${problem}\n`);
+        process.stdout.write(`${file} at ${where}: ${shown} texts, the smallest ${smallest} px; ${shot}\n`);
+        for (const problem of problems) process.stderr.write(`charts.mjs: ${file} at ${where}: ${problem}\n`);
         if (problems.length > 0) ++failed;
       }
       await page.close();

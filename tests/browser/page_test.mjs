@@ -188,6 +188,12 @@ try {
   const { page } = berlin;
   check(await page.getByLabel('Time zone').inputValue() === 'zone:Europe/Berlin',
         'the browser\'s zone Europe/Berlin is preselected');
+  // The lists come from the module; its defaults are trellin-export's.
+  const sport = await page.getByLabel('Sport').inputValue();
+  check(sport === 'other', `the sport ${sport} is preselected, not other`);
+  const zipDefaults = await page.evaluate(() =>
+    Array.from(document.querySelectorAll('.downloads input:checked'), (box) => box.value).join(' '));
+  check(zipDefaults === 'tcx', `the zip's boxes checked at first: "${zipDefaults}", not "tcx"`);
 
   await page.getByRole('button', { name: 'Convert' }).click();
   check((await page.locator('#status').textContent()).includes('Choose a dump'),

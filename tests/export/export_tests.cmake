@@ -85,6 +85,26 @@ add_test(NAME export.svg_xml
     ${_trellin_golden_svg} ${_trellin_sample_hrm})
 set_tests_properties(export.svg_xml PROPERTIES SKIP_RETURN_CODE 77)
 
+# The week charts of make_week_charts well-formed too.
+set(_trellin_week_charts ${CMAKE_CURRENT_BINARY_DIR}/export/week_charts)
+add_test(NAME export.week_charts
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_trellin_week_charts})
+add_test(NAME export.week_charts_written COMMAND make_week_charts ${_trellin_week_charts})
+set(_trellin_week_chart_files "")
+foreach(_trellin_week_chart history one_exercise years_apart busy_week no_exercises)
+  list(APPEND _trellin_week_chart_files ${_trellin_week_charts}/${_trellin_week_chart}.svg)
+endforeach()
+add_test(NAME export.week_chart_xml
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_svg.sh
+    ${CMAKE_CURRENT_BINARY_DIR}/export/week_chart_xml
+    "${_trellin_export_command}"
+    ${_trellin_week_chart_files})
+set_tests_properties(export.week_charts PROPERTIES FIXTURES_SETUP trellin_week_dir)
+set_tests_properties(export.week_charts_written PROPERTIES
+  FIXTURES_REQUIRED trellin_week_dir FIXTURES_SETUP trellin_week_charts)
+set_tests_properties(export.week_chart_xml PROPERTIES
+  FIXTURES_REQUIRED trellin_week_charts SKIP_RETURN_CODE 77)
+
 # Three exports at once into one folder, 30 runs each of 50 files: no run may
 # refuse a file another run wrote, and every output must be complete. POSIX
 # shell only.
@@ -132,5 +152,5 @@ add_test(NAME export.windows_zone_table
     sh ${_trellin_cldr_zones} ${CMAKE_COMMAND}
     ${CMAKE_CURRENT_BINARY_DIR}/export/windows_zone_names.inc
     ${PROJECT_SOURCE_DIR}/tools/windows_zones.cmake
-    ${PROJECT_SOURCE_DIR}/src/export/zone_data/windows_zone_names.inc)
+    ${PROJECT_SOURCE_DIR}/src/zones/zone_data/windows_zone_names.inc)
 set_tests_properties(export.windows_zone_table PROPERTIES SKIP_RETURN_CODE 77)

@@ -10,9 +10,9 @@
 #include <iterator>
 #include <string>
 
-#include "export/fit_file.h"
-#include "export/fit_format.h"
-#include "export/fit_walk.h"
+#include "formats/fit_file.h"
+#include "formats/fit_format.h"
+#include "checks/fit_walk.h"
 
 namespace {
 

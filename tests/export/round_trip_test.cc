@@ -10,8 +10,8 @@
 
 #include "dump/record_decoder.h"
 #include "dump_builder.h"
-#include "export/exercise_reader.h"
-#include "export/utc_time.h"
+#include "exercise/exercise_reader.h"
+#include "exercise/utc_time.h"
 #include "output/exercise_dating.h"
 #include "output/hrm_render.h"
 

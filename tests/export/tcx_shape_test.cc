@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "export/csv_writer.h"
-#include "export/tcx_shape_check.h"
-#include "export/tcx_writer.h"
-#include "export/utc_time.h"
+#include "formats/csv_writer.h"
+#include "checks/tcx_shape_check.h"
+#include "formats/tcx_writer.h"
+#include "exercise/utc_time.h"
 
 namespace trellin {
 namespace {

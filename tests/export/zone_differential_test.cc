@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "export/tzif_reader.h"
-#include "export/utc_time.h"
+#include "zones/tzif_reader.h"
+#include "exercise/utc_time.h"
 #include "test_support.h"
 
 namespace trellin {

@@ -5,7 +5,8 @@
 //   - the messages in a device's order: file_id, file_creator, device_info,
 //     timer start, the records, the laps, timer stop_all, session, activity;
 //   - one record per CSV row, at its time with its heart rate (none where
-//     the CSV has none, or 255, FIT's invalid value);
+//     the CSV has none, or 255, FIT's invalid value); without a row, one
+//     record at the first lap's start without a heart rate;
 //   - one lap per TCX lap: its start to the second below, its length to the
 //     millisecond, its average, and the maximum of its CSV rows;
 //   - the session over the laps and rows, and the activity over the session,
@@ -68,7 +69,7 @@ function summary(rows) {
 function checkOrder(names) {
   const shape = names.map((name) => ({ fileId: 'F', fileCreator: 'C', deviceInfo: 'D', event: 'E',
                                         record: 'r', lap: 'l', session: 'S', activity: 'A' })[name] ?? '?').join('');
-  if (!/^FCDEr*l+ESA$/.test(shape)) fail(`messages in the order ${names.join(', ')}`);
+  if (!/^FCDEr+l+ESA$/.test(shape)) fail(`messages in the order ${names.join(', ')}`);
 }
 
 function checkFile(fitPath, offsetSeconds) {
@@ -97,11 +98,16 @@ function checkFile(fitPath, offsetSeconds) {
   expectEqual(`${start.event} ${start.eventType}`, 'timer start', 'first event');
   expectEqual(`${stop.event} ${stop.eventType}`, 'timer stopAll', 'last event');
 
+  // Without a CSV row (no sample placed) the file still has a record, at
+  // the start and without a heart rate, to be dated by.
   const records = messages.recordMesgs ?? [];
-  expectEqual(records.length, rows.length, 'records (CSV rows)');
+  const expectedRecords = rows.length > 0 ? rows
+      : [{ time: secondBelow(tcx.laps[0].start), heartRate: undefined }];
+  expectEqual(records.length, expectedRecords.length,
+              rows.length > 0 ? 'records (CSV rows)' : 'records (one at the start, no CSV rows)');
   records.forEach((record, k) => {
-    expectEqual(record.timestamp.getTime(), rows[k].time, `record ${k} time`);
-    expectEqual(record.heartRate, rows[k].heartRate, `record ${k} heart rate`);
+    expectEqual(record.timestamp.getTime(), expectedRecords[k].time, `record ${k} time`);
+    expectEqual(record.heartRate, expectedRecords[k].heartRate, `record ${k} heart rate`);
   });
 
   const laps = messages.lapMesgs;
@@ -151,7 +157,8 @@ function checkFile(fitPath, offsetSeconds) {
   } else if (!(offset % 900 === 0 && offset >= -12 * 3600 && offset <= 14 * 3600)) {
     fail(`local_timestamp - timestamp: ${offset}, no zone's offset`);
   }
-  return `${records.length} records, ${laps.length} laps, session ${rates.average ?? '-'}/${rates.maximum ?? '-'} bpm`;
+  const count = (n, what) => `${n} ${what}${n === 1 ? '' : 's'}`;
+  return `${count(records.length, 'record')}, ${count(laps.length, 'lap')}, session ${rates.average ?? '-'}/${rates.maximum ?? '-'} bpm`;
 }
 
 function parseOffset(text) {
