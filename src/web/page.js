@@ -259,6 +259,19 @@ function nextTask() {
   });
 }
 
+// Calls fn(item, index) for each of `items`, letting the page draw and
+// answer between parts of about kMillisecondsPerPart.
+async function eachInParts(items, fn) {
+  let partStart = performance.now();
+  for (let index = 0; index < items.length; ++index) {
+    fn(items[index], index);
+    if (performance.now() - partStart > kMillisecondsPerPart) {
+      await nextTask();
+      partStart = performance.now();
+    }
+  }
+}
+
 // How far a job is: `text` beside a bar at `done` of `count`, a moving bar
 // while the count is not known; hidden by showProgress(null).
 function showProgress(text, done, count) {
@@ -372,9 +385,12 @@ async function checkAll(inputs, problems) {
     name: input.name, bytes: input.bytes, exportOptions, formats: [], problems: [],
     files: { hrm: { name: input.name, bytes: input.bytes } }, making: {},
   }));
-  const summaries = await Promise.all(
-      exercises.map((exercise) => converter.call('summarizeExercise', [exercise.bytes])));
-  exercises.forEach((exercise, index) => { exercise.summary = summaries[index]; });
+  // Each call copies its file into the worker: asked for in parts.
+  const summaries = [];
+  await eachInParts(exercises, (exercise) => {
+    summaries.push(converter.call('summarizeExercise', [exercise.bytes]));
+  });
+  (await Promise.all(summaries)).forEach((summary, index) => { exercises[index].summary = summary; });
   // In time order (names sort 2000 before 1999); files that cannot be read
   // last, by name.
   const key = (exercise) => exercise.summary.problem === undefined
@@ -383,7 +399,7 @@ async function checkAll(inputs, problems) {
       : '1 ' + exercise.name;
   exercises.sort((a, b) => (key(a) < key(b) ? -1 : key(a) > key(b) ? 1 : 0));
   let checkedCount = 0;
-  exercises.forEach((exercise, index) => {
+  await eachInParts(exercises, (exercise, index) => {
     exercise.checked = converter.call('checkExercise',
                                       [exercise.name, exercise.bytes, formatNames, exportOptions])
         .then((check) => {
