@@ -57,10 +57,6 @@ const kOwnCalls = {
     }
     return fflate.zipSync(entries);
   },
-  // The module's memory, in bytes, for the page's benchmark.
-  memoryBytes() {
-    return Module.HEAPU8.length;
-  },
 };
 
 // The buffers of every byte array in `value`, handed over rather than
