@@ -138,7 +138,13 @@ async function screenshot(page, name, width, firstScreen) {
   const problems = await page.evaluate(layoutProblems);
   check(problems.length === 0, `${name}: ${problems.join('; ')}`);
   const file = path.join(outDir, name);
+  // The rows off the screen are laid out only when they come near it
+  // (content-visibility), which a whole-page screenshot does not do.
+  const allRows = firstScreen ? null : await page.addStyleTag({
+    content: '#exercises tbody tr { content-visibility: visible !important; }',
+  });
   await page.screenshot({ path: file, fullPage: !firstScreen });
+  if (allRows) await allRows.evaluate((style) => style.remove());
   console.log(`screenshot: ${file}`);
 }
 
