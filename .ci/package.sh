@@ -48,10 +48,16 @@ export SOURCE_DATE_EPOCH
 rm -rf "$out"
 mkdir -p "$out"
 
+# The page carries fflate from npm, pinned by package-lock.json; every
+# build of it, in any source folder, takes this clone's copy.
+[ -f node_modules/fflate/umd/index.js ] || npm ci --no-audit --no-fund
+fflate_dir=$PWD/node_modules/fflate
+
 # Builds the page, trellin.html, with Emscripten: SOURCE BUILD.
 build_page() {
   local source=$1 build=$2
-  emcmake cmake -S "$source" -B "$build" -DBUILD_TESTING=OFF -DTRELLIN_WERROR=ON >"$build.log"
+  emcmake cmake -S "$source" -B "$build" -DBUILD_TESTING=OFF -DTRELLIN_WERROR=ON \
+    "-DTRELLIN_FFLATE_DIR=$fflate_dir" >"$build.log"
   cmake --build "$build" -j "$jobs" --target trellin-web >>"$build.log" 2>&1 ||
     { cat "$build.log" >&2; fail "building $build failed"; }
 }

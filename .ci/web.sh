@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The page in a real browser: trellin.html built with Debian's Emscripten,
-# the native programs it is compared with, and tests/browser/page_test.mjs
-# driving Debian's Chromium through playwright-core (npm ci, from the lock
-# file). Installs what the machine lacks (run as root). Everything goes to
-# build-ci/web/; the screenshots are left in build-ci/web/page/.
+# The page in two real browsers: trellin.html built with Debian's
+# Emscripten (with fflate from npm ci inside), the native programs it is
+# compared with, tests/browser/page_test.mjs driving Debian's Chromium
+# through playwright-core and tests/browser/page_test_firefox.mjs driving
+# Debian's Firefox ESR through puppeteer-core (both pinned by the lock file;
+# neither downloads a browser). Installs what the machine lacks (run as
+# root). Everything goes to build-ci/web/; the screenshots are left in
+# build-ci/web/page/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -12,7 +15,7 @@ out=build-ci/web
 step() { printf '\n=== %s\n' "$*"; }
 
 missing=()
-for package in cmake make g++ libc-bin emscripten node-acorn nodejs chromium unzip; do
+for package in cmake make g++ libc-bin emscripten node-acorn nodejs chromium firefox-esr unzip; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -23,7 +26,7 @@ fi
 
 mkdir -p "$out"
 
-step "npm ci (the browser driver, from package-lock.json)"
+step "npm ci (fflate and the browser drivers, from package-lock.json)"
 npm ci --no-audit --no-fund
 
 step "the native programs the page is compared with"
@@ -39,3 +42,6 @@ cmake --build "$out/page" -j "$jobs" --target trellin-web
 
 step "the page in Chromium"
 node tests/browser/page_test.mjs "$out/page/trellin.html" "$out/native" "$out/page"
+
+step "the page's main cases in Firefox ESR"
+node tests/browser/page_test_firefox.mjs "$out/page/trellin.html" "$out/native" "$out/page"

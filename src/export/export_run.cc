@@ -137,9 +137,10 @@ std::int64_t secondsNow() {
 
 class Exporter {
  public:
-  Exporter(const ExportOptions& options, const ZoneRules& zone, std::string_view version,
-           Output& out, ProblemReporter& problems, FileSystem& files)
+  Exporter(const ExportOptions& options, ExportMode mode, const ZoneRules& zone,
+           std::string_view version, Output& out, ProblemReporter& problems, FileSystem& files)
       : options_(options),
+        mode_(mode),
         zone_(zone),
         version_(version),
         out_(out),
@@ -171,6 +172,7 @@ class Exporter {
   }
 
   const ExportOptions& options_;
+  ExportMode mode_;
   const ZoneRules& zone_;
   std::string_view version_;
   Output& out_;
@@ -230,7 +232,8 @@ bool Exporter::exportAll(const std::vector<Input>& inputs) {
   return all;
 }
 
-// The bytes of the output, or nullopt after reporting why there is none.
+// The bytes of the output (empty when only checking), or nullopt after
+// reporting why there is none.
 std::optional<std::string> Exporter::render(const std::string& input, const Exercise& exercise) {
   const std::string name = quoteName(input);
   const std::int64_t utcStart = zone_.utcFromLocal(exercise.localStart);
@@ -262,6 +265,8 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
                                       std::to_string(exercise.samples.size()) +
                                       " samples are left out"));
   }
+  // Every check above, and none below: the renderers refuse nothing.
+  if (mode_ == ExportMode::kCheckOnly) return std::string();
   if (options_.format == ExportFormat::kCsv) return renderCsv(exercise, utcStart);
   if (options_.format == ExportFormat::kFit) {
     return renderFit(exercise, options_.sport, utcStart, version_);
@@ -293,6 +298,7 @@ bool Exporter::exportFile(const std::string& input, const std::string& output) {
   }
   const std::optional<std::string> text = render(input, *read.exercise);
   if (!text) return false;
+  if (mode_ == ExportMode::kCheckOnly) return true;
   if (const Result<> written =
           files_.writeAtPath(output, *text, WriteUnit::kWhole, newFileModeFrom(bytes->mode));
       !written) {
@@ -324,13 +330,14 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
 }
 
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out, std::ostream& err,
-              FileSystem& files) {
+              FileSystem& files, ExportMode mode) {
   ProblemLines problems(err, kExportName, "\n");
-  return runExport(argc, argv, version, out, err, problems, files);
+  return runExport(argc, argv, version, out, err, problems, files, mode);
 }
 
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
-              std::ostream& usage, ProblemReporter& problems, FileSystem& files) {
+              std::ostream& usage, ProblemReporter& problems, FileSystem& files,
+              ExportMode mode) {
   Command command = parseCommandLine(argc, argv);
   if (command.kind == CommandKind::kUsageError) {
     problems.report(runProblem(ProblemKind::kUsage, command.error));
@@ -370,7 +377,7 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
   for (const Input& input : inputs) {
     if (!input.problem) command.options.files.push_back(input.file);
   }
-  Exporter exporter(options, *zone.rules, version, output, problems, files);
+  Exporter exporter(options, mode, *zone.rules, version, output, problems, files);
   const bool all = exporter.exportAll(inputs);
   return output.arrived(problems) && all ? kExitSuccess : kExitSomeNotExported;
 }

@@ -42,7 +42,8 @@ struct Outcome {
 };
 
 // The program over `files` with `arguments` after its name.
-Outcome exportWith(FileSystem& files, std::vector<std::string> arguments) {
+Outcome exportWith(FileSystem& files, std::vector<std::string> arguments,
+                   ExportMode mode = ExportMode::kWrite) {
   arguments.insert(arguments.begin(), "trellin-export");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -51,7 +52,7 @@ Outcome exportWith(FileSystem& files, std::vector<std::string> arguments) {
   std::ostringstream err;
   Outcome outcome;
   outcome.status =
-      runExport(static_cast<int>(arguments.size()), argv.data(), "9.8.7", out, err, files);
+      runExport(static_cast<int>(arguments.size()), argv.data(), "9.8.7", out, err, files, mode);
   outcome.out = out.str();
   outcome.errors = linesOf(err.str());
   return outcome;
@@ -292,6 +293,51 @@ TEST(ExportRunMemoryTest, FitRefusesAStartBeforeJuly1998AndWritesTheOthers) {
   ASSERT_TRUE(read.exercise);
   EXPECT_EQ(files.contentOf("new.fit"),
             renderFit(*read.exercise, Sport::kRunning, read.exercise->localStart - 3600, "9.8.7"));
+}
+
+// Checking only says, line for line and in its result, what writing says,
+// for every format and every kind of line, and leaves the files as they were.
+TEST(ExportRunMemoryTest, CheckingOnlySaysWhatWritingSaysAndWritesNothing) {
+  const auto addInputs = [](MemoryFileSystem& files) {
+    files.addFile("clean.hrm", exerciseFile(0));
+    files.addFile("old.hrm", withLine(exerciseFile(1), "Date=", "Date=19950308"));
+    files.addFile("future.hrm", withLine(exerciseFile(2), "Date=", "Date=20990503"));
+    files.addFile("no-interval.hrm", withLine(exerciseFile(3, 0, 5), "Interval=", "Interval=0"));
+    files.addFile("broken.hrm", "[Params]\r\nVersion=106\r\n");
+    files.addFile("clean.tcx", "an input the output would replace");
+  };
+  const std::vector<std::string> inputs = {"clean.hrm", "old.hrm",    "future.hrm",
+                                           "no-interval.hrm", "broken.hrm", "missing.hrm"};
+  for (const char* format : {"tcx", "fit", "csv", "svg"}) {
+    std::vector<std::string> arguments = {"--format", format, "--utc-offset", "+01:00",
+                                          "--verbose"};
+    arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+    MemoryFileSystem written;
+    addInputs(written);
+    const Outcome writing = exportWith(written, arguments);
+    MemoryFileSystem checked;
+    addInputs(checked);
+    const std::vector<std::string> before = checked.names();
+    const Outcome checking = exportWith(checked, arguments, ExportMode::kCheckOnly);
+    EXPECT_EQ(checking.status, writing.status) << format;
+    EXPECT_EQ(checking.errors, writing.errors) << format;
+    EXPECT_EQ(checking.out, "") << format;
+    EXPECT_NE(writing.out, "") << format;
+    EXPECT_EQ(checked.names(), before) << format;
+    EXPECT_EQ(checked.contentOf("clean.tcx"), "an input the output would replace") << format;
+  }
+  // One file alone: the result says whether it can be written.
+  MemoryFileSystem files;
+  addInputs(files);
+  const auto checkOne = [&](const char* format, const char* name) {
+    return exportWith(files, {"--format", format, "--utc-offset", "Z", name}, ExportMode::kCheckOnly)
+        .status;
+  };
+  EXPECT_EQ(checkOne("fit", "clean.hrm"), kExitSuccess);
+  EXPECT_EQ(checkOne("fit", "old.hrm"), kExitSomeNotExported);
+  EXPECT_EQ(checkOne("tcx", "old.hrm"), kExitSuccess);
+  EXPECT_EQ(checkOne("csv", "future.hrm"), kExitSuccess);
+  EXPECT_EQ(checkOne("svg", "broken.hrm"), kExitSomeNotExported);
 }
 
 TEST_F(ExportRunTest, WarningsKeepTheExitStatus) {

@@ -1,17 +1,24 @@
 // The page: the form, the table, the chart and the downloads. Every file,
 // summary and message comes from the module (src/web/page_api.cc), which
-// runs the programs' own code; nothing here reads or writes the formats.
+// runs the programs' own code in the page's worker (worker.js); nothing
+// here reads or writes the formats. A file is made when it is first asked
+// for (a download, the chart, the zip) and kept.
 
 // A dump is a few hundred kilobytes; far larger files are surely not one
 // and would only fill the page's memory.
 const kMaxInputBytes = 64 * 1024 * 1024;
 const kZipName = 'exercise-files.zip';
+// How long one task may build rows: short enough that the page stays
+// responsive while a long table is built, also on a slow phone, where the
+// same time holds fewer rows.
+const kMillisecondsPerPart = 12;
 
 const $ = (id) => document.getElementById(id);
 const ui = {
   main: document.querySelector('main'), form: $('form'), drop: $('drop'), files: $('files'),
   year: $('year'), rest: $('rest'), zone: $('zone'), zoneHint: $('zone-hint'), sport: $('sport'), convert: $('convert'),
-  status: $('status'), messages: $('messages'), messageList: $('message-list'),
+  status: $('status'), progressLine: $('progress-line'), progress: $('progress'),
+  progressText: $('progress-text'), messages: $('messages'), messageList: $('message-list'),
   result: $('result'), rows: document.querySelector('#exercises tbody'),
   downloadAll: $('download-all'), chart: $('chart'), chartImage: $('chart-image'),
   chartCaption: $('chart-caption'), pageNote: $('page-note'),
@@ -20,7 +27,7 @@ const ui = {
 
 // The shown result: its exercises and the blob: URLs made for it, revoked
 // when the next result replaces it.
-let shown = { exercises: [], urls: [] };
+let shown = { exercises: [], urls: [], chartIndex: -1 };
 let converterReady = false;
 // What trellin-export writes, from the module's table once it started: the
 // format names in the order a row and the zip offer them (the files for
@@ -42,27 +49,85 @@ function showFailure(text) {
   setStatus(text, true);
 }
 
-// The module's settings; its script, which follows the page's, reads them.
-window.Module = {
-  onRuntimeInitialized() {
-    try {
-      fillZoneList(Module.zoneChoices());
-      fillSportList(Module.sports());
-      useFormats(Module.formats(), Module.mediaTypes());
-      converterReady = true;
-      ui.convert.disabled = false;
-      setStatus('Choose a dump, the year of its first exercise, and press Convert.');
-    } catch (error) {
-      showFailure('The converter could not start: ' + error);
+// --- The converter, in its worker -----------------------------------------
+
+// The module in a worker made from the page's inert worker script, one
+// message per call: call(name, args, onProgress) resolves to what the
+// module's function `name` (or the worker's own, see worker.js) gives.
+class Converter {
+  constructor(onReady, onFailure) {
+    const text = $('worker-script').textContent;
+    const url = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
+    this.pending = new Map();
+    this.nextId = 1;
+    this.started = false;
+    this.onFailure = onFailure;
+    this.worker = new Worker(url);
+    this.worker.onmessage = (event) => {
+      const message = event.data;
+      if (message.ready) {
+        URL.revokeObjectURL(url);
+        this.started = true;
+        onReady();
+      } else if (message.aborted !== undefined) {
+        this.fail('The converter stopped (' + message.aborted + '). It needs a current browser; ' +
+                  'reload the page to start again.');
+      } else {
+        this.answer(message);
+      }
+    };
+    this.worker.onerror = (event) => {
+      event.preventDefault();
+      const what = event.message || 'its worker failed';
+      this.fail(this.started ? 'The converter stopped (' + what + '). Reload the page to start again.'
+                             : 'The converter could not start: ' + what + '.');
+    };
+  }
+
+  call(name, args, onProgress) {
+    const id = this.nextId++;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject, onProgress });
+      this.worker.postMessage({ id, name, args, wantsProgress: Boolean(onProgress) });
+    });
+  }
+
+  answer(message) {
+    const call = this.pending.get(message.id);
+    if (!call) return;
+    if (message.progress) {
+      call.onProgress(...message.progress);
+      return;
     }
-  },
-  // Also when the WebAssembly cannot start at all, as in a browser too old
-  // for it.
-  onAbort(what) {
-    showFailure('The converter stopped (' + what + '). It needs a current browser; ' +
-                'reload the page to start again.');
-  },
-};
+    this.pending.delete(message.id);
+    if (message.error !== undefined) call.reject(new ConverterProblem(message.error));
+    else call.resolve(message.result);
+  }
+
+  // The worker is of no more use: every call waiting fails, and the page says why.
+  fail(text) {
+    this.worker.terminate();
+    for (const call of this.pending.values()) call.reject(new ConverterProblem(text));
+    this.pending.clear();
+    this.onFailure(text);
+  }
+}
+
+// What the converter's worker answered instead of a result.
+class ConverterProblem extends Error {}
+
+async function onConverterReady() {
+  try {
+    fillZoneList(await converter.call('zoneChoices', []));
+    fillSportList(await converter.call('sports', []));
+    useFormats(await converter.call('formats', []), await converter.call('mediaTypes', []));
+    converterReady = true;
+    ui.convert.disabled = false;
+    setStatus('Choose a dump, the year of its first exercise, and press Convert.');
+  } catch (error) {
+    showFailure('The converter could not start: ' + error.message);
+  }
+}
 
 window.addEventListener('error', (event) => {
   showFailure('Something went wrong in the page: ' + event.message + '. Reload it to start again.');
@@ -185,9 +250,40 @@ async function bytesOf(file) {
   }
 }
 
-// Lets the browser paint the status before a long call blocks it.
-function nextPaint() {
-  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+// Lets the page's thread draw and answer between two parts of a long job.
+function nextTask() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = resolve;
+    channel.port2.postMessage(null);
+  });
+}
+
+// Calls fn(item, index) for each of `items`, letting the page draw and
+// answer between parts of about kMillisecondsPerPart.
+async function eachInParts(items, fn) {
+  let partStart = performance.now();
+  for (let index = 0; index < items.length; ++index) {
+    fn(items[index], index);
+    if (performance.now() - partStart > kMillisecondsPerPart) {
+      await nextTask();
+      partStart = performance.now();
+    }
+  }
+}
+
+// How far a job is: `text` beside a bar at `done` of `count`, a moving bar
+// while the count is not known; hidden by showProgress(null).
+function showProgress(text, done, count) {
+  ui.progressLine.hidden = text === null;
+  if (text === null) return;
+  ui.progressText.textContent = text;
+  if (count > 0) {
+    ui.progress.max = count;
+    ui.progress.value = done;
+  } else {
+    ui.progress.removeAttribute('value');
+  }
 }
 
 async function onConvert(event) {
@@ -210,13 +306,12 @@ async function onConvert(event) {
   }
   ui.convert.disabled = true;
   ui.main.setAttribute('aria-busy', 'true');
-  setStatus('Converting…');
+  setStatus('');
   try {
-    await nextPaint();
     const started = performance.now();
     const result = choice.dump ? await convertDump(choice.dump, year, rest)
                                : await readExerciseFiles(choice.exerciseFiles);
-    showResult(result);
+    await showResult(result);
     const seconds = ((performance.now() - started) / 1000).toFixed(1);
     const count = result.exercises.length;
     const exercisesText = count === 1 ? '1 exercise' : count + ' exercises';
@@ -229,6 +324,7 @@ async function onConvert(event) {
               : 'No exercises: the dump holds none.',
               count === 0);
   } finally {
+    showProgress(null);
     ui.main.removeAttribute('aria-busy');
     if (converterReady) ui.convert.disabled = false;
   }
@@ -238,9 +334,11 @@ async function onConvert(event) {
 
 async function convertDump(file, year, rest) {
   const bytes = await bytesOf(file);
-  const converted = Module.convertDump(file.name, bytes, year % 100, rest);
-  const result = exportAll(converted.files, converted.problems);
-  result.speaksOfConfigFile = result.speaksOfConfigFile || converted.speaksOfConfigFile;
+  showProgress('Converting…', 0, 0);
+  const converted = await converter.call('convertDump', [file.name, bytes, year % 100, rest],
+      (done, count) => showProgress('Converting: exercise ' + done + ' of ' + count, done, count));
+  const result = await checkAll(converted.files, converted.problems);
+  result.speaksOfConfigFile = converted.speaksOfConfigFile;
   if (converted.dumpName !== file.name) {
     result.note = 'The messages call ' + file.name + ' ' + converted.dumpName +
                   ': its name does not fit in config.ini, which holds at most 48 bytes.';
@@ -263,8 +361,10 @@ async function readExerciseFiles(files) {
       continue;
     }
     inputs.push({ name: file.name, bytes: await bytesOf(file) });
+    showProgress('Reading: exercise file ' + inputs.length + ' of ' + files.length,
+                 inputs.length, files.length);
   }
-  return exportAll(inputs, problems);
+  return checkAll(inputs, problems);
 }
 
 // What the outputs of an exercise file are named after, as trellin-export
@@ -283,30 +383,30 @@ function isAbout(problem, exerciseName) {
   return kRowSubjects.includes(problem.subject) && problem.fileName === exerciseName;
 }
 
-// Every exercise file in every format, with the table's summary, the
-// problems of `problems` about it and each problem the export had with it
-// (one that several formats had, once). `problems` are the module's
-// {subject, fileName, kind, text} and the page's own {text}; those about no
-// exercise file stay the result's.
-function exportAll(inputs, problems) {
+// Every exercise file with the table's summary, in time order, each with
+// the problems of `problems` about it and `checked`: the promise of its
+// check, which fills in `formats` (those it can be written in) and adds the
+// problems their exports have with it (one that several formats had, once).
+// `problems` are the module's {subject, fileName, kind, text} and the page's
+// own {text}; those about no exercise file stay the result's. The checks are
+// asked for all at once and come back in the table's order, so its first
+// rows can be shown before the last are checked; the first exercise's chart
+// is asked for right after its check.
+async function checkAll(inputs, problems) {
   const exportOptions = ['--sport', ui.sport.value, ...zoneArguments()];
-  let speaksOfConfigFile = false;
-  const exercises = inputs.map((input) => {
-    const exercise = { name: input.name, bytes: input.bytes, outputs: {},
-                       problems: problems.filter((problem) => isAbout(problem, input.name)) };
-    exercise.summary = Module.summarizeExercise(input.bytes);
-    for (const format of formatNames) {
-      const run = Module.exportExercise(input.name, input.bytes, ['--format', format, ...exportOptions]);
-      for (const problem of run.problems) {
-        if (!exercise.problems.some((known) => known.text === problem.text)) exercise.problems.push(problem);
-      }
-      speaksOfConfigFile = speaksOfConfigFile || run.speaksOfConfigFile;
-      if (run.files.length > 0) exercise.outputs[format] = run.files[0];
-    }
-    return exercise;
-  });
+  const exercises = inputs.map((input) => ({
+    name: input.name, bytes: input.bytes, exportOptions, formats: [],
+    problems: problems.filter((problem) => isAbout(problem, input.name)),
+    files: { hrm: { name: input.name, bytes: input.bytes } }, making: {},
+  }));
   const aboveTheTable = problems.filter(
       (problem) => !exercises.some((exercise) => isAbout(problem, exercise.name)));
+  // Each call copies its file into the worker: asked for in parts.
+  const summaries = [];
+  await eachInParts(exercises, (exercise) => {
+    summaries.push(converter.call('summarizeExercise', [exercise.bytes]));
+  });
+  (await Promise.all(summaries)).forEach((summary, index) => { exercises[index].summary = summary; });
   // In time order (names sort 2000 before 1999); files that cannot be read
   // last, by name.
   const key = (exercise) => exercise.summary.problem === undefined
@@ -314,7 +414,42 @@ function exportAll(inputs, problems) {
         exercise.summary.start.padStart(8, '0') + ' ' + exercise.name
       : '1 ' + exercise.name;
   exercises.sort((a, b) => (key(a) < key(b) ? -1 : key(a) > key(b) ? 1 : 0));
-  return { exercises, problems: aboveTheTable, speaksOfConfigFile };
+  let checkedCount = 0;
+  await eachInParts(exercises, (exercise, index) => {
+    exercise.checked = converter.call('checkExercise',
+                                      [exercise.name, exercise.bytes, formatNames, exportOptions])
+        .then((check) => {
+          exercise.formats = check.formats;
+          for (const problem of check.problems) {
+            if (!exercise.problems.some((known) => known.text === problem.text)) {
+              exercise.problems.push(problem);
+            }
+          }
+          exercise.speaksOfConfigFile = check.speaksOfConfigFile;
+          exercise.checkDone = true;
+          checkedCount += 1;
+          showProgress('Checking: exercise ' + checkedCount + ' of ' + exercises.length,
+                       checkedCount, exercises.length);
+        });
+    if (index === 0) fileOf(exercise, 'svg');
+  });
+  return { exercises, problems: aboveTheTable };
+}
+
+// The exercise's file in `format` ({name, bytes}, or null when the export
+// makes none), made in the worker when first asked for and kept.
+function fileOf(exercise, format) {
+  if (!exercise.making[format]) {
+    exercise.making[format] = exercise.files[format]
+        ? Promise.resolve(exercise.files[format])
+        : converter.call('exportExercise', [exercise.name, exercise.bytes,
+                                            ['--format', format, ...exercise.exportOptions]])
+            .then((run) => {
+              exercise.files[format] = run.files[0] || null;
+              return exercise.files[format];
+            });
+  }
+  return exercise.making[format];
 }
 
 // --- Showing the result ---------------------------------------------------
@@ -326,21 +461,37 @@ function urlFor(bytes, type) {
 }
 
 // The file's blob: URL is made when the link is first followed (its click
-// comes before the browser reads the href), not for every file at once.
-function downloadLink(file, format) {
+// comes before the browser reads the href), not for every file at once; a
+// file not made yet is made first, and the link then followed again.
+function downloadLink(exercise, format) {
   const link = document.createElement('a');
   link.href = '#';
-  link.addEventListener('click', () => {
-    if (link.getAttribute('href') === '#') link.href = urlFor(file.bytes, mediaTypes[format]);
-  });
-  link.download = file.name;
   link.textContent = format.toUpperCase();
-  link.title = 'Download ' + file.name;
+  link.title = 'Download the ' + link.textContent + ' file of ' + exercise.name;
+  const follow = (file) => {
+    link.download = file.name;
+    link.href = urlFor(file.bytes, mediaTypes[format]);
+  };
+  link.addEventListener('click', (event) => {
+    if (link.getAttribute('href') !== '#') return;
+    const file = exercise.files[format];
+    if (file) {
+      follow(file);
+      return;
+    }
+    event.preventDefault();
+    fileOf(exercise, format).then((made) => {
+      if (!made || !shown.exercises.includes(exercise)) return;
+      follow(made);
+      link.click();
+    });
+  });
   return link;
 }
 
 function cell(row, label, content) {
   const td = row.insertCell();
+  td.setAttribute('role', 'cell');
   td.dataset.label = label;
   if (content instanceof Node) td.append(content); else td.textContent = content;
   return td;
@@ -361,13 +512,15 @@ function problemList(problems) {
 
 function addRow(exercise, index) {
   const row = ui.rows.insertRow();
+  row.setAttribute('role', 'row');
   row.dataset.index = String(index);
   const summary = exercise.summary;
   const readable = summary.problem === undefined;
   const nameCell = document.createElement('th');
   nameCell.scope = 'row';
+  nameCell.setAttribute('role', 'rowheader');
   nameCell.dataset.label = 'File';
-  if (exercise.outputs.svg) {
+  if (exercise.formats.includes('svg')) {
     const button = document.createElement('button');
     button.type = 'button';
     button.className = 'show-chart';
@@ -394,9 +547,7 @@ function addRow(exercise, index) {
   const links = document.createElement('span');
   links.className = 'links';
   links.append(downloadLink(exercise, 'hrm'));
-  for (const format of formatNames) {
-    if (exercise.outputs[format]) links.append(downloadLink(exercise.outputs[format], format));
-  }
+  for (const format of exercise.formats) links.append(downloadLink(exercise, format));
   cell(row, 'Download', links);
   const messages = cell(row, 'Messages', exercise.problems.length ? problemList(exercise.problems) : '');
   if (exercise.problems.length === 0) messages.classList.add('empty');
@@ -412,12 +563,17 @@ function dataUrl(bytes, type) {
   return 'data:' + type + ';base64,' + btoa(text);
 }
 
-function showChart(index) {
+// The chart of the exercise at `index`, once made; the row chosen at once.
+async function showChart(index) {
   const exercise = shown.exercises[index];
-  const svg = exercise && exercise.outputs.svg;
+  const drawable = Boolean(exercise) && exercise.formats.includes('svg');
+  shown.chartIndex = index;
   for (const row of ui.rows.rows) {
-    row.classList.toggle('chosen', Boolean(svg) && row.dataset.index === String(index));
+    row.classList.toggle('chosen', drawable && row.dataset.index === String(index));
   }
+  const svg = drawable ? await fileOf(exercise, 'svg') : null;
+  // A later choice, or a later result, has the say.
+  if (shown.exercises[index] !== exercise || shown.chartIndex !== index) return;
   if (!svg) {
     ui.chart.hidden = true;
     return;
@@ -431,27 +587,50 @@ function showChart(index) {
 // Nothing of an earlier Convert stays on show (or downloadable) once a
 // later one failed.
 function clearResult() {
-  showResult({ exercises: [], problems: [] });
+  replaceShown({ exercises: [], problems: [] });
+  ui.result.hidden = true;
 }
 
-function showResult(result) {
+function replaceShown(result) {
   for (const url of shown.urls) URL.revokeObjectURL(url);
-  shown = { exercises: result.exercises, urls: [] };
+  shown = { exercises: result.exercises, urls: [], chartIndex: -1 };
   ui.messageList.replaceChildren(...problemList(result.problems).children);
   ui.messages.hidden = result.problems.length === 0;
   ui.rows.replaceChildren();
-  result.exercises.forEach(addRow);
+  ui.chart.hidden = true;
+  ui.pageNote.hidden = true;
+}
+
+// The result's rows, a part at a time as their checks arrive (each part
+// one task of at most about kMillisecondsPerPart), with the first
+// exercise's chart; resolves once the table is complete.
+async function showResult(result) {
+  replaceShown(result);
   ui.result.hidden = result.exercises.length === 0;
+  let partStart = performance.now();
+  for (let index = 0; index < result.exercises.length; ++index) {
+    const exercise = result.exercises[index];
+    if (!exercise.checkDone) {
+      await exercise.checked;
+      partStart = performance.now();
+    }
+    addRow(exercise, index);
+    if (index === 0) await showChart(0);
+    if (performance.now() - partStart > kMillisecondsPerPart) {
+      await nextTask();
+      partStart = performance.now();
+    }
+  }
+  const speaksOfConfigFile = result.speaksOfConfigFile ||
+      result.exercises.some((exercise) => exercise.speaksOfConfigFile);
   const notes = [];
-  if (result.speaksOfConfigFile) {
+  if (speaksOfConfigFile) {
     notes.push('The messages are the console programs\' own words: where they speak of ' +
                'config.ini, they mean this form.');
   }
   if (result.note) notes.push(result.note);
   ui.pageNote.textContent = notes.join(' ');
   ui.pageNote.hidden = notes.length === 0;
-  ui.chart.hidden = true;
-  if (result.exercises.length > 0) showChart(0);
 }
 
 // --- Downloads ------------------------------------------------------------
@@ -467,19 +646,46 @@ function offerDownload(name, bytes, type) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
-function onDownloadAll() {
+// When an exercise's files were made, as zip keeps times: the local date
+// parts of its start by the monitor's clock, the same in every browser's
+// zone; a file that cannot be read, zip's first day.
+function zipTime(exercise) {
+  const summary = exercise.summary;
+  if (summary.problem !== undefined) return [1980, 1, 1, 0, 0, 0];
+  return [...summary.date.split('-'), ...summary.start.split(':')].map(Number);
+}
+
+// The zip of every exercise file and of its files in the chosen formats,
+// those not made yet made first; both steps show how far they are.
+async function onDownloadAll() {
+  const exercises = shown.exercises;
   const chosen = formatNames.filter((format) => {
     const box = $('with-' + format);
     return box && box.checked;
   });
-  const files = [];
-  for (const exercise of shown.exercises) {
-    files.push({ name: exercise.name, bytes: exercise.bytes });
+  const wanted = [];
+  for (const exercise of exercises) {
+    wanted.push({ exercise, format: 'hrm' });
     for (const format of chosen) {
-      if (exercise.outputs[format]) files.push(exercise.outputs[format]);
+      if (exercise.formats.includes(format)) wanted.push({ exercise, format });
     }
   }
-  offerDownload(kZipName, makeStoredZip(files, new Date()), mediaTypes.zip);
+  ui.downloadAll.disabled = true;
+  try {
+    let made = 0;
+    const files = await Promise.all(wanted.map(({ exercise, format }) =>
+      fileOf(exercise, format).then((file) => {
+        made += 1;
+        showProgress('Making files: ' + made + ' of ' + wanted.length, made, wanted.length);
+        return file && { name: file.name, bytes: file.bytes, time: zipTime(exercise) };
+      })));
+    const zip = await converter.call('zipFiles', [files.filter(Boolean)], (done, count) =>
+      showProgress('Zipping ' + count + ' files…', 0, 0));
+    if (shown.exercises === exercises) offerDownload(kZipName, zip, mediaTypes.zip);
+  } finally {
+    showProgress(null);
+    ui.downloadAll.disabled = false;
+  }
 }
 
 // --- Dropping files on the page -------------------------------------------
@@ -508,9 +714,14 @@ ui.form.addEventListener('submit', (event) => {
       setStatus(error.message, true);
       return;
     }
-    // A number is a C++ exception that left the module: nothing to show of it.
-    const what = typeof error === 'number' ? 'an error inside the converter' : String(error);
+    const what = error instanceof ConverterProblem ? error.message : String(error);
     setStatus('The conversion failed (' + what + '). Reload the page to start again.', true);
   });
 });
-ui.downloadAll.addEventListener('click', onDownloadAll);
+ui.downloadAll.addEventListener('click', () => {
+  onDownloadAll().catch((error) => {
+    setStatus('The zip could not be made (' + (error.message || String(error)) + ').', true);
+  });
+});
+
+const converter = new Converter(onConverterReady, showFailure);

@@ -1,22 +1,27 @@
-// The page's two entry points into the programs' code, as JavaScript sees
-// them (embind), and the exercise summary its table shows. Each call runs
-// runConversion or runExport unchanged in a fresh folder of Emscripten's
-// in-memory file system, which the POSIX platform file serves like a disk:
-// the inputs are put there as files, the run writes its files beside them,
-// and every file it leaves is read back. So the page gets the programs'
-// bytes and their problems (as values, through ProblemList), and knows
+// The page's entry points into the programs' code, as JavaScript sees them
+// (embind), and the exercise summary its table shows. The module runs in
+// the page's worker (worker.js), which calls these and posts their results
+// back. Each call runs runConversion or runExport unchanged in a fresh
+// folder of Emscripten's in-memory file system, which the POSIX platform
+// file serves like a disk: the inputs are put there as files, the run
+// writes its files beside them, and every file it leaves is read back. So
+// the page gets the programs' bytes and their problems (as values, through
+// ProblemList), and knows
 // nothing of the formats.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "base/problem_reporter.h"
@@ -147,14 +152,58 @@ std::string dumpNameFor(const std::string& userName) {
   return fits ? userName : kFallbackDumpName;
 }
 
+// The converter's console as the page takes it: its count line gives the
+// number of records, and each progress mark after it is handed to
+// `onMark(marksSoFar, recordCount)` as it is written, so a caller in
+// another thread sees the run advance while it runs.
+class ProgressConsole : public std::streambuf {
+ public:
+  explicit ProgressConsole(val onMark) : onMark_(std::move(onMark)) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) take(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    for (std::streamsize i = 0; i < size; ++i) take(text[i]);
+    return size;
+  }
+
+ private:
+  static constexpr std::string_view kCountLine = "Number of Files: ";
+
+  void take(char c) {
+    if (c == '-' && recordCount_ >= 0) {
+      onMark_(++marks_, recordCount_);
+      return;
+    }
+    if (c != '\n') {
+      line_ += c;
+      return;
+    }
+    if (line_.rfind(kCountLine, 0) == 0) {
+      recordCount_ = std::atoi(line_.c_str() + kCountLine.size());
+      onMark_(0, recordCount_);
+    }
+    line_.clear();
+  }
+
+  val onMark_;
+  std::string line_;
+  int recordCount_ = -1;  // until the count line
+  int marks_ = 0;
+};
+
 // Converts the dump `bytes` (the user's file `userName`) as trellin-convert
 // does with a config.ini of these values; `startYear` is the two digits
 // 0..99 and written without a leading zero, so it reads as decimal. Gives
 // {files: [{name, bytes}], problems: [problemsForJs], speaksOfConfigFile,
 // dumpName: the dump's name in config.ini and so in the lines}; a record's
-// problem names its exercise file as fileName.
+// problem names its exercise file as fileName. `onProgress(recordsDone,
+// recordCount)` is called once the count is known and after each record.
 val convertDump(const std::string& userName, const std::string& bytes, int startYear,
-                int restingHeartRate) {
+                int restingHeartRate, val onProgress) {
   ScratchFolder folder;
   const std::string dumpName = dumpNameFor(userName);
   std::string config = "DumpFile=" + dumpName + "\r\nStartYear=";
@@ -164,7 +213,8 @@ val convertDump(const std::string& userName, const std::string& bytes, int start
   config += "\r\n";
   folder.put(trellin::kConfigFileName, config);
   folder.put(dumpName, bytes);
-  std::ostringstream console;
+  ProgressConsole marks(std::move(onProgress));
+  std::ostream console(&marks);
   trellin::ProblemList problems;
   trellin::runConversion(
       [](const trellin::ConverterConfig& settings, trellin::ProblemReporter& reporter) {
@@ -179,18 +229,18 @@ val convertDump(const std::string& userName, const std::string& bytes, int start
   return result;
 }
 
-// Exports the exercise file `bytes` named `name` as
-// `trellin-export ARGUMENTS... NAME` does (the arguments as the command line
-// has them: "--format", "svg", "--time-zone", "Europe/Berlin"). Gives
-// {status, files: [{name, bytes}], problems: [problemsForJs],
-// speaksOfConfigFile}; the file's problems name `name` as fileName.
-val exportExercise(const std::string& name, const std::string& bytes, val arguments) {
-  ScratchFolder folder;
-  folder.put(name, bytes);
+struct ExportOutcome {
+  int status = 0;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<trellin::Problem> problems;
+};
+
+// `trellin-export ARGUMENTS... -- NAME` in `folder`, which holds the
+// exercise file `name` and nothing else.
+ExportOutcome runExportIn(const ScratchFolder& folder, const std::string& name,
+                          const std::vector<std::string>& arguments, trellin::ExportMode mode) {
   std::vector<std::string> words{"trellin-export"};
-  for (const std::string& argument : emscripten::vecFromJSArray<std::string>(arguments)) {
-    words.push_back(argument);
-  }
+  words.insert(words.end(), arguments.begin(), arguments.end());
   words.push_back("--");
   words.push_back(name);
   std::vector<char*> argv;
@@ -199,14 +249,63 @@ val exportExercise(const std::string& name, const std::string& bytes, val argume
   std::ostringstream out;
   std::ostringstream usage;  // the page's arguments are always right
   trellin::ProblemList problems;
-  const int status =
+  ExportOutcome outcome;
+  outcome.status =
       trellin::runExport(static_cast<int>(words.size()), argv.data(), TRELLIN_VERSION, out, usage,
-                         problems, trellin::systemFileSystem());
+                         problems, trellin::systemFileSystem(), mode);
+  outcome.files = folder.filesBut({name});
+  outcome.problems = problems.problems();
+  return outcome;
+}
+
+// Exports the exercise file `bytes` named `name` as
+// `trellin-export ARGUMENTS... NAME` does (the arguments as the command line
+// has them: "--format", "svg", "--time-zone", "Europe/Berlin"). Gives
+// {status, files: [{name, bytes}], problems: [problemsForJs],
+// speaksOfConfigFile}; the file's problems name `name` as fileName.
+val exportExercise(const std::string& name, const std::string& bytes, val arguments) {
+  ScratchFolder folder;
+  folder.put(name, bytes);
+  const ExportOutcome outcome = runExportIn(
+      folder, name, emscripten::vecFromJSArray<std::string>(arguments), trellin::ExportMode::kWrite);
   val result = val::object();
-  result.set("status", status);
-  result.set("files", filesForJs(folder.filesBut({name})));
-  result.set("problems", problemsForJs(problems.problems(), trellin::kExportName));
-  result.set("speaksOfConfigFile", speaksOfConfigFile(problems.problems()));
+  result.set("status", outcome.status);
+  result.set("files", filesForJs(outcome.files));
+  result.set("problems", problemsForJs(outcome.problems, trellin::kExportName));
+  result.set("speaksOfConfigFile", speaksOfConfigFile(outcome.problems));
+  return result;
+}
+
+// What exporting the exercise file `bytes` named `name` to each of
+// `formats` ("tcx", "fit"...) with `arguments` (as for exportExercise, but
+// no --format) would say, with nothing rendered: {formats: those it can be
+// written in, in the order given, problems: [problemsForJs], each line once,
+// in the order the exports print them, speaksOfConfigFile}.
+val checkExercise(const std::string& name, const std::string& bytes, val formats,
+                  val arguments) {
+  std::vector<std::string> words = emscripten::vecFromJSArray<std::string>(arguments);
+  words.insert(words.begin(), {"--format", ""});
+  val writable = val::array();
+  std::vector<trellin::Problem> problems;
+  // One folder for every format: a check writes nothing into it.
+  ScratchFolder folder;
+  folder.put(name, bytes);
+  for (const std::string& format : emscripten::vecFromJSArray<std::string>(formats)) {
+    words[1] = format;
+    const ExportOutcome outcome = runExportIn(folder, name, words, trellin::ExportMode::kCheckOnly);
+    if (outcome.status == trellin::kExitSuccess) writable.call<void>("push", format);
+    for (const trellin::Problem& problem : outcome.problems) {
+      const bool said = std::any_of(problems.begin(), problems.end(),
+                                    [&](const trellin::Problem& earlier) {
+                                      return earlier.text == problem.text;
+                                    });
+      if (!said) problems.push_back(problem);
+    }
+  }
+  val result = val::object();
+  result.set("formats", writable);
+  result.set("problems", problemsForJs(problems, trellin::kExportName));
+  result.set("speaksOfConfigFile", speaksOfConfigFile(problems));
   return result;
 }
 
@@ -321,6 +420,7 @@ val mediaTypes() {
 EMSCRIPTEN_BINDINGS(trellin_page) {
   emscripten::function("convertDump", &convertDump);
   emscripten::function("exportExercise", &exportExercise);
+  emscripten::function("checkExercise", &checkExercise);
   emscripten::function("summarizeExercise", &summarizeExercise);
   emscripten::function("formats", &formats);
   emscripten::function("sports", &sports);

@@ -10,13 +10,13 @@
 // trellin-convert, trellin-export, make_sample_dump and zones/slim (the
 // same zone data the page carries, for trellin-export's TZDIR); OUT_DIR
 // gets the screenshots and a scratch folder. Prints what it measured.
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { launchChromium } from './chromium.mjs';
+import { describeRequests, holdWorkerAnswers, layoutProblems, pageTestKit, requestsBeyondThePage } from './page_checks.mjs';
 
 const [pagePath, nativeBuild, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
 if (!outDir) {
@@ -28,69 +28,16 @@ const scratch = path.join(outDir, 'page-test');
 fs.rmSync(scratch, { recursive: true, force: true });
 fs.mkdirSync(scratch, { recursive: true });
 const fileUrl = pathToFileURL(pagePath).href;
-const program = (name) => path.join(nativeBuild, name);
-const zoneDir = path.join(nativeBuild, 'zones', 'slim');
 
-let failures = 0;
-function check(condition, what) {
-  if (!condition) {
-    failures += 1;
-    console.error('FAIL: ' + what);
-  }
-  return condition;
-}
-
-function run(command, args, cwd) {
-  const result = spawnSync(command, args, { cwd, env: { ...process.env, TZDIR: zoneDir } });
-  if (result.error) throw result.error;
-  return { status: result.status, stdout: result.stdout, stderr: result.stderr.toString() };
-}
-
-function lines(text) {
-  return text.split('\n').map((line) => line.replace(/\r$/, '')).filter((line) => line !== '');
-}
-
-function listFiles(dir) {
-  return fs.readdirSync(dir).filter((name) => fs.statSync(path.join(dir, name)).isFile()).sort();
-}
-
-// A folder holding `dumpName` (a copy of `dumpBytes`) and a config.ini of
-// the values the form was given, converted by trellin-convert: {dir,
-// exercises, problems}.
-function nativeConversion(label, dumpName, dumpBytes, year, restingHeartRate) {
-  const dir = path.join(scratch, label, 'native');
-  fs.mkdirSync(dir, { recursive: true });
-  fs.writeFileSync(path.join(dir, dumpName), dumpBytes);
-  fs.writeFileSync(path.join(dir, 'config.ini'),
-                   `DumpFile=${dumpName}\r\nStartYear=${year % 100}\r\nRestHR=${restingHeartRate}\r\n`);
-  const converted = run(program('trellin-convert'), [], dir);
-  const exercises = listFiles(dir).filter((name) => name.endsWith('.hrm'));
-  return { dir, exercises, problems: lines(converted.stderr) };
-}
-
-// trellin-export of each exercise in `dir` per format into OUT/: {files:
-// {name: path}, problems: {exercise: [line]}}.
-function nativeExports(dir, exercises, formats, exportOptions) {
-  const files = {};
-  const problems = {};
-  for (const name of exercises) files[name] = path.join(dir, name);
-  for (const format of formats) {
-    const out = path.join(dir, 'out-' + format);
-    fs.mkdirSync(out, { recursive: true });
-    for (const name of exercises) {
-      const exported = run(program('trellin-export'),
-                           ['--format', format, ...exportOptions, '--output-dir', out, name], dir);
-      problems[name] = [...new Set([...(problems[name] || []), ...lines(exported.stderr)])];
-    }
-    for (const name of listFiles(out)) files[name] = path.join(out, name);
-  }
-  return { files, problems };
-}
+const { tally, check, run, lines, listFiles, program, nativeConversion, nativeExports, compareFiles, sameLines } =
+  pageTestKit(nativeBuild, scratch);
 
 // Opens the page (at `pageUrl`, by default from the disk) in a fresh
-// context: {context, page, pageUrl, requests, errors, loadMilliseconds}.
-async function openPage(browser, options, pageUrl = fileUrl) {
+// context, with `initScript` run before the page's: {context, page,
+// pageUrl, requests, errors, loadMilliseconds}.
+async function openPage(browser, options, pageUrl = fileUrl, initScript = undefined) {
   const context = await browser.newContext({ acceptDownloads: true, ...options });
+  if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   const requests = [];
   const errors = [];
@@ -147,24 +94,7 @@ async function downloadZip(page, label) {
   const dir = path.join(scratch, label, 'page');
   fs.mkdirSync(dir, { recursive: true });
   run('unzip', ['-o', '-q', zip, '-d', dir], scratch);
-  return dir;
-}
-
-function compareFiles(label, pageDir, nativeFiles) {
-  const pageNames = listFiles(pageDir);
-  const nativeNames = Object.keys(nativeFiles).sort();
-  check(JSON.stringify(pageNames) === JSON.stringify(nativeNames),
-        `${label}: the zip holds ${pageNames.join(' ')}; the programs wrote ${nativeNames.join(' ')}`);
-  let identical = 0;
-  for (const name of nativeNames) {
-    if (!pageNames.includes(name)) continue;
-    const same = fs.readFileSync(path.join(pageDir, name)).equals(fs.readFileSync(nativeFiles[name]));
-    if (check(same, `${label}: ${name} differs from the programs'`)) identical += 1;
-  }
-  const kinds = {};
-  for (const name of nativeNames) kinds[path.extname(name)] = (kinds[path.extname(name)] || 0) + 1;
-  console.log(`${label}: ${identical} of ${nativeNames.length} files identical to the programs' (` +
-              Object.entries(kinds).map(([kind, count]) => `${count} ${kind}`).join(', ') + ')');
+  return { dir, bytes: fs.readFileSync(zip) };
 }
 
 async function shownMessages(page) {
@@ -188,11 +118,6 @@ function placedLines(native) {
   return placed;
 }
 
-function sameLines(label, shown, expected) {
-  check(JSON.stringify(shown) === JSON.stringify(expected),
-        `${label}: the page shows\n  ${shown.join('\n  ')}\nthe programs print\n  ${expected.join('\n  ')}`);
-}
-
 // A dump and the form's values: the page's zip against the programs'.
 async function convertAndCompare(page, label, dumpPath, values) {
   const dumpBytes = fs.readFileSync(dumpPath);
@@ -214,23 +139,63 @@ async function convertAndCompare(page, label, dumpPath, values) {
                 [...(placed.rows[name] || []), ...exported.problems[name]]);
     }
   }
-  compareFiles(label, await downloadZip(page, label), exported.files);
-  return { milliseconds, native, exported, formats, placed };
+  const zip = await downloadZip(page, label);
+  compareFiles(label, zip.dir, exported.files);
+  return { milliseconds, native, exported, formats, placed, zipBytes: zip.bytes };
 }
 
 // A screenshot of the whole page, or with `firstScreen` of what a screen of
-// 800 px shows first, after checking that nothing is wider than the screen.
+// 800 px shows first, after checking that nothing is wider than the screen
+// and that no label breaks from its control.
 async function screenshot(page, name, width, firstScreen) {
   await page.setViewportSize({ width, height: 800 });
-  const scrollWidth = await page.evaluate(() => document.documentElement.scrollWidth);
-  check(scrollWidth <= width, `${name}: the page is ${scrollWidth} px wide at ${width} px`);
+  const problems = await page.evaluate(layoutProblems);
+  check(problems.length === 0, `${name}: ${problems.join('; ')}`);
   const file = path.join(outDir, name);
+  // The rows off the screen are laid out only when they come near it
+  // (content-visibility), which a whole-page screenshot does not do.
+  const allRows = firstScreen ? null : await page.addStyleTag({
+    content: '#exercises tbody tr { content-visibility: visible !important; }',
+  });
   await page.screenshot({ path: file, fullPage: !firstScreen });
+  if (allRows) await allRows.evaluate((style) => style.remove());
   console.log(`screenshot: ${file}`);
 }
 
+// The progress of a conversion and of a zip at 360 px, held on the screen
+// long enough for a screenshot (holdWorkerAnswers).
+async function progressScreenshots(page, dumpPath) {
+  await page.setViewportSize({ width: 360, height: 800 });
+  await page.getByLabel('Dump or exercise files').setInputFiles(dumpPath);
+  const shot = async (name, after, start) => {
+    await page.evaluate((count) => { window.testHold = { after: count }; }, after);
+    await start();
+    await page.waitForFunction(() => window.testHold.queue !== undefined);
+    const problems = await page.evaluate(layoutProblems);
+    check(problems.length === 0, `${name}: ${problems.join('; ')}`);
+    const text = await page.locator('#progress-text').textContent();
+    check(await page.locator('#progress').isVisible() && text !== '', `${name}: the progress shows: ${text}`);
+    await page.locator('#progress-line').scrollIntoViewIfNeeded();
+    const file = path.join(outDir, name);
+    await page.screenshot({ path: file });
+    console.log(`screenshot: ${file} (${text})`);
+    await page.evaluate(() => window.testRelease());
+  };
+  await shot('page-progress-convert-360.png', 120,
+             () => page.getByRole('button', { name: 'Convert' }).click());
+  await page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'));
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    shot('page-progress-zip-360.png', 0,
+         () => page.getByRole('button', { name: 'Download all (.zip)' }).click()),
+  ]);
+  await download.path();
+  await page.setViewportSize({ width: 1280, height: 800 });
+}
+
 function checkQuiet(label, opened) {
-  const others = opened.requests.filter((url) => url !== opened.pageUrl);
+  const others = requestsBeyondThePage(opened.requests, opened.pageUrl);
+  console.log(`${label}: requests: ${describeRequests(opened.requests, opened.pageUrl)}`);
   check(others.length === 0, `${label}: requests beyond the page: ${others.join(' ')}`);
   check(opened.errors.length === 0, `${label}: console errors: ${opened.errors.join(' | ')}`);
 }
@@ -304,7 +269,8 @@ try {
           `sample: the chart of ${firstName} is shown at once: ${JSON.stringify(first)}`);
     const secondName = await rows.nth(1).locator('th').textContent();
     await rows.nth(1).getByRole('button', { name: secondName }).click();
-    await page.waitForFunction(() => document.getElementById('chart-image').complete);
+    await page.waitForFunction((name) => document.getElementById('chart-caption').textContent === name &&
+                                         document.getElementById('chart-image').complete, secondName);
     const second = await shownChart();
     check(second.loaded && second.caption === secondName && second.src !== first.src,
           `sample: pressing ${secondName} shows its chart: ${JSON.stringify(second)}`);
@@ -436,7 +402,7 @@ try {
     sameLines(`exercise files: ${name}`, await rowMessages(page, name), expected);
   }
   console.log(`broken.hrm: the page shows: ${(await rowMessages(page, 'broken.hrm')).join(' / ')}`);
-  compareFiles('exercise files', await downloadZip(page, 'exercise-files'), hrmExports.files);
+  compareFiles('exercise files', (await downloadZip(page, 'exercise-files')).dir, hrmExports.files);
   checkQuiet('Europe/Berlin', berlin);
   await berlin.context.close();
 
@@ -446,7 +412,8 @@ try {
   fs.mkdirSync(path.dirname(dump), { recursive: true });
   const made = run(program('make_sample_dump'), [dump, '255', '44', '60'], scratch);
   check(made.status === 0, 'make_sample_dump: ' + made.stderr);
-  const calcutta = await openPage(browser, { timezoneId: 'Asia/Calcutta', viewport: { width: 1280, height: 800 } });
+  const calcutta = await openPage(browser, { timezoneId: 'Asia/Calcutta', viewport: { width: 1280, height: 800 } },
+                                  fileUrl, holdWorkerAnswers);
   check(await calcutta.page.getByLabel('Time zone').inputValue() === 'zone:Asia/Calcutta',
         'the browser\'s zone Asia/Calcutta is preselected');
   const full = await convertAndCompare(calcutta.page, 'full-dump', dump,
@@ -455,10 +422,13 @@ try {
   check(firstDate.startsWith('1999-'), `the table starts with the first exercise, of 1999: ${firstDate}`);
   await screenshot(calcutta.page, 'page-full-dump-1280.png', 1280, true);
   await screenshot(calcutta.page, 'page-full-dump-360.png', 360, true);
+  await progressScreenshots(calcutta.page, dump);
   checkQuiet('Asia/Calcutta', calcutta);
   await calcutta.context.close();
 
-  // From a static web host, as from the disk: the sample again.
+  // From a static web host, as from the disk: the sample again, with the
+  // zone Europe/Berlin chosen in a browser far from it, whose zip must be
+  // the first one's byte for byte (its entries' times are the monitor's).
   const server = http.createServer((request, response) => {
     if (request.url !== '/trellin.html') {
       response.writeHead(404).end();
@@ -469,10 +439,12 @@ try {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   try {
-    const hosted = await openPage(browser, { timezoneId: 'Europe/Berlin' },
+    const hosted = await openPage(browser, { timezoneId: 'America/Sao_Paulo' },
                                   `http://127.0.0.1:${server.address().port}/trellin.html`);
-    await convertAndCompare(hosted.page, 'sample-from-a-host', samplePath,
-                            { year: 2005, rest: 52, sport: 'running' });
+    const again = await convertAndCompare(hosted.page, 'sample-from-a-host', samplePath,
+                                          { year: 2005, rest: 52, sport: 'running', zone: 'zone:Europe/Berlin' });
+    check(again.zipBytes.equals(sample.zipBytes),
+          'the sample\'s zip is the same bytes in a browser in America/Sao_Paulo as in Europe/Berlin');
     checkQuiet('from a host', hosted);
     await hosted.context.close();
   } finally {
@@ -495,8 +467,8 @@ try {
 } finally {
   await browser.close();
 }
-if (failures > 0) {
-  console.error(`${failures} checks failed`);
+if (tally.failures > 0) {
+  console.error(`${tally.failures} checks failed`);
   process.exit(1);
 }
 console.log('page test passed');

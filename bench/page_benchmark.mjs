@@ -1,0 +1,196 @@
+// How fast the page is, in Debian's Chromium from file://: prints figures,
+// the median of RUNS runs each (5 by default), and asserts nothing.
+//
+//   node bench/page_benchmark.mjs PAGE NATIVE_BUILD [RUNS]
+//
+// PAGE is a trellin.html; NATIVE_BUILD a build directory with
+// make_sample_dump, which makes the dump of 255 records (44 laps, 60
+// samples each). Measured:
+// - load: from the navigation until Convert can be pressed;
+// - first rows: from the press of Convert until the first rows of the
+//   255-record dump are painted (the next frame after the first row is in
+//   the table), and until the table is complete;
+// - the longest task of the page's thread from Convert until the table is
+//   complete, as the browser's long-task timing reports it (0: none over
+//   50 ms), also with the page's CPU slowed 4 times (which reaches the
+//   page's thread only, not a worker);
+// - the zip of all four formats for the 255 exercises: its size, the time
+//   from "Download all (.zip)" to the download with every file still to be
+//   made, and again with every file made (the zipping alone);
+// - 300 exercise files chosen at once: Convert until the table is complete,
+//   and the longest task meanwhile;
+// - the page's size, and the JavaScript heap (DevTools' Performance
+//   metrics, after a garbage collection) and the module's memory after
+//   each of ten conversions in a row.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { spawnSync } from 'node:child_process';
+import { pathToFileURL } from 'node:url';
+
+import { launchChromium } from '../tests/browser/chromium.mjs';
+
+const [pageArg, buildArg, runsArg] = process.argv.slice(2);
+if (!buildArg) {
+  console.error('usage: node bench/page_benchmark.mjs PAGE NATIVE_BUILD [RUNS]');
+  process.exit(2);
+}
+const pagePath = path.resolve(pageArg);
+const runs = Number(runsArg || 5);
+const fileUrl = pathToFileURL(pagePath).href;
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'page-benchmark-'));
+const dump = path.join(scratch, 'full.bin');
+const made = spawnSync(path.join(path.resolve(buildArg), 'make_sample_dump'), [dump, '255', '44', '60']);
+if (made.status !== 0) throw new Error('make_sample_dump failed: ' + made.stderr);
+// 300 exercise files: the dump's 255 converted as of 1999 and as of 2005.
+const exerciseDir = path.join(scratch, 'exercise-files');
+fs.mkdirSync(exerciseDir);
+fs.copyFileSync(dump, path.join(exerciseDir, 'full.bin'));
+for (const year of [99, 5]) {
+  fs.writeFileSync(path.join(exerciseDir, 'config.ini'), `DumpFile=full.bin\r\nStartYear=${year}\r\nRestHR=0\r\n`);
+  spawnSync(path.join(path.resolve(buildArg), 'trellin-convert'), [], { cwd: exerciseDir });
+}
+const exerciseFiles = fs.readdirSync(exerciseDir).filter((name) => name.endsWith('.hrm')).sort()
+  .slice(0, 300).map((name) => path.join(exerciseDir, name));
+
+// Before the page's own script: the moments the figures are taken from, in
+// the page's clock (milliseconds from the navigation).
+function recordMoments() {
+  const moments = { longTasks: [] };
+  window.benchMoments = moments;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) moments.longTasks.push([entry.startTime, entry.duration]);
+  }).observe({ type: 'longtask', buffered: true });
+  document.addEventListener('click', (event) => {
+    if (event.target.id === 'convert') {
+      moments.convertAt = performance.now();
+      moments.firstRowsAt = undefined;
+      moments.doneAt = undefined;
+    }
+  }, true);
+  document.addEventListener('DOMContentLoaded', () => {
+    const convert = document.getElementById('convert');
+    const main = document.querySelector('main');
+    const rows = document.querySelector('#exercises tbody');
+    new MutationObserver(() => {
+      if (!convert.disabled && moments.readyAt === undefined) moments.readyAt = performance.now();
+    }).observe(convert, { attributes: true });
+    new MutationObserver(() => {
+      if (moments.convertAt !== undefined && !main.hasAttribute('aria-busy') && moments.doneAt === undefined) {
+        moments.doneAt = performance.now();
+      }
+    }).observe(main, { attributes: true });
+    new MutationObserver(() => {
+      if (moments.convertAt === undefined || moments.firstRowsAt !== undefined || rows.rows.length === 0) return;
+      moments.firstRowsAt = -1;
+      requestAnimationFrame(() => setTimeout(() => { moments.firstRowsAt = performance.now(); }, 0));
+    }).observe(rows, { childList: true });
+  });
+}
+
+async function openPage(browser) {
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 800 } });
+  await context.addInitScript(recordMoments);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await page.goto(fileUrl);
+  await page.waitForFunction(() => window.benchMoments.readyAt !== undefined);
+  return { context, page, cdp };
+}
+
+// Converts the dump (or `files`); the moments of that Convert.
+async function convert(page, files = dump) {
+  await page.getByLabel('Dump or exercise files').setInputFiles(files);
+  await page.getByLabel('Year of the first exercise').fill('1999');
+  await page.getByRole('button', { name: 'Convert' }).click();
+  await page.waitForFunction(() => window.benchMoments.doneAt !== undefined &&
+                                   window.benchMoments.firstRowsAt > 0);
+  return page.evaluate(() => {
+    const m = window.benchMoments;
+    const longest = m.longTasks.filter(([start]) => start >= m.convertAt - 1 && start < m.doneAt)
+      .reduce((most, [, duration]) => Math.max(most, duration), 0);
+    return { firstRows: m.firstRowsAt - m.convertAt, done: m.doneAt - m.convertAt, longest };
+  });
+}
+
+async function zip(page) {
+  const started = Date.now();
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download all (.zip)' }).click(),
+  ]);
+  const file = await download.path();
+  return { milliseconds: Date.now() - started, bytes: fs.statSync(file).size };
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+const ms = (value) => `${Math.round(value)} ms`;
+const figures = (label, values, unit = ms) =>
+  console.log(`${label}: ${unit(median(values))} (runs: ${values.map((v) => Math.round(v)).join(', ')})`);
+
+// The module's memory: in the worker where the page has one, else on the page.
+async function moduleBytes(page) {
+  const worker = page.workers()[0];
+  return (worker || page).evaluate(() => self.Module.HEAPU8.length);
+}
+
+const browser = await launchChromium();
+try {
+  console.log(`page: ${pagePath}, ${fs.statSync(pagePath).size} bytes; ${runs} runs each`);
+  const load = [];
+  const conversions = { 1: [], 4: [] };
+  const zips = [];
+  const chosenFiles = [];
+  for (let i = 0; i < runs; ++i) {
+    const { context, page, cdp } = await openPage(browser);
+    load.push(await page.evaluate(() => window.benchMoments.readyAt));
+    conversions[1].push(await convert(page));
+    await page.locator('.downloads input[type=checkbox]:enabled').evaluateAll((boxes) => {
+      for (const box of boxes) box.checked = true;
+    });
+    const first = await zip(page);
+    const again = await zip(page);
+    zips.push({ first, again });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    conversions[4].push(await convert(page));
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    chosenFiles.push(await convert(page, exerciseFiles));
+    await context.close();
+  }
+  figures('load until Convert can be pressed', load);
+  for (const rate of [1, 4]) {
+    const slowed = rate === 1 ? '' : `, the page's CPU slowed ${rate} times`;
+    figures(`255 records${slowed}: Convert until the first rows are painted`, conversions[rate].map((c) => c.firstRows));
+    figures(`255 records${slowed}: Convert until the table is complete`, conversions[rate].map((c) => c.done));
+    figures(`255 records${slowed}: the longest task of the page's thread`, conversions[rate].map((c) => c.longest));
+  }
+  figures(`${exerciseFiles.length} exercise files: Convert until the table is complete`, chosenFiles.map((c) => c.done));
+  figures(`${exerciseFiles.length} exercise files: the longest task of the page's thread`, chosenFiles.map((c) => c.longest));
+  figures('zip of all four formats: bytes', zips.map((z) => z.first.bytes), (v) => `${v}`);
+  figures('zip of all four formats: files still to be made, click to download', zips.map((z) => z.first.milliseconds));
+  figures('zip of all four formats: every file made, click to download', zips.map((z) => z.again.milliseconds));
+
+  const { context, page, cdp } = await openPage(browser);
+  await cdp.send('Performance.enable');
+  const heap = [];
+  const memory = [];
+  for (let i = 0; i < 10; ++i) {
+    await convert(page);
+    await cdp.send('HeapProfiler.collectGarbage');
+    const { metrics } = await cdp.send('Performance.getMetrics');
+    heap.push(metrics.find((metric) => metric.name === 'JSHeapUsedSize').value);
+    memory.push(await moduleBytes(page));
+  }
+  console.log(`ten conversions: the page's JavaScript heap after each (MB): ` +
+              heap.map((bytes) => (bytes / 1048576).toFixed(1)).join(', '));
+  console.log(`ten conversions: the module's memory after each (MB): ` +
+              memory.map((bytes) => (bytes / 1048576).toFixed(1)).join(', '));
+  await context.close();
+} finally {
+  await browser.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+}

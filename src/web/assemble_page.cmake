@@ -1,0 +1,43 @@
+# Writes trellin.html, the page as one file: page.html with @PAGE_CSS@
+# replaced by page.css, @PAGE_SCRIPT@ by page.js (in one function) and
+# @WORKER_SCRIPT@ by the worker's text: worker.js, fflate's drop-in build
+# with its licence, and the module's script. That text stands in a
+# <script type="text/plain">, which the browser does not run; page.js makes
+# the worker from it.
+#   cmake -DWEB_DIR=src/web -DMODULE=trellin-module.js -DFFLATE_DIR=node_modules/fflate
+#         -DOUT=trellin.html -P assemble_page.cmake
+file(READ ${WEB_DIR}/page.html page)
+file(READ ${WEB_DIR}/page.css css)
+file(READ ${WEB_DIR}/page.js script)
+file(READ ${WEB_DIR}/worker.js worker)
+file(READ ${FFLATE_DIR}/umd/index.js fflate)
+file(READ ${FFLATE_DIR}/LICENSE fflate_licence)
+file(READ ${FFLATE_DIR}/package.json fflate_package)
+string(JSON fflate_version GET "${fflate_package}" version)
+file(READ ${MODULE} module)
+foreach(placeholder @PAGE_CSS@ @PAGE_SCRIPT@ @WORKER_SCRIPT@)
+  string(FIND "${page}" "${placeholder}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "page.html has no ${placeholder}")
+  endif()
+endforeach()
+string(CONCAT worker_text
+  "${worker}\n"
+  "/* fflate ${fflate_version}, from npm (package-lock.json): */\n"
+  "/*\n${fflate_licence}\n*/\n"
+  "${fflate}\n"
+  "${module}")
+# Inside a script element only "</script" ends the text, and "<!--" could
+# make a later one fail to; neither may stand in it.
+string(TOLOWER "${worker_text}" worker_lower)
+foreach(breaker "</script" "<!--")
+  string(FIND "${worker_lower}" "${breaker}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the worker's text holds ${breaker}, which would end its script element")
+  endif()
+endforeach()
+string(REPLACE "@PAGE_CSS@" "${css}" page "${page}")
+string(REPLACE "@PAGE_SCRIPT@" "(() => {\n'use strict';\n${script}})();" page "${page}")
+string(REPLACE "@WORKER_SCRIPT@" "${worker_text}" page "${page}")
+file(WRITE ${OUT}.new "${page}")
+file(RENAME ${OUT}.new ${OUT})

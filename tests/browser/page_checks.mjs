@@ -1,0 +1,192 @@
+// What the page's tests in both browsers share: the checks' tally, the
+// native programs' side of each comparison, the rule for the requests the
+// page may make, and the layout check of a narrow screen.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+
+// nativeBuild: a build directory holding trellin-convert, trellin-export,
+// make_sample_dump and zones/slim; scratch: a folder for the cases' files.
+export function pageTestKit(nativeBuild, scratch) {
+  const program = (name) => path.join(nativeBuild, name);
+  const zoneDir = path.join(nativeBuild, 'zones', 'slim');
+
+  const tally = { failures: 0 };
+  function check(condition, what) {
+    if (!condition) {
+      tally.failures += 1;
+      console.error('FAIL: ' + what);
+    }
+    return condition;
+  }
+
+  function run(command, args, cwd) {
+    const result = spawnSync(command, args, { cwd, env: { ...process.env, TZDIR: zoneDir } });
+    if (result.error) throw result.error;
+    return { status: result.status, stdout: result.stdout, stderr: result.stderr.toString() };
+  }
+
+  function lines(text) {
+    return text.split('\n').map((line) => line.replace(/\r$/, '')).filter((line) => line !== '');
+  }
+
+  function listFiles(dir) {
+    return fs.readdirSync(dir).filter((name) => fs.statSync(path.join(dir, name)).isFile()).sort();
+  }
+
+  // A folder holding `dumpName` (a copy of `dumpBytes`) and a config.ini of
+  // the values the form was given, converted by trellin-convert: {dir,
+  // exercises, problems}.
+  function nativeConversion(label, dumpName, dumpBytes, year, restingHeartRate) {
+    const dir = path.join(scratch, label, 'native');
+    fs.mkdirSync(dir, { recursive: true });
+    fs.writeFileSync(path.join(dir, dumpName), dumpBytes);
+    fs.writeFileSync(path.join(dir, 'config.ini'),
+                     `DumpFile=${dumpName}\r\nStartYear=${year % 100}\r\nRestHR=${restingHeartRate}\r\n`);
+    const converted = run(program('trellin-convert'), [], dir);
+    const exercises = listFiles(dir).filter((name) => name.endsWith('.hrm'));
+    return { dir, exercises, problems: lines(converted.stderr) };
+  }
+
+  // trellin-export of each exercise in `dir` per format into OUT/: {files:
+  // {name: path}, problems: {exercise: [line]}}.
+  function nativeExports(dir, exercises, formats, exportOptions) {
+    const files = {};
+    const problems = {};
+    for (const name of exercises) files[name] = path.join(dir, name);
+    for (const format of formats) {
+      const out = path.join(dir, 'out-' + format);
+      fs.mkdirSync(out, { recursive: true });
+      for (const name of exercises) {
+        const exported = run(program('trellin-export'),
+                             ['--format', format, ...exportOptions, '--output-dir', out, name], dir);
+        problems[name] = [...new Set([...(problems[name] || []), ...lines(exported.stderr)])];
+      }
+      for (const name of listFiles(out)) files[name] = path.join(out, name);
+    }
+    return { files, problems };
+  }
+
+  function compareFiles(label, pageDir, nativeFiles) {
+    const pageNames = listFiles(pageDir);
+    const nativeNames = Object.keys(nativeFiles).sort();
+    check(JSON.stringify(pageNames) === JSON.stringify(nativeNames),
+          `${label}: the zip holds ${pageNames.join(' ')}; the programs wrote ${nativeNames.join(' ')}`);
+    let identical = 0;
+    for (const name of nativeNames) {
+      if (!pageNames.includes(name)) continue;
+      const same = fs.readFileSync(path.join(pageDir, name)).equals(fs.readFileSync(nativeFiles[name]));
+      if (check(same, `${label}: ${name} differs from the programs'`)) identical += 1;
+    }
+    const kinds = {};
+    for (const name of nativeNames) kinds[path.extname(name)] = (kinds[path.extname(name)] || 0) + 1;
+    console.log(`${label}: ${identical} of ${nativeNames.length} files identical to the programs' (` +
+                Object.entries(kinds).map(([kind, count]) => `${count} ${kind}`).join(', ') + ')');
+  }
+
+  function sameLines(label, shown, expected) {
+    check(JSON.stringify(shown) === JSON.stringify(expected),
+          `${label}: the page shows\n  ${shown.join('\n  ')}\nthe programs print\n  ${expected.join('\n  ')}`);
+  }
+
+
+  return { tally, check, run, lines, listFiles, program, nativeConversion, nativeExports,
+           compareFiles, sameLines };
+}
+
+// The page may ask for nothing but itself, its one worker (a blob: URL, which
+// Chromium reports as blob:null/... from a file:// page) and data: URLs (the
+// module's WebAssembly, which Firefox reports); the rest of `requests`.
+export function requestsBeyondThePage(requests, pageUrl) {
+  const workers = requests.filter((url) => url.startsWith('blob:'));
+  const others = requests.filter((url) => url !== pageUrl && !url.startsWith('blob:') &&
+                                          !url.startsWith('data:'));
+  return workers.length > 1 ? [...others, ...workers] : others;
+}
+
+// Runs in the page: what is wrong with its layout at this width, one line
+// each: anything wider than the screen, and a control's label that breaks
+// away from it (a checkbox whose label text starts on another line, or
+// wraps, or a field's label that stands apart from its field).
+export function layoutProblems() {
+  const problems = [];
+  const width = document.documentElement.clientWidth;
+  if (document.documentElement.scrollWidth > width) {
+    problems.push(`the page is ${document.documentElement.scrollWidth} px wide at ${width} px`);
+  }
+  for (const element of document.querySelectorAll('body *')) {
+    const box = element.getBoundingClientRect();
+    if (box.width > 0 && (box.right > width + 0.5 || box.left < -0.5) &&
+        getComputedStyle(element).position !== 'absolute') {
+      problems.push(`${element.tagName.toLowerCase()}#${element.id} reaches ${box.left}..${box.right}`);
+    }
+  }
+  const textBoxes = (element) => {
+    const range = document.createRange();
+    range.selectNodeContents(element);
+    return [...range.getClientRects()].filter((rect) => rect.width > 0);
+  };
+  for (const label of document.querySelectorAll('label')) {
+    if (label.offsetParent === null) continue;
+    const control = label.control;
+    const lineBoxes = textBoxes(label).filter((rect) => !control || !label.contains(control) ||
+        rect.right <= control.getBoundingClientRect().left ||
+        rect.left >= control.getBoundingClientRect().right);
+    const tops = new Set(lineBoxes.map((rect) => Math.round(rect.top)));
+    if (label.contains(control)) {
+      const own = control.getBoundingClientRect();
+      const middle = (own.top + own.bottom) / 2;
+      const apart = lineBoxes.some((rect) => rect.top > middle || rect.bottom < middle);
+      if (apart || tops.size > 1) problems.push(`the label "${label.textContent.trim()}" breaks from its box`);
+    } else if (control && control.offsetParent !== null) {
+      const own = label.getBoundingClientRect();
+      const field = control.getBoundingClientRect();
+      if (field.top - own.bottom > 16 || field.top < own.top) {
+        problems.push(`the label "${label.textContent.trim()}" stands apart from its field`);
+      }
+    }
+  }
+  return problems;
+}
+
+// Run before the page's own script, for the progress screenshots: with
+// window.testHold = {after: N}, the answers of the page's worker pass until
+// a progress report of N or more has, then wait in window.testHold.queue
+// until window.testRelease() hands them on.
+export function holdWorkerAnswers() {
+  const RealWorker = window.Worker;
+  window.Worker = class extends RealWorker {
+    constructor(...args) {
+      super(...args);
+      window.testWorker = this;
+    }
+    set onmessage(handler) {
+      this.testHandler = handler;
+      super.onmessage = (event) => {
+        const hold = window.testHold;
+        if (hold && hold.queue) {
+          hold.queue.push(event);
+          return;
+        }
+        handler(event);
+        const progress = event.data && event.data.progress;
+        if (hold && progress && progress[0] >= hold.after) hold.queue = [];
+      };
+    }
+    get onmessage() {
+      return super.onmessage;
+    }
+  };
+  window.testRelease = () => {
+    const queue = (window.testHold && window.testHold.queue) || [];
+    window.testHold = null;
+    for (const event of queue) window.testWorker.testHandler(event);
+  };
+}
+
+// What `requests` were, in short: "the page, 1 blob:, 1 data:".
+export function describeRequests(requests, pageUrl) {
+  const count = (test) => requests.filter(test).length;
+  return `${count((url) => url === pageUrl)} of the page, ${count((url) => url.startsWith('blob:'))} blob:, ` +
+         `${count((url) => url.startsWith('data:'))} data:, ${requestsBeyondThePage(requests, pageUrl).length} other`;
+}

@@ -1,0 +1,269 @@
+// The page's main cases in a second browser, Debian's Firefox ESR, driven
+// through npm puppeteer-core over WebDriver BiDi (it downloads no browser):
+// the bundled sample's zip byte for byte what the programs write (and the
+// same bytes in two browser zones), a cut dump, the 255-exercise dump and
+// exercise files as input, each with the lines the programs print; the
+// layout at 360 px; no request beyond the page, its worker and data: URLs;
+// no console error. page_test.mjs runs these and more in Chromium.
+//
+//   node tests/browser/page_test_firefox.mjs PAGE NATIVE_BUILD OUT_DIR
+//
+// As page_test.mjs; TRELLIN_FIREFOX names another Firefox.
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+import { describeRequests, holdWorkerAnswers, layoutProblems, pageTestKit, requestsBeyondThePage } from './page_checks.mjs';
+
+const [pagePath, nativeBuild, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
+if (!outDir) {
+  console.error('usage: node tests/browser/page_test_firefox.mjs PAGE NATIVE_BUILD OUT_DIR');
+  process.exit(2);
+}
+const sourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const scratch = path.join(outDir, 'page-test-firefox');
+fs.rmSync(scratch, { recursive: true, force: true });
+fs.mkdirSync(scratch, { recursive: true });
+const fileUrl = pathToFileURL(pagePath).href;
+const { tally, check, run, program, nativeConversion, nativeExports, compareFiles, sameLines } =
+  pageTestKit(nativeBuild, scratch);
+const samplePath = path.join(sourceDir, 'sample/sample.dmp');
+
+// The page in a fresh context whose downloads go to their own folder:
+// {context, page, downloads, requests, errors}.
+async function openPage(browser, label, timeZone, initScript = undefined) {
+  const downloads = path.join(scratch, label, 'downloads');
+  fs.mkdirSync(downloads, { recursive: true });
+  const context = await browser.createBrowserContext({
+    downloadBehavior: { policy: 'allow', downloadPath: downloads },
+  });
+  const page = await context.newPage();
+  const requests = [];
+  const errors = [];
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.emulateTimezone(timeZone);
+  await page.setViewport({ width: 1280, height: 800 });
+  if (initScript) await page.evaluateOnNewDocument(initScript);
+  await page.goto(fileUrl);
+  await page.waitForFunction(() => !document.getElementById('convert').disabled);
+  return { context, page, downloads, requests, errors };
+}
+
+// The control a visible label names, as a person finds it.
+function byLabel(page, text) {
+  return page.evaluateHandle((wanted) => {
+    const label = [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === wanted);
+    return label && label.control;
+  }, text);
+}
+
+function button(page, text) {
+  return page.evaluateHandle((wanted) =>
+    [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === wanted), text);
+}
+
+async function typeInto(page, label, text) {
+  const field = await byLabel(page, label);
+  await field.evaluate((input) => { input.value = ''; });
+  await field.type(String(text));
+}
+
+// Fills the form and presses Convert; resolves once the page is no longer busy.
+async function convert(page, files, values) {
+  await (await byLabel(page, 'Dump or exercise files')).uploadFile(...[].concat(files));
+  if (values.year !== undefined) await typeInto(page, 'Year of the first exercise', values.year);
+  if (values.rest !== undefined) await typeInto(page, 'Resting heart rate', values.rest);
+  if (values.zone !== undefined) await (await byLabel(page, 'Time zone')).select(values.zone);
+  if (values.sport !== undefined) await (await byLabel(page, 'Sport')).select(values.sport);
+  await (await button(page, 'Convert')).click();
+  await page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'));
+}
+
+// Every format box checked: the formats the page offers.
+function checkAllFormats(page) {
+  return page.evaluate(() => [...document.querySelectorAll('.downloads input[type=checkbox]')]
+    .filter((box) => !box.disabled).map((box) => { box.checked = true; return box.value; }));
+}
+
+// The file a click on `start` downloads, once it is complete.
+async function download(opened, start) {
+  for (const name of fs.readdirSync(opened.downloads)) fs.rmSync(path.join(opened.downloads, name));
+  await start();
+  for (;;) {
+    const names = fs.readdirSync(opened.downloads);
+    if (names.length === 1 && !names[0].endsWith('.part') &&
+        fs.statSync(path.join(opened.downloads, names[0])).size > 0) {
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      return path.join(opened.downloads, names[0]);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+async function downloadZip(opened, label) {
+  const zip = await download(opened, async () => (await button(opened.page, 'Download all (.zip)')).click());
+  const tested = run('unzip', ['-t', zip], scratch);
+  check(tested.status === 0, `${label}: unzip -t ${zip}:\n${tested.stdout}${tested.stderr}`);
+  const dir = path.join(scratch, label, 'page');
+  fs.mkdirSync(dir, { recursive: true });
+  run('unzip', ['-o', '-q', zip, '-d', dir], scratch);
+  return { dir, bytes: fs.readFileSync(zip) };
+}
+
+function shownMessages(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#messages:not([hidden]) li')].map((li) => li.textContent));
+}
+
+function rowMessages(page) {
+  return page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#exercises tbody tr')].map((row) =>
+    [row.querySelector('th').textContent, [...row.querySelectorAll('td[data-label=Messages] li')].map((li) => li.textContent)])));
+}
+
+async function checkLayout(page, label, width) {
+  await page.setViewport({ width, height: 800 });
+  const problems = await page.evaluate(layoutProblems);
+  check(problems.length === 0, `${label} at ${width} px: ${problems.join('; ')}`);
+}
+
+// A dump and the form's values: the page's zip and lines against the programs'.
+async function convertAndCompare(opened, label, dumpPath, values) {
+  const { page } = opened;
+  const started = Date.now();
+  await convert(page, dumpPath, values);
+  const milliseconds = Date.now() - started;
+  const formats = await checkAllFormats(page);
+  const zone = await (await byLabel(page, 'Time zone')).evaluate((select) => select.value);
+  const [kind, zoneValue] = zone.split(/:(.*)/s);
+  const exportOptions = ['--sport', values.sport || 'other',
+                         kind === 'offset' ? '--utc-offset' : '--time-zone', zoneValue];
+  const native = nativeConversion(label, path.basename(dumpPath), fs.readFileSync(dumpPath), values.year, values.rest);
+  const exported = nativeExports(native.dir, native.exercises, formats, exportOptions);
+  sameLines(`${label}: conversion lines`, await shownMessages(page), native.problems);
+  const rows = await rowMessages(page);
+  check(Object.keys(rows).length === native.exercises.length, `${label}: one row per exercise`);
+  for (const name of native.exercises) sameLines(`${label}: ${name}`, rows[name] || [], exported.problems[name]);
+  const zip = await downloadZip(opened, label);
+  compareFiles(label, zip.dir, exported.files);
+  return { milliseconds, native, zipBytes: zip.bytes };
+}
+
+function checkQuiet(label, opened) {
+  const others = requestsBeyondThePage(opened.requests, fileUrl);
+  console.log(`${label}: requests: ${describeRequests(opened.requests, fileUrl)}`);
+  check(others.length === 0, `${label}: requests beyond the page: ${others.join(' ')}`);
+  check(opened.errors.length === 0, `${label}: console errors: ${opened.errors.join(' | ')}`);
+}
+
+async function screenshot(page, name) {
+  const file = path.join(outDir, name);
+  await page.screenshot({ path: file });
+  console.log(`screenshot: ${file}`);
+}
+
+const browser = await puppeteer.launch({
+  browser: 'firefox',
+  executablePath: process.env.TRELLIN_FIREFOX || '/usr/bin/firefox-esr',
+  headless: true,
+});
+try {
+  console.log(`firefox: ${await browser.version()}`);
+  // The sample, a cut dump and exercise files, in Europe/Berlin.
+  const berlin = await openPage(browser, 'sample', 'Europe/Berlin');
+  const { page } = berlin;
+  const sample = await convertAndCompare(berlin, 'sample', samplePath, { year: 2005, rest: 52, sport: 'running' });
+  const chart = await page.evaluate(() => ({
+    shown: !document.getElementById('chart').hidden,
+    caption: document.getElementById('chart-caption').textContent,
+    first: document.querySelector('#exercises tbody th').textContent,
+  }));
+  check(chart.shown && chart.caption === chart.first, `sample: the first exercise's chart is shown: ${JSON.stringify(chart)}`);
+  await checkLayout(page, 'sample', 360);
+  await screenshot(page, 'firefox-sample-360.png');
+  await checkLayout(page, 'sample', 1280);
+
+  const sampleBytes = fs.readFileSync(samplePath);
+  const cut = path.join(scratch, 'inputs', 'cut.bin');
+  fs.mkdirSync(path.dirname(cut), { recursive: true });
+  fs.writeFileSync(cut, Buffer.concat([sampleBytes.subarray(0, 2 * 666 + 100), sampleBytes.subarray(-4)]));
+  await convert(page, cut, { year: 2005, rest: 52 });
+  const cutNative = nativeConversion('cut', 'cut.bin', fs.readFileSync(cut), 2005, 52);
+  sameLines('cut.bin: conversion lines', await shownMessages(page), cutNative.problems);
+  check(Object.keys(await rowMessages(page)).length === cutNative.exercises.length,
+        `cut.bin: ${cutNative.exercises.length} rows`);
+  console.log(`cut.bin: ${cutNative.exercises.length} exercises; the page shows: ${(await shownMessages(page)).join(' / ')}`);
+
+  const broken = path.join(scratch, 'inputs', 'broken.hrm');
+  fs.writeFileSync(broken, '[Params]\r\nVersion=106\r\n');
+  const renamed = path.join(scratch, 'inputs', 'Läufe März ' + sample.native.exercises[1]);
+  fs.copyFileSync(path.join(sample.native.dir, sample.native.exercises[1]), renamed);
+  const chosen = [path.join(sample.native.dir, sample.native.exercises[0]), renamed, broken];
+  await convert(page, chosen, { sport: 'other' });
+  const formats = await checkAllFormats(page);
+  const hrmDir = path.join(scratch, 'exercise-files', 'native');
+  fs.mkdirSync(hrmDir, { recursive: true });
+  for (const file of chosen) fs.copyFileSync(file, path.join(hrmDir, path.basename(file)));
+  const hrmExports = nativeExports(hrmDir, chosen.map((file) => path.basename(file)), formats,
+                                   ['--sport', 'other', '--time-zone', 'Europe/Berlin']);
+  const rows = await rowMessages(page);
+  for (const [name, expected] of Object.entries(hrmExports.problems)) {
+    sameLines(`exercise files: ${name}`, rows[name] || [], expected);
+  }
+  compareFiles('exercise files', (await downloadZip(berlin, 'exercise-files')).dir, hrmExports.files);
+  checkQuiet('Europe/Berlin', berlin);
+  await berlin.context.close();
+
+  // The same zip from a browser far from the zone chosen.
+  const far = await openPage(browser, 'sample-far', 'America/Sao_Paulo');
+  const again = await convertAndCompare(far, 'sample-far', samplePath,
+                                        { year: 2005, rest: 52, sport: 'running', zone: 'zone:Europe/Berlin' });
+  check(again.zipBytes.equals(sample.zipBytes),
+        'the sample\'s zip is the same bytes in a browser in America/Sao_Paulo as in Europe/Berlin');
+  checkQuiet('America/Sao_Paulo', far);
+  await far.context.close();
+
+  // 255 records of 44 laps and 60 samples each, then its progress at 360 px.
+  const dump = path.join(scratch, 'full-dump', 'full.bin');
+  fs.mkdirSync(path.dirname(dump), { recursive: true });
+  const made = run(program('make_sample_dump'), [dump, '255', '44', '60'], scratch);
+  check(made.status === 0, 'make_sample_dump: ' + made.stderr);
+  // Firefox takes no old link name (Asia/Calcutta) for its zone.
+  const calcutta = await openPage(browser, 'full-dump', 'Asia/Kolkata', holdWorkerAnswers);
+  const full = await convertAndCompare(calcutta, 'full-dump', dump, { year: 1999, rest: 61, sport: 'biking' });
+  await checkLayout(calcutta.page, 'full-dump', 360);
+  await (await byLabel(calcutta.page, 'Dump or exercise files')).uploadFile(dump);
+  const held = async (name, after, start) => {
+    await calcutta.page.evaluate((count) => { window.testHold = { after: count }; }, after);
+    await start();
+    await calcutta.page.waitForFunction(() => window.testHold.queue !== undefined);
+    await checkLayout(calcutta.page, name, 360);
+    const text = await calcutta.page.evaluate(() => {
+      document.getElementById('progress-line').scrollIntoView({ block: 'center' });
+      return document.getElementById('progress-line').hidden ? '' : document.getElementById('progress-text').textContent;
+    });
+    check(text !== '', `${name}: the progress shows`);
+    await screenshot(calcutta.page, name);
+    console.log(`${name}: ${text}`);
+    await calcutta.page.evaluate(() => window.testRelease());
+  };
+  await held('firefox-progress-convert-360.png', 120, async () => (await button(calcutta.page, 'Convert')).click());
+  await calcutta.page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'));
+  await download(calcutta, () => held('firefox-progress-zip-360.png', 0,
+                                      async () => (await button(calcutta.page, 'Download all (.zip)')).click()));
+  checkQuiet('Asia/Kolkata', calcutta);
+  await calcutta.context.close();
+  console.log(`Convert to table in Firefox: the sample in ${sample.milliseconds} ms, ` +
+              `255 records in ${full.milliseconds} ms`);
+} finally {
+  await browser.close();
+}
+if (tally.failures > 0) {
+  console.error(`${tally.failures} checks failed`);
+  process.exit(1);
+}
+console.log('page test in Firefox passed');
