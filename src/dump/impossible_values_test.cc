@@ -22,13 +22,20 @@ TEST(ImpossibleValuesTest, EachFieldIsJudgedAtItsBounds) {
     int value;
     bool impossible;
   } cases[] = {
-      {"month", offset::kMonth, 0, true},         {"month", offset::kMonth, 1, false},
-      {"month", offset::kMonth, 12, false},       {"month", offset::kMonth, 13, true},
-      {"day", offset::kDay, 0, true},             {"day", offset::kDay, 1, false},
-      {"day", offset::kDay, 31, false},           {"day", offset::kDay, 32, true},
-      {"hour", offset::kStartHour, 23, false},    {"hour", offset::kStartHour, 24, true},
-      {"minute", offset::kStartMinute, 59, false}, {"minute", offset::kStartMinute, 60, true},
-      {"second", offset::kStartSecond, 59, false}, {"second", offset::kStartSecond, 60, true},
+      {"month", offset::kMonth, 0, true},
+      {"month", offset::kMonth, 1, false},
+      {"month", offset::kMonth, 12, false},
+      {"month", offset::kMonth, 13, true},
+      {"day", offset::kDay, 0, true},
+      {"day", offset::kDay, 1, false},
+      {"day", offset::kDay, 31, false},
+      {"day", offset::kDay, 32, true},
+      {"hour", offset::kStartHour, 23, false},
+      {"hour", offset::kStartHour, 24, true},
+      {"minute", offset::kStartMinute, 59, false},
+      {"minute", offset::kStartMinute, 60, true},
+      {"second", offset::kStartSecond, 59, false},
+      {"second", offset::kStartSecond, 60, true},
       {"second", offset::kStartSecond, 255, true},
   };
   ASSERT_FALSE(impossible(plausibleRecord()));

@@ -230,8 +230,8 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, Problem
   appendDecimal(countLine, count);
   out.line(countLine);
 
-  const RecordTally tally = convertRecords(reader, count, config.dumpFileName, *sink, out,
-                                           problems, settings.consoleSharesTerminalWithErrors);
+  const RecordTally tally = convertRecords(reader, count, config.dumpFileName, *sink, out, problems,
+                                           settings.consoleSharesTerminalWithErrors);
 
   if (!out.failure().empty()) {
     problems.report(runProblem(ProblemKind::kStandardOutputUnwritable,

@@ -296,13 +296,16 @@ TEST(ConversionRunMemoryTest, AtLeastHalfTheRecordsConvertedImpossibleEndsWithAV
       {"none of two", makeDump({real, real}), {}},
       {"one of three", makeDump({real, impossible, real}), {}},
       {"one of two", makeDump({impossible, real}), {verdictStart + "1 of 2" + verdictEnd}},
-      {"two of three", makeDump({impossible, real, impossible}),
+      {"two of three",
+       makeDump({impossible, real, impossible}),
        {verdictStart + "2 of 3" + verdictEnd}},
-      {"one counted of two held", makeDump({impossible, real}, 1),
+      {"one counted of two held",
+       makeDump({impossible, real}, 1),
        {verdictStart + "1 of 1" + verdictEnd}},
       {"the impossible one held but not counted", makeDump({real, impossible}, 1), {}},
       {"a count of 0", makeDump({impossible}, 0), {}},
-      {"no record whole", makeDump({impossible}, 2).substr(300),
+      {"no record whole",
+       makeDump({impossible}, 2).substr(300),
        {"trellin-convert: dump file \"dump.bin\" holds only 0 of its 2 records; records 1 to 2 "
         "not converted"}},
   };
@@ -328,9 +331,9 @@ TEST(ConversionRunMemoryTest, TheVerdictIsTheLastProblemAndIsAboutTheDump) {
   const auto run = [](ProblemReporter& problems) {
     MemoryFileSystem files;
     files.addFile("config.ini", configText("dump.bin", 5));
-    files.addFile("dump.bin",
-                  makeDump({plausibleRecord().startTime(25, 61, 61), plausibleRecord().date(0, 0)},
-                           3));
+    files.addFile(
+        "dump.bin",
+        makeDump({plausibleRecord().startTime(25, 61, 61), plausibleRecord().date(0, 0)}, 3));
     std::ostream unwritable(nullptr);  // every write fails
     runConversion(
         [&](const ConverterConfig& config, ProblemReporter& reporter) {

@@ -294,7 +294,7 @@ std::string smallPicture() {
   constexpr int kSide = 24;
   std::string pixels;
   for (int y = 0; y < kSide; ++y) {
-    pixels += '\0';  // filter: none
+    pixels += '\0';  // this row's filter type: none
     for (int x = 0; x < kSide; ++x) {
       pixels += static_cast<char>(255 - 8 * y);
       pixels += static_cast<char>(40 + 9 * x);
@@ -304,7 +304,8 @@ std::string smallPicture() {
   std::string header;
   appendBigEndian32(header, kSide);
   appendBigEndian32(header, kSide);
-  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
+  // 8 bits a channel, RGB, deflate, the one filter method, no interlace.
+  header += std::string("\x08\x02\x00\x00\x00", 5);
   const auto length = static_cast<std::uint16_t>(pixels.size());
   std::string zlib = "\x78\x01\x01";  // zlib header; the last block, stored
   zlib += static_cast<char>(length & 0xff);
