@@ -44,6 +44,8 @@ std::string_view problemKindName(ProblemKind kind) {
       return "dump-too-short";
     case ProblemKind::kDumpRecordsMissing:
       return "dump-records-missing";
+    case ProblemKind::kNotADump:
+      return "not-a-dump";
     case ProblemKind::kLapCountTooLarge:
       return "lap-count-too-large";
     case ProblemKind::kSampleCountTooLarge:

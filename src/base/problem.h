@@ -31,6 +31,7 @@ enum class ProblemKind {
   kDumpUnopened,
   kDumpTooShort,
   kDumpRecordsMissing,
+  kNotADump,  // at least half the records converted hold values no exercise can have
   kLapCountTooLarge,
   kSampleCountTooLarge,
   kExerciseFileUnwritten,

@@ -6,6 +6,7 @@
 #include "base/safe_file.h"
 #include "base/text_forms.h"
 #include "dump/dump_reader.h"
+#include "dump/impossible_values.h"
 #include "dump/record_decoder.h"
 #include "run/config_reader.h"
 
@@ -125,13 +126,21 @@ void reportBoundedCounts(const DecodeNotes& notes, const RecordInDump& record,
   }
 }
 
+// Of the records converted, how many hold values no exercise can have.
+struct RecordTally {
+  int converted = 0;
+  int impossible = 0;
+};
+
 // Decodes and hands on the counted records, one "-" each. Stops at the
 // first record the dump does not hold whole, since its missing bytes would
 // have to be invented. A record's own lines come after the sink, which
 // names its exercise file. On a shared terminal the marks leave their line
 // open, so the next problem must break it.
-void convertRecords(DumpReader& reader, int count, const std::string& fileName, RecordSink& sink,
-                    Console& console, ProblemReporter& problems, bool sharedTerminal) {
+RecordTally convertRecords(DumpReader& reader, int count, const std::string& fileName,
+                           RecordSink& sink, Console& console, ProblemReporter& problems,
+                           bool sharedTerminal) {
+  RecordTally tally;
   ExerciseRecord record;
   for (int number = 1; number <= count; ++number) {
     const DecodeResult decoded = decodeRecord(reader, record);
@@ -143,13 +152,32 @@ void convertRecords(DumpReader& reader, int count, const std::string& fileName, 
                                       std::to_string(count) + " records; records " +
                                       std::to_string(number) + " to " + std::to_string(count) +
                                       " not converted"));
-      return;
+      return tally;
     }
+    // Judged before the sink, which may change the record it is handed.
+    if (holdsImpossibleValues(record)) ++tally.impossible;
+    ++tally.converted;
     const std::optional<std::string> exerciseFile = sink.consume(record);
     reportBoundedCounts(decoded.notes, {fileName, number, exerciseFile}, problems);
     console.put("-");
     if (sharedTerminal) problems.startNextOnNewLine();
   }
+  return tally;
+}
+
+// A picture or a random file read as a dump converts into records whose
+// dates and times mostly cannot be, while a real dump with a few damaged
+// records stays below half. Every record is still converted; the verdict
+// only tells the person what they most likely chose, after all else the
+// run said, so that it is the last line they read.
+void reportVerdict(const RecordTally& tally, const std::string& fileName,
+                   ProblemReporter& problems) {
+  if (tally.converted == 0 || 2 * tally.impossible < tally.converted) return;
+  problems.report(dumpProblem(ProblemKind::kNotADump, fileName,
+                              ": " + std::to_string(tally.impossible) + " of " +
+                                  std::to_string(tally.converted) +
+                                  " records hold values no exercise can have; is it the "
+                                  "monitor's dump?"));
 }
 
 }  // namespace
@@ -202,13 +230,14 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, Problem
   appendDecimal(countLine, count);
   out.line(countLine);
 
-  convertRecords(reader, count, config.dumpFileName, *sink, out, problems,
-                 settings.consoleSharesTerminalWithErrors);
+  const RecordTally tally = convertRecords(reader, count, config.dumpFileName, *sink, out, problems,
+                                           settings.consoleSharesTerminalWithErrors);
 
   if (!out.failure().empty()) {
     problems.report(runProblem(ProblemKind::kStandardOutputUnwritable,
                                "standard output cannot be written (" + out.failure() + ")"));
   }
+  reportVerdict(tally, config.dumpFileName, problems);
   return 0;
 }
 

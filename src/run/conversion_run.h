@@ -31,7 +31,10 @@ inline constexpr char kConverterName[] = "trellin-convert";
 // `errors`; a record's lines name the exercise file the sink named for
 // it. Problems never change the console text: a dump that cannot be
 // read shows a count of 0, and a dump that ends early shows its stored count
-// but converts only its whole records. Always returns 0.
+// but converts only its whole records. When at least half of the records
+// converted (one or more) hold values no exercise can have
+// (holdsImpossibleValues), the last problem of the run says the file may be
+// no dump; they are converted all the same. Always returns 0.
 int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
                   const RunSettings& settings = {});
 // The same with config.ini and the dump read through `files` (tests); the

@@ -279,6 +279,92 @@ TEST(ConversionRunMemoryTest, ARecordsLinesNameItsExerciseFileAndCarryItAsData) 
   }
 }
 
+// The verdict judges the records converted, those counted and held whole,
+// and needs at least half of them impossible; with none converted there is
+// nothing to judge.
+TEST(ConversionRunMemoryTest, AtLeastHalfTheRecordsConvertedImpossibleEndsWithAVerdict) {
+  const RecordBuilder real = plausibleRecord();
+  const RecordBuilder impossible = plausibleRecord().date(13, 8);
+  const std::string verdictStart = "trellin-convert: dump file \"dump.bin\": ";
+  const std::string verdictEnd =
+      " records hold values no exercise can have; is it the monitor's dump?";
+  const struct {
+    const char* label;
+    std::string dump;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"none of two", makeDump({real, real}), {}},
+      {"one of three", makeDump({real, impossible, real}), {}},
+      {"one of two", makeDump({impossible, real}), {verdictStart + "1 of 2" + verdictEnd}},
+      {"two of three",
+       makeDump({impossible, real, impossible}),
+       {verdictStart + "2 of 3" + verdictEnd}},
+      {"one counted of two held",
+       makeDump({impossible, real}, 1),
+       {verdictStart + "1 of 1" + verdictEnd}},
+      {"the impossible one held but not counted", makeDump({real, impossible}, 1), {}},
+      {"a count of 0", makeDump({impossible}, 0), {}},
+      {"no record whole",
+       makeDump({impossible}, 2).substr(300),
+       {"trellin-convert: dump file \"dump.bin\" holds only 0 of its 2 records; records 1 to 2 "
+        "not converted"}},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("config.ini", configText("dump.bin", 5));
+    files.addFile("dump.bin", c.dump);
+    std::ostringstream console;
+    std::ostringstream errors;
+    const int status = runConversion(
+        [&](const ConverterConfig& config, ProblemReporter& problems) {
+          return std::make_unique<HrmWriter>(config, problems, files);
+        },
+        console, errors, files);
+    EXPECT_EQ(status, 0) << c.label;
+    EXPECT_EQ(linesOf(errors.str()), c.problems) << c.label;
+  }
+}
+
+// The verdict comes after every other line, that of standard output too,
+// and reaches a front end as a problem about the dump.
+TEST(ConversionRunMemoryTest, TheVerdictIsTheLastProblemAndIsAboutTheDump) {
+  const auto run = [](ProblemReporter& problems) {
+    MemoryFileSystem files;
+    files.addFile("config.ini", configText("dump.bin", 5));
+    files.addFile(
+        "dump.bin",
+        makeDump({plausibleRecord().startTime(25, 61, 61), plausibleRecord().date(0, 0)}, 3));
+    std::ostream unwritable(nullptr);  // every write fails
+    runConversion(
+        [&](const ConverterConfig& config, ProblemReporter& reporter) {
+          return std::make_unique<HrmWriter>(config, reporter, files);
+        },
+        unwritable, problems, files);
+  };
+
+  std::ostringstream errors;
+  ProblemLines lines(errors, kConverterName);
+  run(lines);
+  const std::vector<std::string> printed = linesOf(errors.str());
+  ASSERT_EQ(printed.size(), 3u) << errors.str();
+  EXPECT_TRUE(printed[0].find("holds only 2 of its 3 records") != std::string::npos) << printed[0];
+  EXPECT_TRUE(printed[1].starts_with("trellin-convert: standard output cannot be written ("))
+      << printed[1];
+  EXPECT_EQ(printed[2],
+            "trellin-convert: dump file \"dump.bin\": 2 of 2 records hold values no exercise can "
+            "have; is it the monitor's dump?");
+
+  ProblemList list;
+  run(list);
+  ASSERT_EQ(list.problems().size(), 3u);
+  const Problem& verdict = list.problems().back();
+  EXPECT_EQ(verdict.subject, ProblemSubject::kDump);
+  EXPECT_EQ(verdict.kind, ProblemKind::kNotADump);
+  EXPECT_EQ(problemKindName(verdict.kind), "not-a-dump");
+  EXPECT_EQ(verdict.fileName, "dump.bin");
+  EXPECT_EQ(problemLine(kConverterName, verdict), printed[2]);
+}
+
 // The name reaches the system as config.ini spells it: UTF-8 as it is, and
 // a name that is not UTF-8 as its bytes stand on POSIX, in the ANSI code
 // page on Windows (Latin-1's 0xe9 is é in every Western one). Beside each

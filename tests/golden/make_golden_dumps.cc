@@ -7,10 +7,12 @@
 // A case added or changed here needs its new expected files read line by
 // line in the diff, not just regenerated.
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -251,11 +253,106 @@ std::vector<GoldenCase> problemCases() {
   };
 }
 
+// Files that are no dump, read as one: most of their records hold dates and
+// times no exercise can have, and the run's last line says so.
+
+void appendBigEndian32(std::string& bytes, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((value >> shift) & 0xff);
+}
+
+std::uint32_t crc32(std::string_view bytes) {
+  std::uint32_t crc = 0xffffffff;
+  for (const char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
+
+std::uint32_t adler32(std::string_view bytes) {
+  std::uint32_t a = 1;
+  std::uint32_t b = 0;
+  for (const char c : bytes) {
+    a = (a + static_cast<unsigned char>(c)) % 65521;
+    b = (b + a) % 65521;
+  }
+  return (b << 16) | a;
+}
+
+void appendPngChunk(std::string& png, std::string_view type, const std::string& data) {
+  appendBigEndian32(png, static_cast<std::uint32_t>(data.size()));
+  const std::string typed = std::string(type) + data;
+  png += typed;
+  appendBigEndian32(png, crc32(typed));
+}
+
+// A real 24 x 24 RGB picture (a colour gradient), its pixels in one stored
+// deflate block so that no compression library is needed. 1,820 bytes: two
+// whole records. Its last four bytes are the CRC of the IEND chunk, always
+// ae 42 60 82, so every PNG counts 0xae = 174 records.
+std::string smallPicture() {
+  constexpr int kSide = 24;
+  std::string pixels;
+  for (int y = 0; y < kSide; ++y) {
+    pixels += '\0';  // this row's filter type: none
+    for (int x = 0; x < kSide; ++x) {
+      pixels += static_cast<char>(255 - 8 * y);
+      pixels += static_cast<char>(40 + 9 * x);
+      pixels += static_cast<char>(96 + 4 * (x + y));
+    }
+  }
+  std::string header;
+  appendBigEndian32(header, kSide);
+  appendBigEndian32(header, kSide);
+  // 8 bits a channel, RGB, deflate, the one filter method, no interlace.
+  header += std::string("\x08\x02\x00\x00\x00", 5);
+  const auto length = static_cast<std::uint16_t>(pixels.size());
+  std::string zlib = "\x78\x01\x01";  // zlib header; the last block, stored
+  zlib += static_cast<char>(length & 0xff);
+  zlib += static_cast<char>(length >> 8);
+  zlib += static_cast<char>(~length & 0xff);
+  zlib += static_cast<char>((~length >> 8) & 0xff);
+  zlib += pixels;
+  appendBigEndian32(zlib, adler32(pixels));
+
+  std::string png = "\x89PNG\r\n\x1a\n";
+  appendPngChunk(png, "IHDR", header);
+  appendPngChunk(png, "IDAT", zlib);
+  appendPngChunk(png, "IEND", "");
+  return png;
+}
+
+// Bytes from a fixed-seed generator (std::mt19937 gives the same sequence
+// everywhere), three records' worth and a little more.
+std::string randomBytes() {
+  std::mt19937 generator(34);
+  std::string bytes(3 * trellin::kRecordSize + 10, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator() & 0xff);
+  return bytes;
+}
+
+// A real dump with one damaged record of three (a start second of 75):
+// below half, so no verdict, and the record is converted as it stands.
+std::string oneDamagedRecordOfThree() {
+  return trellin::makeDump({trellin::plausibleRecord().date(6, 1),
+                            trellin::plausibleRecord().date(6, 3).set(offset::kStartSecond, 75),
+                            trellin::plausibleRecord().date(6, 5)});
+}
+
+std::vector<GoldenCase> notADumpCases() {
+  return {
+      {"picture_as_dump", config(5, 52), smallPicture()},
+      {"random_bytes_as_dump", config(5, 52), randomBytes()},
+      {"one_damaged_record_of_three", config(5, 52), oneDamagedRecordOfThree()},
+  };
+}
+
 std::vector<GoldenCase> goldenCases() {
   std::vector<GoldenCase> cases = {lapsAndSamples(), noLapsNoSamples(), hourFlagAndOddInterval(),
                                    fortyFourLaps(), yearRollAndSameDate()};
   for (GoldenCase& c : problemCases()) cases.push_back(std::move(c));
   cases.push_back(countsAboveTheTables());
+  for (GoldenCase& c : notADumpCases()) cases.push_back(std::move(c));
   return cases;
 }
 
