@@ -9,6 +9,11 @@
 # exception unless every object and the link ask for it.
 target_compile_options(trellin_options INTERFACE -fwasm-exceptions)
 target_link_options(trellin_options INTERFACE -fwasm-exceptions)
+# Optimized for size: the page is one file to load, its module as base64
+# text, and -Oz makes it about 140 KB smaller than -O3 with no loss of speed
+# that the page's benchmark can see.
+target_compile_options(trellin_options INTERFACE -Oz)
+target_link_options(trellin_options INTERFACE -Oz)
 
 set(TRELLIN_FFLATE_DIR ${PROJECT_SOURCE_DIR}/node_modules/fflate CACHE PATH
   "fflate's npm package, which the page's zips are made with")
