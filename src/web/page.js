@@ -557,19 +557,19 @@ function cell(row, label, content) {
 // The programs' line stays below it; a kind not here is shown in the
 // programs' words alone.
 const kPlainWords = {
-  'dump-records-missing': () => 'The dump ends before all the exercises it counts: most likely it ' +
+  'dump-records-missing': 'The dump ends before all the exercises it counts: most likely it ' +
       'was cut short while it was copied. Copy the dump from the monitor again and convert that; ' +
       'the exercises it holds whole are converted here.',
-  'dump-too-short': () => 'This file is too short to be a dump. Copy the dump from the monitor ' +
+  'dump-too-short': 'This file is too short to be a dump. Copy the dump from the monitor ' +
       'again and choose that file.',
-  'starts-after-today': () => 'This exercise would start after today, so the year is most likely ' +
+  'starts-after-today': 'This exercise would start after today, so the year is most likely ' +
       'wrong: correct "Year of the first exercise" and convert again.',
-  'samples-without-interval': () => 'This exercise gives no time between its heart-rate readings, ' +
+  'samples-without-interval': 'This exercise gives no time between its heart-rate readings, ' +
       'so its exported files leave the readings out; its laps and times are kept.',
-  'times-outside-fit': () => 'A FIT file cannot hold a time before July 1998, so with FIT ticked ' +
+  'times-outside-fit': 'A FIT file cannot hold a time before July 1998, so with FIT ticked ' +
       'the zip holds this exercise as TCX. If it is later than that, correct "Year of the first ' +
       'exercise" and convert again.',
-  'not-a-dump': () => 'Choose the dump file itself, as it was copied from the monitor: the dates ' +
+  'not-a-dump': 'Choose the dump file itself, as it was copied from the monitor: the dates ' +
       'and times read from this one cannot be those of exercises, so what was converted from it ' +
       'is of no use.',
 };
@@ -588,7 +588,7 @@ function problemItem(problem) {
   if (words) {
     const plain = document.createElement('span');
     plain.className = 'plain';
-    plain.textContent = words(problem);
+    plain.textContent = words;
     item.append(plain, ' ');
   }
   const line = document.createElement('samp');
@@ -849,7 +849,7 @@ function placeVerdict(result) {
   }
   ui.verdictTitle.textContent = (result.dumpFileName || verdict.fileName) +
       ' does not look like a dump of the monitor';
-  ui.verdictAdvice.textContent = kPlainWords['not-a-dump'](verdict);
+  ui.verdictAdvice.textContent = kPlainWords['not-a-dump'];
   ui.verdictLine.textContent = verdict.text;
   ui.anywaySummary.textContent = 'Converted anyway (' + result.exercises.length + ')';
   ui.anyway.open = false;

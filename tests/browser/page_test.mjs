@@ -557,6 +557,10 @@ try {
   await checkWrongFile(page, 'picture.png', noisePng(120, 80, 34));
   await screenshot(page, 'page-picture-1280.png', 1280);
   await screenshot(page, 'page-picture-360.png', 360);
+  // Unfolded, what was converted anyway is all there.
+  await page.getByText(/^Converted anyway/).click();
+  check(await page.locator('#result').isVisible(), 'picture.png: "Converted anyway" unfolds the list');
+  await screenshot(page, 'page-picture-unfolded-360.png', 360);
   await page.setViewportSize({ width: 1280, height: 800 });
   await checkWrongFile(page, 'random.bin', seededBytes(96 * 1024, 2026));
 
@@ -567,7 +571,9 @@ try {
   // One under a name outside ASCII, which the zip must flag as UTF-8.
   const renamed = path.join(scratch, 'inputs', 'Läufe März ' + sample.native.exercises[1]);
   fs.copyFileSync(path.join(sample.native.dir, sample.native.exercises[1]), renamed);
-  const chosen = [path.join(sample.native.dir, sample.native.exercises[0]), renamed, broken];
+  // And one whose samples have no interval (Interval=0), from a golden case.
+  const noInterval = path.join(sourceDir, 'tests/golden/hour_flag_and_odd_interval/05070401.hrm');
+  const chosen = [path.join(sample.native.dir, sample.native.exercises[0]), renamed, broken, noInterval];
   await convert(page, chosen, { sport: 'other' });
   const formats = await checkAllFormats(page);
   const zone = await page.getByLabel('Time zone').inputValue();
@@ -580,6 +586,9 @@ try {
     sameLines(`exercise files: ${name}`, await rowMessages(page, name), expected);
   }
   console.log(`broken.hrm: the page shows: ${(await rowMessages(page, 'broken.hrm')).join(' / ')}`);
+  const worded = await checkPlainWords(page, 'exercise files');
+  check(worded.some((item) => item.kind === 'samples-without-interval'),
+        'exercise files: samples without an interval are in plain words too');
   compareFiles('exercise files', (await downloadZip(page, 'exercise-files')).dir, hrmExports.files);
 
   // More than five messages in one place: the first five, then a button

@@ -216,6 +216,7 @@ try {
     sameLines(`${name}: the folded lines`, await shownMessages(page), above.slice(0, -1));
     if (name === 'picture.png') {
       await checkLayout(page, name, 360);
+      await page.evaluate(() => document.getElementById('status').scrollIntoView());
       await screenshot(page, 'firefox-picture-360.png');
       await checkLayout(page, name, 1280);
     }
