@@ -686,22 +686,17 @@ function addRow(exercise, index, history) {
   nameCell.scope = 'row';
   nameCell.setAttribute('role', 'rowheader');
   nameCell.dataset.label = 'File';
-  if (exercise.formats.includes('svg')) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.className = 'show-chart';
-    button.textContent = exercise.name;
-    button.title = 'Show the chart of ' + exercise.name;
-    button.setAttribute('aria-expanded', 'false');
-    button.addEventListener('click', () => {
-      if (shown.chartIndex === index) closeExercise(); else openExercise(index, true);
-    });
-    nameCell.append(button);
-  } else {
-    // Nothing to open: its downloads and messages always show.
-    nameCell.textContent = exercise.name;
-    row.classList.add('open');
-  }
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'show-chart';
+  button.textContent = exercise.name;
+  button.title = (exercise.formats.includes('svg') ? 'Show the chart of ' : 'Show the messages of ') +
+      exercise.name;
+  button.setAttribute('aria-expanded', 'false');
+  button.addEventListener('click', () => {
+    if (shown.chartIndex === index) closeExercise(); else openExercise(index, true);
+  });
+  nameCell.append(button);
   row.append(nameCell);
   const none = '–';
   cell(row, 'Date', readable ? summary.date : none);
@@ -749,20 +744,26 @@ function markOpen(index, open) {
   const row = rowOf(index);
   if (!row) return;
   row.classList.toggle('chosen', open);
-  if (row.querySelector('.show-chart')) row.classList.toggle('open', open);
-  const button = row.querySelector('.show-chart');
-  if (button) button.setAttribute('aria-expanded', String(open));
+  row.classList.toggle('open', open);
+  row.querySelector('.show-chart').setAttribute('aria-expanded', String(open));
 }
 
 // Opens the exercise at `index`: its row marked, and its chart, once made,
 // right under that row; with `moveFocus` (a person's choice) focus goes to
-// the chart. The exercise open before closes.
+// the chart, or to the messages of a file that cannot be drawn. The
+// exercise open before closes.
 async function openExercise(index, moveFocus) {
   const exercise = shown.exercises[index];
-  if (!exercise || !exercise.formats.includes('svg')) return;
-  if (shown.chartIndex >= 0) markOpen(shown.chartIndex, false);
+  if (!exercise) return;
+  if (shown.chartIndex >= 0) closeExercise();
   shown.chartIndex = index;
   markOpen(index, true);
+  if (!exercise.formats.includes('svg')) {
+    const messages = rowOf(index).querySelector('td[data-label=Messages]');
+    messages.tabIndex = -1;
+    if (moveFocus) messages.focus();
+    return;
+  }
   const svg = await fileOf(exercise, 'svg');
   // A later choice, or a later result, has the say.
   if (shown.exercises[index] !== exercise || shown.chartIndex !== index) return;
@@ -806,8 +807,7 @@ function closeExercise(focusItsName) {
   ui.chart.hidden = true;
   const chartRow = ui.chart.closest('tr');
   if (chartRow) chartRow.hidden = true;
-  const button = rowOf(index) && rowOf(index).querySelector('.show-chart');
-  if (focusItsName && button) button.focus();
+  if (focusItsName && rowOf(index)) rowOf(index).querySelector('.show-chart').focus();
 }
 
 ui.chartClose.addEventListener('click', () => closeExercise(true));
@@ -904,7 +904,7 @@ async function showResult(result) {
       partStart = performance.now();
     }
     addRow(exercise, index, history);
-    if (index === 0) await openExercise(0, false);
+    if (index === 0 && exercise.formats.includes('svg')) await openExercise(0, false);
     if (performance.now() - partStart > kMillisecondsPerPart) {
       await nextTask();
       partStart = performance.now();

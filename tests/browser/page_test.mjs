@@ -586,6 +586,18 @@ try {
     sameLines(`exercise files: ${name}`, await rowMessages(page, name), expected);
   }
   console.log(`broken.hrm: the page shows: ${(await rowMessages(page, 'broken.hrm')).join(' / ')}`);
+  {
+    // On a phone a file that cannot be drawn opens too: its messages, with focus there.
+    await page.setViewportSize({ width: 360, height: 800 });
+    const row = page.locator('#exercises tr.exercise').filter({ has: page.getByText('broken.hrm', { exact: true }) });
+    const messages = row.locator('td[data-label=Messages]');
+    const hiddenBefore = !(await messages.isVisible());
+    await row.getByRole('button', { name: 'broken.hrm', exact: true }).click();
+    check(hiddenBefore && await messages.isVisible() &&
+          await messages.evaluate((cell) => cell === document.activeElement),
+          'exercise files at 360 px: broken.hrm opens to its messages, focus there');
+    await page.setViewportSize({ width: 1280, height: 800 });
+  }
   const worded = await checkPlainWords(page, 'exercise files');
   check(worded.some((item) => item.kind === 'samples-without-interval'),
         'exercise files: samples without an interval are in plain words too');
