@@ -85,6 +85,8 @@ class Converter {
   }
 
   call(name, args, onProgress) {
+    // A stopped worker answers nothing: a call then would wait for ever.
+    if (this.failure) return Promise.reject(new ConverterProblem(this.failure));
     const id = this.nextId++;
     return new Promise((resolve, reject) => {
       this.pending.set(id, { resolve, reject, onProgress });
@@ -106,6 +108,7 @@ class Converter {
 
   // The worker is of no more use: every call waiting fails, and the page says why.
   fail(text) {
+    this.failure = text;
     this.worker.terminate();
     for (const call of this.pending.values()) call.reject(new ConverterProblem(text));
     this.pending.clear();
@@ -447,6 +450,10 @@ function fileOf(exercise, format) {
             .then((run) => {
               exercise.files[format] = run.files[0] || null;
               return exercise.files[format];
+            }, (error) => {
+              // Not kept: the next ask tries again.
+              delete exercise.making[format];
+              throw error;
             });
   }
   return exercise.making[format];
@@ -484,7 +491,7 @@ function downloadLink(exercise, format) {
       if (!made || !shown.exercises.includes(exercise)) return;
       follow(made);
       link.click();
-    });
+    }, (error) => setStatus(link.title + ' could not be made: ' + error.message, true));
   });
   return link;
 }
