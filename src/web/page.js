@@ -226,7 +226,8 @@ function markField(input, problem) {
 // Once Convert ended, focus goes to what came of it: the first refused
 // field, the result's heading, or the status that says why there is none.
 function focusOutcome() {
-  (ui.form.querySelector('[aria-invalid=true]') || (ui.result.hidden ? ui.status : ui.resultTitle)).focus();
+  const refused = ui.form.querySelector('[aria-invalid=true]');
+  (refused || (ui.result.hidden ? ui.status : ui.resultTitle)).focus();
 }
 
 // A working button stays focusable: a disabled one drops focus to the body.

@@ -116,9 +116,8 @@ async function convert(page, files, values = {}) {
   await page.waitForFunction(resultIsReady);
 }
 
-// Runs in the page: lets the rows off the screen be laid out
-// (content-visibility), for measuring and whole-page screenshots; the
-// returned function undoes it.
+// Lets the rows off the screen be laid out (content-visibility), for axe,
+// measuring and whole-page screenshots; the returned function undoes it.
 async function layOutEveryRow(page) {
   const style = await page.addStyleTag({
     content: '#exercises tbody tr { content-visibility: visible !important; }',
@@ -140,7 +139,9 @@ async function axeFindings(page) {
   // Evaluated by the driver, as a test's own script: the page's policy
   // stays as it is and the page's build never holds axe.
   if (!(await page.evaluate(() => Boolean(window.axe)))) await page.evaluate(axeSource);
-  return page.evaluate(async (tags) => {
+  // Rows not laid out have no boxes whose colours axe could judge.
+  const undo = await layOutEveryRow(page);
+  const findings = await page.evaluate(async (tags) => {
     const results = await window.axe.run(document, { runOnly: { type: 'tag', values: tags } });
     return {
       violations: results.violations.map((rule) => `${rule.id} (${rule.impact}): ${rule.help}: ` +
@@ -150,6 +151,8 @@ async function axeFindings(page) {
       passes: results.passes.length,
     };
   }, kAxeTags);
+  await undo();
+  return findings;
 }
 
 // --- Checks in the page (each runs there, by page.evaluate) ----------------
