@@ -15,14 +15,14 @@ const kMillisecondsPerPart = 12;
 
 const $ = (id) => document.getElementById(id);
 const ui = {
-  main: document.querySelector('main'), form: $('form'), drop: $('drop'), files: $('files'),
+  form: $('form'), drop: $('drop'), files: $('files'),
   year: $('year'), rest: $('rest'), zone: $('zone'), zoneHint: $('zone-hint'), sport: $('sport'), convert: $('convert'),
   status: $('status'), progressLine: $('progress-line'), progress: $('progress'),
   progressText: $('progress-text'), messages: $('messages'), messageList: $('message-list'),
   result: $('result'), rows: document.querySelector('#exercises tbody'),
   downloadAll: $('download-all'), chart: $('chart'), chartImage: $('chart-image'),
   chartCaption: $('chart-caption'), pageNote: $('page-note'),
-  zipFormats: $('zip-formats'),
+  zipFormats: $('zip-formats'), resultTitle: $('result-title'), chartNews: $('chart-news'),
 };
 
 // The shown result: its exercises and the blob: URLs made for it, revoked
@@ -212,9 +212,34 @@ function readNumber(input, min, max, problem, problems) {
   const text = input.value.trim();
   const value = /^\d+$/.test(text) ? Number(text) : NaN;
   const fine = value >= min && value <= max;
-  input.setAttribute('aria-invalid', String(!fine));
+  markField(input, fine ? null : problem);
   if (!fine) problems.push(problem);
   return fine ? value : null;
+}
+
+// `input` refused with `problem` under it (in INPUT_ID-error, which its
+// aria-describedby names), or fine with null.
+function markField(input, problem) {
+  const error = $(input.id + '-error');
+  input.setAttribute('aria-invalid', String(problem !== null));
+  error.textContent = problem || '';
+  error.hidden = problem === null;
+}
+
+// Once Convert ended, focus goes to what came of it: the first refused
+// field, the result's heading, or the status that says why there is none.
+function focusOutcome() {
+  const refused = ui.form.querySelector('[aria-invalid=true]');
+  (refused || (ui.result.hidden ? ui.status : ui.resultTitle)).focus();
+}
+
+// A working button stays focusable: a disabled one drops focus to the body.
+function setWorking(button, working) {
+  button.setAttribute('aria-disabled', String(working));
+}
+
+function isWorking(button) {
+  return button.getAttribute('aria-disabled') === 'true';
 }
 
 function isExerciseFile(file) {
@@ -289,12 +314,14 @@ function showProgress(text, done, count) {
   }
 }
 
+// True once the result or the refusal is on show; false when ignored.
 async function onConvert(event) {
   event.preventDefault();
-  if (!converterReady) return;
+  if (!converterReady || isWorking(ui.convert)) return false;
   const problems = [];
   const files = Array.from(ui.files.files);
   const choice = readChoice(files, problems);
+  markField(ui.files, choice ? null : problems[0]);
   let year = null;
   let rest = null;
   if (!choice || choice.dump) {
@@ -305,11 +332,12 @@ async function onConvert(event) {
   if (problems.length > 0) {
     clearResult();
     setStatus(problems.join(' '), true);
-    return;
+    return true;
   }
-  ui.convert.disabled = true;
-  ui.main.setAttribute('aria-busy', 'true');
-  setStatus('');
+  setWorking(ui.convert, true);
+  // Only the result is busy, so that the status is announced.
+  ui.result.setAttribute('aria-busy', 'true');
+  setStatus(choice.dump ? 'Converting ' + choice.dump.name + '…' : 'Reading the exercise files…');
   try {
     const started = performance.now();
     const result = choice.dump ? await convertDump(choice.dump, year, rest)
@@ -326,10 +354,11 @@ async function onConvert(event) {
               : messageCount > 0 ? 'No exercises: see the messages.'
               : 'No exercises: the dump holds none.',
               count === 0);
+    return true;
   } finally {
     showProgress(null);
-    ui.main.removeAttribute('aria-busy');
-    if (converterReady) ui.convert.disabled = false;
+    ui.result.removeAttribute('aria-busy');
+    setWorking(ui.convert, false);
   }
 }
 
@@ -534,7 +563,10 @@ function addRow(exercise, index) {
     button.textContent = exercise.name;
     button.title = 'Show the chart of ' + exercise.name;
     button.addEventListener('click', () => {
-      showChart(index);
+      showChart(index).then(() => {
+        const news = shown.chartIndex === index && !ui.chart.hidden;
+        if (news) ui.chartNews.textContent = 'Showing the chart of ' + exercise.name + '.';
+      });
       // The chart stands above the table, perhaps far above this row.
       ui.chart.scrollIntoView({ block: 'nearest' });
     });
@@ -576,7 +608,10 @@ async function showChart(index) {
   const drawable = Boolean(exercise) && exercise.formats.includes('svg');
   shown.chartIndex = index;
   for (const row of ui.rows.rows) {
-    row.classList.toggle('chosen', drawable && row.dataset.index === String(index));
+    // Marked by more than colour: aria-current, and a bar in page.css.
+    const chosen = drawable && row.dataset.index === String(index);
+    row.classList.toggle('chosen', chosen);
+    row.setAttribute('aria-current', String(chosen));
   }
   const svg = drawable ? await fileOf(exercise, 'svg') : null;
   // A later choice, or a later result, has the say.
@@ -605,6 +640,7 @@ function replaceShown(result) {
   ui.messages.hidden = result.problems.length === 0;
   ui.rows.replaceChildren();
   ui.chart.hidden = true;
+  ui.chartNews.textContent = '';
   ui.pageNote.hidden = true;
 }
 
@@ -677,7 +713,7 @@ async function onDownloadAll() {
       if (exercise.formats.includes(format)) wanted.push({ exercise, format });
     }
   }
-  ui.downloadAll.disabled = true;
+  setWorking(ui.downloadAll, true);
   try {
     let made = 0;
     const files = await Promise.all(wanted.map(({ exercise, format }) =>
@@ -691,7 +727,7 @@ async function onDownloadAll() {
     if (shown.exercises === exercises) offerDownload(kZipName, zip, mediaTypes.zip);
   } finally {
     showProgress(null);
-    ui.downloadAll.disabled = false;
+    setWorking(ui.downloadAll, false);
   }
 }
 
@@ -715,17 +751,16 @@ document.addEventListener('dragleave', (event) => {
 });
 document.addEventListener('drop', onDrop);
 ui.form.addEventListener('submit', (event) => {
-  onConvert(event).catch((error) => {
+  onConvert(event).then((ended) => ended && focusOutcome(), (error) => {
     clearResult();
-    if (error instanceof InputProblem) {
-      setStatus(error.message, true);
-      return;
-    }
     const what = error instanceof ConverterProblem ? error.message : String(error);
-    setStatus('The conversion failed (' + what + '). Reload the page to start again.', true);
+    setStatus(error instanceof InputProblem ? error.message
+              : 'The conversion failed (' + what + '). Reload the page to start again.', true);
+    focusOutcome();
   });
 });
 ui.downloadAll.addEventListener('click', () => {
+  if (isWorking(ui.downloadAll)) return;
   onDownloadAll().catch((error) => {
     setStatus('The zip could not be made (' + (error.message || String(error)) + ').', true);
   });
