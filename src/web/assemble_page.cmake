@@ -36,10 +36,6 @@ foreach(breaker "</script" "<!--")
     message(FATAL_ERROR "the worker's text holds ${breaker}, which would end its script element")
   endif()
 endforeach()
-# The page carries page.js without its lines that are only a comment (a
-# fifth of its size): they are for the source's readers. page.js holds no
-# template literal whose text could hold such a line.
-string(REGEX REPLACE "\n[ ]*//[^\n]*" "" script "${script}")
 string(REPLACE "@PAGE_CSS@" "${css}" page "${page}")
 string(REPLACE "@PAGE_SCRIPT@" "(() => {\n'use strict';\n${script}})();" page "${page}")
 string(REPLACE "@WORKER_SCRIPT@" "${worker_text}" page "${page}")
