@@ -4,9 +4,10 @@
 # compared with, tests/browser/page_test.mjs driving Debian's Chromium
 # through playwright-core and tests/browser/page_test_firefox.mjs driving
 # Debian's Firefox ESR through puppeteer-core (both pinned by the lock file;
-# neither downloads a browser). Installs what the machine lacks (run as
-# root). Everything goes to build-ci/web/; the screenshots are left in
-# build-ci/web/page/.
+# neither downloads a browser), and tests/browser/page_access.mjs, axe-core's
+# rules and the checks axe does not make, in Chromium. Installs what the
+# machine lacks (run as root). Everything goes to build-ci/web/; the
+# screenshots are left in build-ci/web/page/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -42,6 +43,9 @@ cmake --build "$out/page" -j "$jobs" --target trellin-web
 
 step "the page in Chromium"
 node tests/browser/page_test.mjs "$out/page/trellin.html" "$out/native" "$out/page"
+
+step "the page for every person, in Chromium (axe-core, targets, focus, keyboard)"
+node tests/browser/page_access.mjs "$out/page/trellin.html" "$out/native" "$out/page"
 
 step "the page's main cases in Firefox ESR"
 node tests/browser/page_test_firefox.mjs "$out/page/trellin.html" "$out/native" "$out/page"

@@ -70,17 +70,17 @@ function recordMoments() {
   }, true);
   document.addEventListener('DOMContentLoaded', () => {
     const convert = document.getElementById('convert');
-    const main = document.querySelector('main');
+    const result = document.getElementById('result');
     // Rows stand in a row group per month.
     const table = document.getElementById('exercises');
     new MutationObserver(() => {
       if (!convert.disabled && moments.readyAt === undefined) moments.readyAt = performance.now();
     }).observe(convert, { attributes: true });
     new MutationObserver(() => {
-      if (moments.convertAt !== undefined && !main.hasAttribute('aria-busy') && moments.doneAt === undefined) {
+      if (moments.convertAt !== undefined && !result.hasAttribute('aria-busy') && moments.doneAt === undefined) {
         moments.doneAt = performance.now();
       }
-    }).observe(main, { attributes: true });
+    }).observe(result, { attributes: true });
     new MutationObserver(() => {
       if (moments.convertAt === undefined || moments.firstRowsAt !== undefined ||
           !table.querySelector('tr.exercise')) return;

@@ -19,14 +19,14 @@ const kShownProblems = 5;
 
 const $ = (id) => document.getElementById(id);
 const ui = {
-  main: document.querySelector('main'), form: $('form'), drop: $('drop'), files: $('files'),
+  form: $('form'), drop: $('drop'), files: $('files'),
   year: $('year'), rest: $('rest'), zone: $('zone'), zoneHint: $('zone-hint'), sport: $('sport'), convert: $('convert'),
   status: $('status'), progressLine: $('progress-line'), progress: $('progress'),
   progressText: $('progress-text'), messages: $('messages'), messageList: $('message-list'),
   result: $('result'), table: $('exercises'),
   downloadAll: $('download-all'), chart: $('chart'), chartImage: $('chart-image'),
   chartCaption: $('chart-caption'), chartClose: $('chart-close'), pageNote: $('page-note'),
-  zipFormats: $('zip-formats'),
+  zipFormats: $('zip-formats'), resultTitle: $('result-title'), chartNews: $('chart-news'),
   verdict: $('verdict'), verdictTitle: $('verdict-title'), verdictAdvice: $('verdict-advice'),
   verdictLine: $('verdict-line'), anyway: $('anyway'), anywaySummary: $('anyway-summary'),
   history: $('history'), historyLine: $('history-line'), historyImage: $('history-image'),
@@ -95,6 +95,8 @@ class Converter {
   }
 
   call(name, args, onProgress) {
+    // A stopped worker answers nothing: a call then would wait for ever.
+    if (this.failure) return Promise.reject(new ConverterProblem(this.failure));
     const id = this.nextId++;
     return new Promise((resolve, reject) => {
       this.pending.set(id, { resolve, reject, onProgress });
@@ -116,6 +118,7 @@ class Converter {
 
   // The worker is of no more use: every call waiting fails, and the page says why.
   fail(text) {
+    this.failure = text;
     this.worker.terminate();
     for (const call of this.pending.values()) call.reject(new ConverterProblem(text));
     this.pending.clear();
@@ -247,9 +250,36 @@ function readNumber(input, min, max, problem, problems) {
   const text = input.value.trim();
   const value = /^\d+$/.test(text) ? Number(text) : NaN;
   const fine = value >= min && value <= max;
-  input.setAttribute('aria-invalid', String(!fine));
+  markField(input, fine ? null : problem);
   if (!fine) problems.push(problem);
   return fine ? value : null;
+}
+
+// `input` refused with `problem` under it (in INPUT_ID-error, which its
+// aria-describedby names), or fine with null.
+function markField(input, problem) {
+  const error = $(input.id + '-error');
+  input.setAttribute('aria-invalid', String(problem !== null));
+  error.textContent = problem || '';
+  error.hidden = problem === null;
+}
+
+// Once Convert ended, focus goes to what came of it: the first refused
+// field, the verdict on a file that is no dump, the result's heading, or
+// the status that says why there is none.
+function focusOutcome() {
+  const refused = ui.form.querySelector('[aria-invalid=true]');
+  const outcome = !ui.verdict.hidden ? ui.verdictTitle : ui.result.hidden ? ui.status : ui.resultTitle;
+  (refused || outcome).focus();
+}
+
+// A working button stays focusable: a disabled one drops focus to the body.
+function setWorking(button, working) {
+  button.setAttribute('aria-disabled', String(working));
+}
+
+function isWorking(button) {
+  return button.getAttribute('aria-disabled') === 'true';
 }
 
 function isExerciseFile(file) {
@@ -324,12 +354,14 @@ function showProgress(text, done, count) {
   }
 }
 
+// True once the result or the refusal is on show; false when ignored.
 async function onConvert(event) {
   event.preventDefault();
-  if (!converterReady) return;
+  if (!converterReady || isWorking(ui.convert)) return false;
   const problems = [];
   const files = Array.from(ui.files.files);
   const choice = readChoice(files, problems);
+  markField(ui.files, choice ? null : problems[0]);
   let year = null;
   let rest = null;
   if (!choice || choice.dump) {
@@ -340,21 +372,23 @@ async function onConvert(event) {
   if (problems.length > 0) {
     clearResult();
     setStatus(problems.join(' '), true);
-    return;
+    return true;
   }
-  ui.convert.disabled = true;
-  ui.main.setAttribute('aria-busy', 'true');
-  setStatus('');
+  setWorking(ui.convert, true);
+  // Only the result is busy, so that the status is announced.
+  ui.result.setAttribute('aria-busy', 'true');
+  setStatus(choice.dump ? 'Converting ' + choice.dump.name + '…' : 'Reading the exercise files…');
   try {
     const started = performance.now();
     const result = choice.dump ? await convertDump(choice.dump, year, rest)
                                : await readExerciseFiles(choice.exerciseFiles);
     await showResult(result);
     showOutcome(result, (performance.now() - started) / 1000);
+    return true;
   } finally {
     showProgress(null);
-    ui.main.removeAttribute('aria-busy');
-    if (converterReady) ui.convert.disabled = false;
+    ui.result.removeAttribute('aria-busy');
+    setWorking(ui.convert, false);
   }
 }
 
@@ -500,6 +534,10 @@ function fileOf(exercise, format) {
             .then((run) => {
               exercise.files[format] = run.files[0] || null;
               return exercise.files[format];
+            }, (error) => {
+              // Not kept: the next ask tries again.
+              delete exercise.making[format];
+              throw error;
             });
   }
   return exercise.making[format];
@@ -537,7 +575,7 @@ function downloadLink(exercise, format) {
       if (!made || !shown.exercises.includes(exercise)) return;
       follow(made);
       link.click();
-    });
+    }, (error) => setStatus(link.title + ' could not be made: ' + error.message, true));
   });
   return link;
 }
@@ -743,7 +781,9 @@ function rowOf(index) {
 function markOpen(index, open) {
   const row = rowOf(index);
   if (!row) return;
+  // Marked by more than colour: aria-current, and a bar in page.css.
   row.classList.toggle('chosen', open);
+  row.setAttribute('aria-current', String(open));
   row.classList.toggle('open', open);
   row.querySelector('.show-chart').setAttribute('aria-expanded', String(open));
 }
@@ -777,7 +817,10 @@ async function openExercise(index, moveFocus) {
   const chartRow = chartRowUnder(rowOf(index));
   chartRow.hidden = false;
   ui.chart.hidden = false;
-  if (moveFocus) ui.chart.focus();
+  if (moveFocus) {
+    ui.chartNews.textContent = 'Showing the chart of ' + exercise.name + '.';
+    ui.chart.focus();
+  }
 }
 
 // The row that holds the chart, moved right under `row`.
@@ -833,6 +876,7 @@ function replaceShown(result) {
   ui.messageList.replaceChildren(problemView(listed));
   ui.messages.hidden = listed.length === 0;
   ui.history.hidden = true;
+  ui.chartNews.textContent = '';
   ui.pageNote.hidden = true;
 }
 
@@ -963,7 +1007,7 @@ async function onDownloadAll() {
     wanted.push({ exercise, format: 'hrm' });
     for (const format of zipFormatsOf(exercise, chosen)) wanted.push({ exercise, format });
   }
-  ui.downloadAll.disabled = true;
+  setWorking(ui.downloadAll, true);
   try {
     let made = 0;
     const files = await Promise.all(wanted.map(({ exercise, format }) =>
@@ -977,7 +1021,7 @@ async function onDownloadAll() {
     if (shown.exercises === exercises) offerDownload(kZipName, zip, mediaTypes.zip);
   } finally {
     showProgress(null);
-    ui.downloadAll.disabled = false;
+    setWorking(ui.downloadAll, false);
   }
 }
 
@@ -1001,17 +1045,16 @@ document.addEventListener('dragleave', (event) => {
 });
 document.addEventListener('drop', onDrop);
 ui.form.addEventListener('submit', (event) => {
-  onConvert(event).catch((error) => {
+  onConvert(event).then((ended) => ended && focusOutcome(), (error) => {
     clearResult();
-    if (error instanceof InputProblem) {
-      setStatus(error.message, true);
-      return;
-    }
     const what = error instanceof ConverterProblem ? error.message : String(error);
-    setStatus('The conversion failed (' + what + '). Reload the page to start again.', true);
+    setStatus(error instanceof InputProblem ? error.message
+              : 'The conversion failed (' + what + '). Reload the page to start again.', true);
+    focusOutcome();
   });
 });
 ui.downloadAll.addEventListener('click', () => {
+  if (isWorking(ui.downloadAll)) return;
   onDownloadAll().catch((error) => {
     setStatus('The zip could not be made (' + (error.message || String(error)) + ').', true);
   });

@@ -81,7 +81,16 @@ self.onmessage = (event) => {
     const result = call(...callArgs);
     postMessage({ id, result }, [...buffersIn(result)]);
   } catch (error) {
-    // A number is a C++ exception that left the module: nothing to show of it.
-    postMessage({ id, error: typeof error === 'number' ? 'an error inside the converter' : String(error) });
+    // A trap leaves the module's state unknown (its working folder, its
+    // memory): it is of no more use, as after an abort.
+    if (error instanceof WebAssembly.RuntimeError) {
+      postMessage({ aborted: String(error) });
+      return;
+    }
+    // A C++ exception that left the module (a number, or with
+    // -fwasm-exceptions a WebAssembly.Exception): nothing to show of it.
+    const fromInside = typeof error === 'number' ||
+        (typeof WebAssembly.Exception === 'function' && error instanceof WebAssembly.Exception);
+    postMessage({ id, error: fromInside ? 'an error inside the converter' : String(error) });
   }
 };

@@ -234,7 +234,7 @@ export function noisePng(width, height, seed) {
 // and whether what was converted anyway is folded under "Converted anyway".
 export function verdictState() {
   let next = document.getElementById('status').nextElementSibling;
-  while (next && next.hidden) next = next.nextElementSibling;
+  while (next && (next.hidden || next.classList.contains('visually-hidden'))) next = next.nextElementSibling;
   const anyway = document.getElementById('anyway');
   return {
     statusIsProblem: document.getElementById('status').classList.contains('problem'),

@@ -54,8 +54,8 @@ async function openPage(browser, options, pageUrl = fileUrl, initScript = undefi
 }
 
 // Fills the form as a person would and presses Convert; resolves once the
-// page is no longer busy (aria-busy, set from the click to the table): the
-// milliseconds from the click.
+// result is no longer busy (aria-busy, set from the click to the table):
+// the milliseconds from the click.
 async function convert(page, files, values) {
   await page.getByLabel('Dump or exercise files').setInputFiles(files);
   if (values.year !== undefined) await page.getByLabel('Year of the first exercise').fill(String(values.year));
@@ -64,7 +64,7 @@ async function convert(page, files, values) {
   if (values.sport !== undefined) await page.getByLabel('Sport').selectOption(values.sport);
   const started = Date.now();
   await page.getByRole('button', { name: 'Convert' }).click();
-  await page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'));
+  await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
   return Date.now() - started;
 }
 
@@ -205,7 +205,7 @@ async function progressScreenshots(page, dumpPath) {
   };
   await shot('page-progress-convert-360.png', 120,
              () => page.getByRole('button', { name: 'Convert' }).click());
-  await page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'));
+  await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
   const [download] = await Promise.all([
     page.waitForEvent('download'),
     shot('page-progress-zip-360.png', 0,

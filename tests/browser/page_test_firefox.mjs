@@ -83,7 +83,7 @@ async function convert(page, files, values) {
   if (values.zone !== undefined) await (await byLabel(page, 'Time zone')).select(values.zone);
   if (values.sport !== undefined) await (await byLabel(page, 'Sport')).select(values.sport);
   await (await button(page, 'Convert')).click();
-  await page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'));
+  await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
 }
 
 // Every format box checked: the formats the page offers.
@@ -98,8 +98,11 @@ async function download(opened, start) {
   await start();
   for (;;) {
     const names = fs.readdirSync(opened.downloads);
-    if (names.length === 1 && !names[0].endsWith('.part') &&
-        fs.statSync(path.join(opened.downloads, names[0])).size > 0) {
+    // The browser renames its temporary file once the download is done,
+    // perhaps between the listing and the stat.
+    const size = names.length === 1 ? fs.statSync(path.join(opened.downloads, names[0]),
+                                                  { throwIfNoEntry: false })?.size : 0;
+    if (names.length === 1 && !names[0].endsWith('.part') && size > 0) {
       await new Promise((resolve) => setTimeout(resolve, 200));
       return path.join(opened.downloads, names[0]);
     }
@@ -276,7 +279,7 @@ try {
     await calcutta.page.evaluate(() => window.testRelease());
   };
   await held('firefox-progress-convert-360.png', 120, async () => (await button(calcutta.page, 'Convert')).click());
-  await calcutta.page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'));
+  await calcutta.page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
   await download(calcutta, () => held('firefox-progress-zip-360.png', 0,
                                       async () => (await button(calcutta.page, 'Download all (.zip)')).click()));
   checkQuiet('Asia/Kolkata', calcutta);
