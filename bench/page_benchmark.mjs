@@ -71,7 +71,8 @@ function recordMoments() {
   document.addEventListener('DOMContentLoaded', () => {
     const convert = document.getElementById('convert');
     const result = document.getElementById('result');
-    const rows = document.querySelector('#exercises tbody');
+    // Rows stand in a row group per month.
+    const table = document.getElementById('exercises');
     new MutationObserver(() => {
       if (!convert.disabled && moments.readyAt === undefined) moments.readyAt = performance.now();
     }).observe(convert, { attributes: true });
@@ -81,10 +82,11 @@ function recordMoments() {
       }
     }).observe(result, { attributes: true });
     new MutationObserver(() => {
-      if (moments.convertAt === undefined || moments.firstRowsAt !== undefined || rows.rows.length === 0) return;
+      if (moments.convertAt === undefined || moments.firstRowsAt !== undefined ||
+          !table.querySelector('tr.exercise')) return;
       moments.firstRowsAt = -1;
       requestAnimationFrame(() => setTimeout(() => { moments.firstRowsAt = performance.now(); }, 0));
-    }).observe(rows, { childList: true });
+    }).observe(table, { childList: true, subtree: true });
   });
 }
 

@@ -42,6 +42,26 @@ TrainingSummary summarizeTraining(std::span<const Exercise> exercises) {
   return summary;
 }
 
+std::vector<MonthTotal> monthTotals(std::span<const Exercise> exercises) {
+  std::vector<MonthTotal> months;
+  for (const Exercise& e : exercises) {
+    const CivilDate date = civilFromDays(floorDiv(e.localStart, kSecondsPerDay));
+    months.push_back({date.year * 12 + date.month - 1, 1, trainingSeconds(e)});
+  }
+  std::sort(months.begin(), months.end(),
+            [](const MonthTotal& a, const MonthTotal& b) { return a.month < b.month; });
+  std::vector<MonthTotal> summed;
+  for (const MonthTotal& month : months) {
+    if (summed.empty() || summed.back().month != month.month) {
+      summed.push_back(month);
+    } else {
+      ++summed.back().exercises;
+      summed.back().seconds = std::min(summed.back().seconds + month.seconds, kMaxTrainingSeconds);
+    }
+  }
+  return summed;
+}
+
 std::string_view monthName(int month, bool shortMonth) {
   const std::string_view name = kMonthNames[std::clamp(month, 1, 12) - 1];
   return shortMonth ? name.substr(0, 3) : name;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "exercise/exercise.h"
 
@@ -33,6 +34,17 @@ struct TrainingSummary {
 
 // The figures of `exercises`, in any order.
 TrainingSummary summarizeTraining(std::span<const Exercise> exercises);
+
+// One calendar month of a history, by the monitor's clock.
+struct MonthTotal {
+  std::int64_t month = 0;  // year * 12 + month - 1
+  std::int64_t exercises = 0;
+  std::int64_t seconds = 0;  // the sum of trainingSeconds, at most kMaxTrainingSeconds
+};
+
+// Every month that holds the start of one of `exercises` (in any order),
+// earliest first.
+std::vector<MonthTotal> monthTotals(std::span<const Exercise> exercises);
 
 // The summary in one line: "255 exercises, 1 March 2005 to 19 June 2006,
 // 2,439 h 53 min in all"; one day is named once ("1 exercise, 5 March

@@ -68,6 +68,26 @@ TEST(TrainingSummaryTest, TheFiguresComeFromTheStartsByTheMonitorsClock) {
   EXPECT_EQ(summarizeTraining(many).seconds, kMaxTrainingSeconds);
 }
 
+TEST(TrainingSummaryTest, MonthsAreSummedByTheMonitorsCalendarEarliestFirst) {
+  // Out of order, across a year's end; late on a month's last day is still that month.
+  const std::vector<Exercise> history = {
+      exerciseAt({2006, 1, 1}, 0, 600),
+      exerciseAt({2005, 12, 31}, 23, 3600),
+      exerciseAt({2005, 12, 1}, 7, 1800),
+      exerciseAt({2005, 3, 9}, 6, 60),
+  };
+  const std::vector<MonthTotal> months = monthTotals(history);
+  ASSERT_EQ(months.size(), 3u);
+  EXPECT_EQ(months[0].month, 2005 * 12 + 2);
+  EXPECT_EQ(months[0].exercises, 1);
+  EXPECT_EQ(months[1].month, 2005 * 12 + 11);
+  EXPECT_EQ(months[1].exercises, 2);
+  EXPECT_EQ(months[1].seconds, 5400);
+  EXPECT_EQ(months[2].month, 2006 * 12);
+  EXPECT_EQ(months[2].seconds, 600);
+  EXPECT_TRUE(monthTotals({}).empty());
+}
+
 TEST(TrainingSummaryTest, TimesAndDatesAsAPersonReadsThem) {
   const struct {
     std::int64_t seconds;

@@ -322,32 +322,6 @@ std::string subtitle(const Chart& chart) {
   return line;
 }
 
-struct MonthTotal {
-  std::int64_t month = 0;  // year * 12 + month - 1
-  std::int64_t exercises = 0;
-  std::int64_t seconds = 0;
-};
-
-std::vector<MonthTotal> monthTotals(std::span<const Exercise> exercises) {
-  std::vector<MonthTotal> months;
-  for (const Exercise& e : exercises) {
-    const CivilDate date = civilFromDays(startDay(e));
-    months.push_back({date.year * 12 + date.month - 1, 1, trainingSeconds(e)});
-  }
-  std::sort(months.begin(), months.end(),
-            [](const MonthTotal& a, const MonthTotal& b) { return a.month < b.month; });
-  std::vector<MonthTotal> summed;
-  for (const MonthTotal& month : months) {
-    if (summed.empty() || summed.back().month != month.month) {
-      summed.push_back(month);
-    } else {
-      ++summed.back().exercises;
-      summed.back().seconds = std::min(summed.back().seconds + month.seconds, kMaxTrainingSeconds);
-    }
-  }
-  return summed;
-}
-
 // The words a screen reader gives: the summary, how many weeks hold
 // training, the busiest week, and each month's figures.
 std::string description(const Chart& chart, std::span<const Exercise> exercises) {
@@ -476,6 +450,10 @@ void appendTimeLabels(std::string& out, const Chart& chart) {
 }
 
 }  // namespace
+
+std::string weekChartDescription(std::span<const Exercise> exercises) {
+  return description(Chart(exercises), exercises);
+}
 
 std::string renderWeekChart(std::span<const Exercise> exercises) {
   const Chart chart(exercises);

@@ -40,6 +40,10 @@ namespace trellin {
 // scopes every rule to the class "trellin-weeks" of its root.
 std::string renderWeekChart(std::span<const Exercise> exercises);
 
+// The words of the chart's <desc>, unescaped: its text alternative where a
+// page shows the chart as a picture.
+std::string weekChartDescription(std::span<const Exercise> exercises);
+
 }  // namespace trellin
 
 #endif  // TRELLIN_FORMATS_WEEK_CHART_H_

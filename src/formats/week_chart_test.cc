@@ -104,6 +104,8 @@ TEST(WeekChartTest, IsAStandaloneChartThatScalesAndHoldsOnlyIntegers) {
     EXPECT_NE(svg.find(" width=\"100%\" viewBox=\"0 0 800 400\" role=\"img\""), std::string::npos);
     EXPECT_TRUE(between(svg, "<title>", "</title>").starts_with("Training time per week"));
     EXPECT_TRUE(between(svg, "<desc>", "</desc>").starts_with("Training time per week: "));
+    // The page's text alternative is the <desc>'s words (none of them needs escaping here).
+    EXPECT_EQ(weekChartDescription(exercises), between(svg, "<desc>", "</desc>"));
     for (const char* outside : {"<script", "href", "@import", "@font-face", "url("}) {
       EXPECT_EQ(svg.find(outside), std::string::npos) << outside;
     }

@@ -12,6 +12,10 @@ const kZipName = 'exercise-files.zip';
 // responsive while a long table is built, also on a slow phone, where the
 // same time holds fewer rows.
 const kMillisecondsPerPart = 12;
+// How many messages one place shows before "Show all N messages": enough
+// for a dump with a problem or two, few enough that a wrong file's hundreds
+// do not bury the page.
+const kShownProblems = 5;
 
 const $ = (id) => document.getElementById(id);
 const ui = {
@@ -19,21 +23,27 @@ const ui = {
   year: $('year'), rest: $('rest'), zone: $('zone'), zoneHint: $('zone-hint'), sport: $('sport'), convert: $('convert'),
   status: $('status'), progressLine: $('progress-line'), progress: $('progress'),
   progressText: $('progress-text'), messages: $('messages'), messageList: $('message-list'),
-  result: $('result'), rows: document.querySelector('#exercises tbody'),
+  result: $('result'), table: $('exercises'),
   downloadAll: $('download-all'), chart: $('chart'), chartImage: $('chart-image'),
-  chartCaption: $('chart-caption'), pageNote: $('page-note'),
+  chartCaption: $('chart-caption'), chartClose: $('chart-close'), pageNote: $('page-note'),
   zipFormats: $('zip-formats'), resultTitle: $('result-title'), chartNews: $('chart-news'),
+  verdict: $('verdict'), verdictTitle: $('verdict-title'), verdictAdvice: $('verdict-advice'),
+  verdictLine: $('verdict-line'), anyway: $('anyway'), anywaySummary: $('anyway-summary'),
+  history: $('history'), historyLine: $('history-line'), historyImage: $('history-image'),
 };
 
-// The shown result: its exercises and the blob: URLs made for it, revoked
-// when the next result replaces it.
-let shown = { exercises: [], urls: [], chartIndex: -1 };
+// The shown result: its exercises, the blob: URLs made for it (revoked
+// when the next result replaces it), the exercise whose chart is open (-1:
+// none) and the row group of the month its last row was added to.
+let shown = { exercises: [], urls: [], chartIndex: -1, group: null };
 let converterReady = false;
 // What trellin-export writes, from the module's table once it started: the
 // format names in the order a row and the zip offer them (the files for
-// training software first, then the extras; the chart is the "svg" file),
-// and the media type of every download by its format name, "hrm" and "zip".
+// training software, the recommended one first, then the extras; the chart
+// is the "svg" file), those for training software, and the media type of
+// every download by its format name, "hrm" and "zip".
 let formatNames = [];
+let softwareFormats = [];
 let mediaTypes = {};
 
 function setStatus(text, isProblem) {
@@ -179,23 +189,51 @@ function fillSportList(sports) {
   }
 }
 
-// A checkbox per format for the zip, the export's default checked.
+// The zip's checkboxes in the guide's two groups: the files for training
+// software, the recommended one first, ticked and marked so, then the
+// others, unticked.
 function useFormats(formats, otherMediaTypes) {
-  const ordered = formats.filter((format) => format.use === 'training software')
-      .concat(formats.filter((format) => format.use !== 'training software'));
-  formatNames = ordered.map((format) => format.name);
+  const forSoftware = formats.filter((format) => format.use === 'training software')
+      .sort((a, b) => Number(b.recommended) - Number(a.recommended));
+  const others = formats.filter((format) => format.use !== 'training software');
+  formatNames = [...forSoftware, ...others].map((format) => format.name);
+  softwareFormats = forSoftware.map((format) => format.name);
   mediaTypes = { ...otherMediaTypes };
-  for (const format of ordered) {
-    mediaTypes[format.name] = format.mediaType;
+  for (const format of formats) mediaTypes[format.name] = format.mediaType;
+  ui.zipFormats.append(formatGroup('For your training software', forSoftware),
+                       formatGroup('Also', others));
+}
+
+// A fieldset of a checkbox per format, each with its label (and the
+// recommended one with its hint) as one piece that never breaks.
+function formatGroup(title, formats) {
+  const group = document.createElement('fieldset');
+  group.className = 'format-group';
+  const legend = document.createElement('legend');
+  legend.textContent = title;
+  group.append(legend);
+  for (const format of formats) {
     const box = document.createElement('input');
     box.type = 'checkbox';
     box.id = 'with-' + format.name;
     box.value = format.name;
-    box.checked = format.byDefault;
+    box.checked = format.recommended;
     const label = document.createElement('label');
     label.append(box, ' ' + format.label);
-    ui.zipFormats.append(label, '\n');
+    const choice = document.createElement('span');
+    choice.className = 'format-choice';
+    choice.append(label);
+    if (format.recommended) {
+      const hint = document.createElement('span');
+      hint.className = 'hint';
+      hint.id = box.id + '-hint';
+      hint.textContent = 'recommended';
+      box.setAttribute('aria-describedby', hint.id);
+      choice.append(' ', hint);
+    }
+    group.append(choice, '\n');
   }
+  return group;
 }
 
 // The export's options for the chosen zone, as its command line has them.
@@ -227,10 +265,12 @@ function markField(input, problem) {
 }
 
 // Once Convert ended, focus goes to what came of it: the first refused
-// field, the result's heading, or the status that says why there is none.
+// field, the verdict on a file that is no dump, the result's heading, or
+// the status that says why there is none.
 function focusOutcome() {
   const refused = ui.form.querySelector('[aria-invalid=true]');
-  (refused || (ui.result.hidden ? ui.status : ui.resultTitle)).focus();
+  const outcome = !ui.verdict.hidden ? ui.verdictTitle : ui.result.hidden ? ui.status : ui.resultTitle;
+  (refused || outcome).focus();
 }
 
 // A working button stays focusable: a disabled one drops focus to the body.
@@ -343,22 +383,37 @@ async function onConvert(event) {
     const result = choice.dump ? await convertDump(choice.dump, year, rest)
                                : await readExerciseFiles(choice.exerciseFiles);
     await showResult(result);
-    const seconds = ((performance.now() - started) / 1000).toFixed(1);
-    const count = result.exercises.length;
-    const exercisesText = count === 1 ? '1 exercise' : count + ' exercises';
-    const messageCount = result.problems.length +
-        result.exercises.reduce((sum, exercise) => sum + exercise.problems.length, 0);
-    const messagesText = messageCount === 0 ? ''
-        : messageCount === 1 ? ', 1 message' : ', ' + messageCount + ' messages';
-    setStatus(count > 0 ? exercisesText + messagesText + ' (' + seconds + ' s).'
-              : messageCount > 0 ? 'No exercises: see the messages.'
-              : 'No exercises: the dump holds none.',
-              count === 0);
+    showOutcome(result, (performance.now() - started) / 1000);
     return true;
   } finally {
     showProgress(null);
     ui.result.removeAttribute('aria-busy');
     setWorking(ui.convert, false);
+  }
+}
+
+// "1 exercise", "255 exercises".
+function countOf(count, one) {
+  return count + ' ' + (count === 1 ? one : one + 's');
+}
+
+// The status once a result is shown, marked as a problem when the file is
+// no dump, is cut or too short, or gave nothing.
+function showOutcome(result, seconds) {
+  const count = result.exercises.length;
+  const messageCount = result.problems.length +
+      result.exercises.reduce((sum, exercise) => sum + exercise.problems.length, 0);
+  const messagesText = messageCount === 0 ? '' : ', ' + countOf(messageCount, 'message');
+  const time = ' (' + seconds.toFixed(1) + ' s).';
+  const aboutTheDump = result.problems.some((problem) => problem.subject === 'dump');
+  if (verdictOf(result)) {
+    setStatus('Not a dump: ' + countOf(count, 'exercise') + ' converted anyway' + messagesText + time,
+              true);
+  } else if (count > 0) {
+    setStatus(countOf(count, 'exercise') + messagesText + time, aboutTheDump);
+  } else {
+    setStatus(messageCount > 0 ? 'No exercises: see the messages.' : 'No exercises: the dump holds none.',
+              true);
   }
 }
 
@@ -371,10 +426,8 @@ async function convertDump(file, year, rest) {
       (done, count) => showProgress('Converting: exercise ' + done + ' of ' + count, done, count));
   const result = await checkAll(converted.files, converted.problems);
   result.speaksOfConfigFile = converted.speaksOfConfigFile;
-  if (converted.dumpName !== file.name) {
-    result.note = 'The messages call ' + file.name + ' ' + converted.dumpName +
-                  ': its name does not fit in config.ini, which holds at most 48 bytes.';
-  }
+  result.dumpFileName = file.name;
+  if (converted.dumpName !== file.name) result.dumpStandIn = converted.dumpName;
   return result;
 }
 
@@ -423,7 +476,8 @@ function isAbout(problem, exerciseName) {
 // own {text}; those about no exercise file stay the result's. The checks are
 // asked for all at once and come back in the table's order, so its first
 // rows can be shown before the last are checked; the first exercise's chart
-// is asked for right after its check.
+// is asked for right after its check. `history` is the promise of the
+// module's summarizeHistory of them all, asked for before the checks.
 async function checkAll(inputs, problems) {
   const exportOptions = ['--sport', ui.sport.value, ...zoneArguments()];
   const exercises = inputs.map((input) => ({
@@ -438,6 +492,7 @@ async function checkAll(inputs, problems) {
   await eachInParts(exercises, (exercise) => {
     summaries.push(converter.call('summarizeExercise', [exercise.bytes]));
   });
+  const history = converter.call('summarizeHistory', [exercises.map((exercise) => exercise.bytes)]);
   (await Promise.all(summaries)).forEach((summary, index) => { exercises[index].summary = summary; });
   // In time order (names sort 2000 before 1999); files that cannot be read
   // last, by name.
@@ -465,7 +520,7 @@ async function checkAll(inputs, problems) {
         });
     if (index === 0) fileOf(exercise, 'svg');
   });
-  return { exercises, problems: aboveTheTable };
+  return { exercises, problems: aboveTheTable, history };
 }
 
 // The exercise's file in `format` ({name, bytes}, or null when the export
@@ -533,22 +588,135 @@ function cell(row, label, content) {
   return td;
 }
 
-// The problems' words, each item marked with its kind when the module gave
-// one.
-function problemList(problems) {
-  const list = document.createElement('ul');
-  for (const problem of problems) {
-    const item = document.createElement('li');
+// --- Problems in plain words ------------------------------------------------
+
+// The page's own sentence for each kind of problem a person can act on
+// (problem.h's names): what it means and what to do, in the form's words.
+// The programs' line stays below it; a kind not here is shown in the
+// programs' words alone.
+const kPlainWords = {
+  'dump-records-missing': 'The dump ends before all the exercises it counts: most likely it ' +
+      'was cut short while it was copied. Copy the dump from the monitor again and convert that; ' +
+      'the exercises it holds whole are converted here.',
+  'dump-too-short': 'This file is too short to be a dump. Copy the dump from the monitor ' +
+      'again and choose that file.',
+  'starts-after-today': 'This exercise would start after today, so the year is most likely ' +
+      'wrong: correct "Year of the first exercise" and convert again.',
+  'samples-without-interval': 'This exercise gives no time between its heart-rate readings, ' +
+      'so its exported files leave the readings out; its laps and times are kept.',
+  'times-outside-fit': 'A FIT file cannot hold a time before July 1998, so with FIT ticked ' +
+      'the zip holds this exercise as TCX. If it is later than that, correct "Year of the first ' +
+      'exercise" and convert again.',
+  'not-a-dump': 'Choose the dump file itself, as it was copied from the monitor: the dates ' +
+      'and times read from this one cannot be those of exercises, so what was converted from it ' +
+      'is of no use.',
+};
+
+// One problem as a list item: the page's sentence when it has one, then the
+// programs' line word for word (a <samp>, in smaller type under a
+// sentence); the page's own problems ({text} alone) as they are.
+function problemItem(problem) {
+  const item = document.createElement('li');
+  if (problem.kind === undefined) {
     item.textContent = problem.text;
-    if (problem.kind) item.dataset.kind = problem.kind;
-    list.append(item);
+    return item;
   }
-  return list;
+  item.dataset.kind = problem.kind;
+  const words = kPlainWords[problem.kind];
+  if (words) {
+    const plain = document.createElement('span');
+    plain.className = 'plain';
+    plain.textContent = words;
+    item.append(plain, ' ');
+  }
+  const line = document.createElement('samp');
+  if (words) line.className = 'program-line';
+  line.textContent = problem.text;
+  item.append(line);
+  return item;
 }
 
-function addRow(exercise, index) {
-  const row = ui.rows.insertRow();
+// The problems as a list; of more than kShownProblems, the first ones and
+// a button that shows them all (and takes focus to the first it showed).
+function problemView(problems) {
+  const view = document.createElement('div');
+  view.className = 'problems';
+  const list = document.createElement('ul');
+  problems.forEach((problem, index) => {
+    const item = problemItem(problem);
+    item.hidden = index >= kShownProblems;
+    list.append(item);
+  });
+  view.append(list);
+  if (problems.length > kShownProblems) {
+    const more = document.createElement('button');
+    more.type = 'button';
+    more.className = 'show-all';
+    more.textContent = 'Show all ' + problems.length + ' messages';
+    more.addEventListener('click', () => {
+      for (const item of list.children) item.hidden = false;
+      const first = list.children[kShownProblems];
+      first.tabIndex = -1;
+      first.focus();
+      more.remove();
+    });
+    view.append(more);
+  }
+  return view;
+}
+
+// The problem that says the chosen file is no dump at all, or undefined.
+function verdictOf(result) {
+  return result.problems.find((problem) => problem.subject === 'dump' && problem.kind === 'not-a-dump');
+}
+
+// --- The exercises, month by month ------------------------------------------
+
+// The month an exercise is listed under: its history's key ("2005-03"), or
+// "" for a file that cannot be read.
+function monthKeyOf(exercise) {
+  const date = exercise.summary.date;
+  return exercise.summary.problem === undefined ? date.slice(0, date.lastIndexOf('-')) : '';
+}
+
+// A row group headed by its month's name and figures (from the module's
+// history), or by "Files that cannot be read" with their count.
+function addMonthGroup(key, history, unreadable) {
+  const group = ui.table.createTBody();
+  group.setAttribute('role', 'rowgroup');
+  group.className = 'month';
+  const row = group.insertRow();
+  row.className = 'month-heading';
   row.setAttribute('role', 'row');
+  const heading = document.createElement('th');
+  heading.scope = 'rowgroup';
+  heading.colSpan = 10;
+  heading.setAttribute('role', 'rowheader');
+  const name = document.createElement('h3');
+  const figures = document.createElement('span');
+  figures.className = 'month-figures';
+  const month = history.months.find((entry) => entry.key === key);
+  if (key !== '' && month) {
+    name.textContent = month.name;
+    figures.textContent = countOf(month.exercises, 'exercise') + ', ' + month.time;
+  } else {
+    name.textContent = 'Files that cannot be read';
+    figures.textContent = countOf(unreadable, 'file');
+  }
+  heading.append(name, ' ', figures);
+  row.append(heading);
+  shown.group = { key, element: group };
+  return group;
+}
+
+function addRow(exercise, index, history) {
+  const key = monthKeyOf(exercise);
+  const group = shown.group && shown.group.key === key ? shown.group.element
+      : addMonthGroup(key, history,
+                      shown.exercises.filter((other) => other.summary.problem !== undefined).length);
+  const row = group.insertRow();
+  row.setAttribute('role', 'row');
+  row.className = 'exercise';
   row.dataset.index = String(index);
   const summary = exercise.summary;
   const readable = summary.problem === undefined;
@@ -556,24 +724,17 @@ function addRow(exercise, index) {
   nameCell.scope = 'row';
   nameCell.setAttribute('role', 'rowheader');
   nameCell.dataset.label = 'File';
-  if (exercise.formats.includes('svg')) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.className = 'show-chart';
-    button.textContent = exercise.name;
-    button.title = 'Show the chart of ' + exercise.name;
-    button.addEventListener('click', () => {
-      showChart(index).then(() => {
-        const news = shown.chartIndex === index && !ui.chart.hidden;
-        if (news) ui.chartNews.textContent = 'Showing the chart of ' + exercise.name + '.';
-      });
-      // The chart stands above the table, perhaps far above this row.
-      ui.chart.scrollIntoView({ block: 'nearest' });
-    });
-    nameCell.append(button);
-  } else {
-    nameCell.textContent = exercise.name;
-  }
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'show-chart';
+  button.textContent = exercise.name;
+  button.title = (exercise.formats.includes('svg') ? 'Show the chart of ' : 'Show the messages of ') +
+      exercise.name;
+  button.setAttribute('aria-expanded', 'false');
+  button.addEventListener('click', () => {
+    if (shown.chartIndex === index) closeExercise(); else openExercise(index, true);
+  });
+  nameCell.append(button);
   row.append(nameCell);
   const none = '–';
   cell(row, 'Date', readable ? summary.date : none);
@@ -588,8 +749,15 @@ function addRow(exercise, index) {
   links.append(downloadLink(exercise, 'hrm'));
   for (const format of exercise.formats) links.append(downloadLink(exercise, format));
   cell(row, 'Download', links);
-  const messages = cell(row, 'Messages', exercise.problems.length ? problemList(exercise.problems) : '');
+  const messages = cell(row, 'Messages', exercise.problems.length ? problemView(exercise.problems) : '');
   if (exercise.problems.length === 0) messages.classList.add('empty');
+  if (exercise.problems.length > 0) {
+    // What a closed row on a phone says of its messages.
+    const note = row.insertCell();
+    note.setAttribute('role', 'cell');
+    note.className = 'row-note';
+    note.textContent = countOf(exercise.problems.length, 'message');
+  }
 }
 
 // A data: URL: the picture is in the page itself, so showing it asks for
@@ -602,18 +770,41 @@ function dataUrl(bytes, type) {
   return 'data:' + type + ';base64,' + btoa(text);
 }
 
-// The chart of the exercise at `index`, once made; the row chosen at once.
-async function showChart(index) {
+// --- The chart under its row ---------------------------------------------------
+
+function rowOf(index) {
+  return ui.table.querySelector('tr.exercise[data-index="' + index + '"]');
+}
+
+// Marks the row of `index` open (or closed): its name's button says so,
+// and on a phone its downloads and messages show.
+function markOpen(index, open) {
+  const row = rowOf(index);
+  if (!row) return;
+  // Marked by more than colour: aria-current, and a bar in page.css.
+  row.classList.toggle('chosen', open);
+  row.setAttribute('aria-current', String(open));
+  row.classList.toggle('open', open);
+  row.querySelector('.show-chart').setAttribute('aria-expanded', String(open));
+}
+
+// Opens the exercise at `index`: its row marked, and its chart, once made,
+// right under that row; with `moveFocus` (a person's choice) focus goes to
+// the chart, or to the messages of a file that cannot be drawn. The
+// exercise open before closes.
+async function openExercise(index, moveFocus) {
   const exercise = shown.exercises[index];
-  const drawable = Boolean(exercise) && exercise.formats.includes('svg');
+  if (!exercise) return;
+  if (shown.chartIndex >= 0) closeExercise();
   shown.chartIndex = index;
-  for (const row of ui.rows.rows) {
-    // Marked by more than colour: aria-current, and a bar in page.css.
-    const chosen = drawable && row.dataset.index === String(index);
-    row.classList.toggle('chosen', chosen);
-    row.setAttribute('aria-current', String(chosen));
+  markOpen(index, true);
+  if (!exercise.formats.includes('svg')) {
+    const messages = rowOf(index).querySelector('td[data-label=Messages]');
+    messages.tabIndex = -1;
+    if (moveFocus) messages.focus();
+    return;
   }
-  const svg = drawable ? await fileOf(exercise, 'svg') : null;
+  const svg = await fileOf(exercise, 'svg');
   // A later choice, or a later result, has the say.
   if (shown.exercises[index] !== exercise || shown.chartIndex !== index) return;
   if (!svg) {
@@ -623,8 +814,48 @@ async function showChart(index) {
   ui.chartImage.src = dataUrl(svg.bytes, mediaTypes.svg);
   ui.chartImage.alt = 'Heart rate over time in ' + exercise.name;
   ui.chartCaption.textContent = exercise.name;
+  const chartRow = chartRowUnder(rowOf(index));
+  chartRow.hidden = false;
   ui.chart.hidden = false;
+  if (moveFocus) {
+    ui.chartNews.textContent = 'Showing the chart of ' + exercise.name + '.';
+    ui.chart.focus();
+  }
 }
+
+// The row that holds the chart, moved right under `row`.
+function chartRowUnder(row) {
+  let chartRow = ui.chart.closest('tr');
+  if (!chartRow) {
+    chartRow = document.createElement('tr');
+    chartRow.className = 'chart-row';
+    chartRow.setAttribute('role', 'row');
+    const holder = document.createElement('td');
+    holder.colSpan = 10;
+    holder.setAttribute('role', 'cell');
+    holder.append(ui.chart);
+    chartRow.append(holder);
+  }
+  row.after(chartRow);
+  return chartRow;
+}
+
+// Closes the open exercise where it is, focus back on its name when
+// `focusItsName` (the chart's Close button had it).
+function closeExercise(focusItsName) {
+  const index = shown.chartIndex;
+  if (index < 0) return;
+  markOpen(index, false);
+  shown.chartIndex = -1;
+  ui.chart.hidden = true;
+  const chartRow = ui.chart.closest('tr');
+  if (chartRow) chartRow.hidden = true;
+  if (focusItsName && rowOf(index)) rowOf(index).querySelector('.show-chart').focus();
+}
+
+ui.chartClose.addEventListener('click', () => closeExercise(true));
+
+// --- The result ------------------------------------------------------------------
 
 // Nothing of an earlier Convert stays on show (or downloadable) once a
 // later one failed.
@@ -635,21 +866,80 @@ function clearResult() {
 
 function replaceShown(result) {
   for (const url of shown.urls) URL.revokeObjectURL(url);
-  shown = { exercises: result.exercises, urls: [], chartIndex: -1 };
-  ui.messageList.replaceChildren(...problemList(result.problems).children);
-  ui.messages.hidden = result.problems.length === 0;
-  ui.rows.replaceChildren();
+  shown = { exercises: result.exercises, urls: [], chartIndex: -1, group: null };
+  // The chart leaves the table before its rows go.
   ui.chart.hidden = true;
+  ui.result.append(ui.chart);
+  for (const group of [...ui.table.tBodies]) group.remove();
+  placeVerdict(result);
+  const listed = result.problems.filter((problem) => problem !== verdictOf(result));
+  ui.messageList.replaceChildren(problemView(listed));
+  ui.messages.hidden = listed.length === 0;
+  ui.history.hidden = true;
   ui.chartNews.textContent = '';
   ui.pageNote.hidden = true;
 }
 
+// A file that is no dump: the verdict first, under the status, and all that
+// was converted from it anyway folded away under it; otherwise nothing
+// folded.
+function placeVerdict(result) {
+  const verdict = verdictOf(result);
+  ui.verdict.hidden = !verdict;
+  ui.anyway.hidden = !verdict;
+  if (!verdict) {
+    ui.anyway.after(ui.pageNote, ui.messages, ui.result);
+    return;
+  }
+  ui.verdictTitle.textContent = (result.dumpFileName || verdict.fileName) +
+      ' does not look like a dump of the monitor';
+  ui.verdictAdvice.textContent = kPlainWords['not-a-dump'];
+  ui.verdictLine.textContent = verdict.text;
+  ui.anywaySummary.textContent = 'Converted anyway (' + result.exercises.length + ')';
+  ui.anyway.open = false;
+  ui.anyway.append(ui.pageNote, ui.messages, ui.result);
+}
+
+// The line and the chart of the whole history above the list, when any
+// exercise could be read.
+function showHistory(history) {
+  ui.history.hidden = history.exercises === 0;
+  if (history.exercises === 0) return;
+  ui.historyLine.textContent = history.line[0].toUpperCase() + history.line.slice(1) + '.';
+  ui.historyImage.src = dataUrl(history.chart, mediaTypes.svg);
+  ui.historyImage.alt = history.description;
+}
+
+// The notes under the messages: what config.ini means on the page, and the
+// stand-in name of a dump whose own name the converter cannot take, said
+// only where a message uses it.
+function pageNotes(result) {
+  const problems = [...result.problems, ...result.exercises.flatMap((exercise) => exercise.problems)];
+  const notes = [];
+  const speaksOfConfigFile = result.speaksOfConfigFile ||
+      result.exercises.some((exercise) => exercise.speaksOfConfigFile);
+  if (speaksOfConfigFile) {
+    notes.push('The messages are the console programs\' own words: where they speak of ' +
+               'config.ini, they mean this form.');
+  }
+  const standIn = result.dumpStandIn;
+  if (standIn && problems.some((problem) => (problem.text || '').includes('"' + standIn + '"'))) {
+    notes.push('In the messages, "' + standIn + '" is your file ' + result.dumpFileName +
+               ': the converter cannot take that name as it is, so the page handed the file ' +
+               'over under this one.');
+  }
+  return notes;
+}
+
 // The result's rows, a part at a time as their checks arrive (each part
-// one task of at most about kMillisecondsPerPart), with the first
-// exercise's chart; resolves once the table is complete.
+// one task of at most about kMillisecondsPerPart), under the history, with
+// the first exercise's chart open; resolves once the table is complete.
 async function showResult(result) {
   replaceShown(result);
   ui.result.hidden = result.exercises.length === 0;
+  const history = result.history ? await result.history : { exercises: 0, months: [] };
+  if (shown.exercises !== result.exercises) return;
+  showHistory(history);
   let partStart = performance.now();
   for (let index = 0; index < result.exercises.length; ++index) {
     const exercise = result.exercises[index];
@@ -657,21 +947,14 @@ async function showResult(result) {
       await exercise.checked;
       partStart = performance.now();
     }
-    addRow(exercise, index);
-    if (index === 0) await showChart(0);
+    addRow(exercise, index, history);
+    if (index === 0 && exercise.formats.includes('svg')) await openExercise(0, false);
     if (performance.now() - partStart > kMillisecondsPerPart) {
       await nextTask();
       partStart = performance.now();
     }
   }
-  const speaksOfConfigFile = result.speaksOfConfigFile ||
-      result.exercises.some((exercise) => exercise.speaksOfConfigFile);
-  const notes = [];
-  if (speaksOfConfigFile) {
-    notes.push('The messages are the console programs\' own words: where they speak of ' +
-               'config.ini, they mean this form.');
-  }
-  if (result.note) notes.push(result.note);
+  const notes = pageNotes(result);
   ui.pageNote.textContent = notes.join(' ');
   ui.pageNote.hidden = notes.length === 0;
 }
@@ -698,6 +981,19 @@ function zipTime(exercise) {
   return [...summary.date.split('-'), ...summary.start.split(':')].map(Number);
 }
 
+// The formats the zip holds of `exercise` for the ticked `chosen`: each it
+// can be written in, and where a ticked file for training software cannot
+// hold it (FIT before July 1998), the first such file that can (TCX), so
+// that every exercise reaches the training software.
+function zipFormatsOf(exercise, chosen) {
+  const given = chosen.filter((format) => exercise.formats.includes(format));
+  const lacking = chosen.some((format) => softwareFormats.includes(format) &&
+                                          !exercise.formats.includes(format));
+  const standIn = softwareFormats.find((format) => exercise.formats.includes(format));
+  if (lacking && standIn && !given.includes(standIn)) given.push(standIn);
+  return formatNames.filter((format) => given.includes(format));
+}
+
 // The zip of every exercise file and of its files in the chosen formats,
 // those not made yet made first; both steps show how far they are.
 async function onDownloadAll() {
@@ -709,9 +1005,7 @@ async function onDownloadAll() {
   const wanted = [];
   for (const exercise of exercises) {
     wanted.push({ exercise, format: 'hrm' });
-    for (const format of chosen) {
-      if (exercise.formats.includes(format)) wanted.push({ exercise, format });
-    }
+    for (const format of zipFormatsOf(exercise, chosen)) wanted.push({ exercise, format });
   }
   setWorking(ui.downloadAll, true);
   try {

@@ -33,6 +33,8 @@
 #include "exercise/utc_time.h"
 #include "export/export_options.h"
 #include "export/export_run.h"
+#include "formats/training_summary.h"
+#include "formats/week_chart.h"
 #include "output/hrm_writer.h"
 #include "run/config_reader.h"
 #include "run/conversion_run.h"
@@ -341,6 +343,52 @@ val summarizeExercise(const std::string& bytes) {
   return summary;
 }
 
+// The whole history of the exercise files `files` ([bytes]) at a glance,
+// those that cannot be read left out: {line: summaryLine, chart: the week
+// chart's SVG file as bytes, description: its text alternative, exercises,
+// firstDay and lastDay (days from 1970-01-01), seconds: the training time in
+// all, months: [{key: "2005-03", as the month of summarizeExercise's date,
+// name: "March 2005", exercises, time: "10 h 5 min"}], earliest first}.
+val summarizeHistory(val files) {
+  std::vector<trellin::Exercise> exercises;
+  for (const std::string& bytes : emscripten::vecFromJSArray<std::string>(files)) {
+    trellin::ReadResult read = trellin::readExercise(bytes);
+    if (read.exercise) exercises.push_back(std::move(*read.exercise));
+  }
+  const trellin::TrainingSummary summary = trellin::summarizeTraining(exercises);
+  val history = val::object();
+  history.set("line", trellin::summaryLine(summary));
+  history.set("chart", bytesForJs(trellin::renderWeekChart(exercises)));
+  history.set("description", trellin::weekChartDescription(exercises));
+  // Whole numbers far below 2^53: exact as JavaScript numbers.
+  history.set("exercises", static_cast<double>(summary.exercises));
+  history.set("firstDay", static_cast<double>(summary.firstDay));
+  history.set("lastDay", static_cast<double>(summary.lastDay));
+  history.set("seconds", static_cast<double>(summary.seconds));
+  val months = val::array();
+  for (const trellin::MonthTotal& total : trellin::monthTotals(exercises)) {
+    const std::int64_t year = trellin::floorDiv(total.month, 12);
+    const int month = static_cast<int>(total.month - year * 12) + 1;
+    // "YYYY-MM-01" less its day.
+    std::string key =
+        trellin::dateText(trellin::daysFromCivil({year, month, 1}) * trellin::kSecondsPerDay);
+    key.resize(key.size() - 3);
+    std::string name(trellin::monthName(month));
+    name += ' ';
+    trellin::appendDecimal(name, year);
+    std::string time;
+    trellin::appendTrainingTime(time, total.seconds);
+    val entry = val::object();
+    entry.set("key", key);
+    entry.set("name", name);
+    entry.set("exercises", static_cast<double>(total.exercises));
+    entry.set("time", time);
+    months.call<void>("push", entry);
+  }
+  history.set("months", months);
+  return history;
+}
+
 // The page's lists, each from the table that the programs read too, so that
 // an entry added there reaches the page unchanged. Plain objects and arrays,
 // fetched once at start.
@@ -422,6 +470,7 @@ EMSCRIPTEN_BINDINGS(trellin_page) {
   emscripten::function("exportExercise", &exportExercise);
   emscripten::function("checkExercise", &checkExercise);
   emscripten::function("summarizeExercise", &summarizeExercise);
+  emscripten::function("summarizeHistory", &summarizeHistory);
   emscripten::function("formats", &formats);
   emscripten::function("sports", &sports);
   emscripten::function("zoneChoices", &zoneChoices);

@@ -334,12 +334,14 @@ async function ringsInEveryView(browser) {
   for (const scheme of kSchemes) {
     const opened = await openPage(browser, 1280, scheme);
     // The form's six controls; then the zip's five, and per row its name
-    // and its five links.
+    // and its five links (on a phone only the open row's links), and the
+    // open chart's Close.
     await walkTheRings(opened.page, `before Convert 1280 px ${scheme}`, 6);
     await convert(opened.page, samplePath);
     for (const width of kWidths) {
       await opened.page.setViewportSize({ width, height: 800 });
-      await walkTheRings(opened.page, `sample ${width} px ${scheme}`, 6 + 5 + 6 * 6);
+      await walkTheRings(opened.page, `sample ${width} px ${scheme}`,
+                         6 + 5 + 6 + (width === 360 ? 5 : 6 * 5) + 1);
       await screenshot(opened.page, `access-sample-${width}-${scheme}.png`, true);
     }
     await opened.context.close();
@@ -401,10 +403,9 @@ async function checkFocusAfterConvert(browser) {
     })).observe(status, { childList: true, characterData: true, subtree: true });
   };
   await page.evaluate(watchStatus);
-  for (const [file, expected] of [[samplePath, 'result-title'], [picture, null], [noRecords, 'status']]) {
+  // A file that is no dump: its verdict, which stands before what was converted anyway.
+  for (const [file, wanted] of [[samplePath, 'result-title'], [picture, 'verdict-title'], [noRecords, 'status']]) {
     await convert(page, file);
-    const resultShown = await page.locator('#result').isVisible();
-    const wanted = expected || (resultShown ? 'result-title' : 'status');
     const focus = await page.evaluate(describeFocus);
     check(focus.id === wanted, `${path.basename(file)}: focus after Convert on #${focus.id} "${focus.text.slice(0, 40)}", not #${wanted}`);
     console.log(`${path.basename(file)}: focus after Convert: #${focus.id} "${focus.text.slice(0, 60)}"`);
@@ -473,7 +474,13 @@ async function checkKeyboardPath(browser) {
           `keyboard: the zip holds every exercise file and its chart: ${listed.join(' ')}`);
     steps.push(`Enter: ${zip.suggestedFilename()} of ${listed.length} files`);
 
+    // On a phone a row's links show once it is opened by its name.
     const first = native.exercises[0];
+    if (!await reach(`the name ${first}`, (focus) => focus.text === first && focus.tag === 'button')) return;
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.activeElement === document.getElementById('chart'));
+    steps.push(`Enter: ${first} opened`);
+    await page.evaluate(() => document.getElementById('result-title').focus());
     if (!await reach(`the HRM link of ${first}`, (focus) => focus.tag === 'a' && focus.text === 'HRM')) return;
     const [file] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
     const saved = path.join(scratch, 'keyboard', 'single-' + file.suggestedFilename());

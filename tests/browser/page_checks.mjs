@@ -4,6 +4,7 @@
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 // nativeBuild: a build directory holding trellin-convert, trellin-export,
 // make_sample_dump and zones/slim; scratch: a folder for the cases' files.
@@ -189,4 +190,76 @@ export function describeRequests(requests, pageUrl) {
   const count = (test) => requests.filter(test).length;
   return `${count((url) => url === pageUrl)} of the page, ${count((url) => url.startsWith('blob:'))} blob:, ` +
          `${count((url) => url.startsWith('data:'))} data:, ${requestsBeyondThePage(requests, pageUrl).length} other`;
+}
+
+// `count` bytes from `seed`, the same on every run (mulberry32).
+export function seededBytes(count, seed) {
+  const bytes = Buffer.alloc(count);
+  let state = seed >>> 0;
+  for (let i = 0; i < count; ++i) {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    bytes[i] = ((t ^ (t >>> 14)) >>> 0) & 0xff;
+  }
+  return bytes;
+}
+
+// A picture as a camera or a screen saves it: a PNG of `width` x `height`
+// pixels of noise from `seed`, whose compressed data is as varied as a
+// photo's.
+export function noisePng(width, height, seed) {
+  const chunk = (type, data) => {
+    const typed = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(zlib.crc32(typed));
+    return Buffer.concat([length, typed, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);  // 8 bits, RGB
+  const pixels = seededBytes(height * (1 + 3 * width), seed);
+  for (let row = 0; row < height; ++row) pixels[row * (1 + 3 * width)] = 0;  // filter: none
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+                        chunk('IHDR', header), chunk('IDAT', zlib.deflateSync(pixels)),
+                        chunk('IEND', Buffer.alloc(0))]);
+}
+
+// Runs in the page: what it shows of a verdict on a file that is no dump:
+// the status, the first thing shown under it, the verdict's words and line,
+// and whether what was converted anyway is folded under "Converted anyway".
+export function verdictState() {
+  let next = document.getElementById('status').nextElementSibling;
+  while (next && (next.hidden || next.classList.contains('visually-hidden'))) next = next.nextElementSibling;
+  const anyway = document.getElementById('anyway');
+  return {
+    statusIsProblem: document.getElementById('status').classList.contains('problem'),
+    status: document.getElementById('status').textContent,
+    firstUnderStatus: next && next.id,
+    title: document.getElementById('verdict-title').textContent,
+    advice: document.getElementById('verdict-advice').textContent,
+    line: document.getElementById('verdict-line').textContent,
+    folded: !anyway.hidden && !anyway.open && anyway.contains(document.getElementById('messages')) &&
+            anyway.contains(document.getElementById('result')),
+    summary: document.getElementById('anyway-summary').textContent,
+    resultShown: document.getElementById('result').checkVisibility(),
+  };
+}
+
+// What is wrong with verdictState's `shown` for the file `name`, which the
+// converter gave `verdictLine` for and `count` exercises: one line each.
+export function verdictProblems(shown, name, verdictLine, count) {
+  const problems = [];
+  if (!shown.statusIsProblem) problems.push(`the status "${shown.status}" is not marked as a problem`);
+  if (shown.firstUnderStatus !== 'verdict') problems.push(`#${shown.firstUnderStatus} stands first under the status`);
+  if (shown.title !== `${name} does not look like a dump of the monitor`) problems.push(`the verdict says "${shown.title}"`);
+  if (!shown.advice.startsWith('Choose the dump file itself')) problems.push(`its advice is "${shown.advice}"`);
+  if (shown.line !== verdictLine) problems.push(`its line is "${shown.line}", not "${verdictLine}"`);
+  if (!shown.folded || shown.resultShown) problems.push('what was converted is not folded away');
+  if (shown.summary !== `Converted anyway (${count})`) problems.push(`the fold says "${shown.summary}"`);
+  return problems;
 }

@@ -16,7 +16,8 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { launchChromium } from './chromium.mjs';
-import { describeRequests, holdWorkerAnswers, layoutProblems, pageTestKit, requestsBeyondThePage } from './page_checks.mjs';
+import { describeRequests, holdWorkerAnswers, layoutProblems, noisePng, pageTestKit, requestsBeyondThePage, seededBytes,
+         verdictProblems, verdictState } from './page_checks.mjs';
 
 const [pagePath, nativeBuild, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
 if (!outDir) {
@@ -97,13 +98,34 @@ async function downloadZip(page, label) {
   return { dir, bytes: fs.readFileSync(zip) };
 }
 
+// The programs' lines the page shows above the table, and in a row: each
+// word for word under the page's own sentence.
 async function shownMessages(page) {
-  return page.locator('#messages:not([hidden]) li').allTextContents();
+  return page.locator('#messages:not([hidden]) li samp').allTextContents();
 }
 
 async function rowMessages(page, exercise) {
-  const row = page.locator('#exercises tbody tr').filter({ has: page.getByText(exercise, { exact: true }) });
-  return row.locator('td[data-label=Messages] li').allTextContents();
+  const row = page.locator('#exercises tr.exercise').filter({ has: page.getByText(exercise, { exact: true }) });
+  return row.locator('td[data-label=Messages] li samp').allTextContents();
+}
+
+// The kinds a person can act on, which the page words itself: each shown
+// with a sentence of its own that speaks of the form, not of config.ini,
+// above the programs' line.
+const kActionableKinds = ['dump-records-missing', 'dump-too-short', 'starts-after-today',
+                          'samples-without-interval', 'times-outside-fit', 'not-a-dump'];
+
+async function checkPlainWords(page, label) {
+  const items = await page.evaluate(() => [...document.querySelectorAll('li[data-kind]')].map((item) => ({
+    kind: item.dataset.kind,
+    plain: item.querySelector('.plain')?.textContent ?? null,
+    line: item.querySelector('samp')?.textContent ?? null,
+  })));
+  for (const item of items.filter((each) => kActionableKinds.includes(each.kind))) {
+    check(item.plain && !item.plain.includes('config.ini') && item.line,
+          `${label}: a ${item.kind} problem in plain words above its line: ${JSON.stringify(item)}`);
+  }
+  return items;
 }
 
 // The converter's lines of a native run as the page must place them: a
@@ -129,7 +151,7 @@ async function convertAndCompare(page, label, dumpPath, values) {
                          kind === 'offset' ? '--utc-offset' : '--time-zone', zoneValue];
   const native = nativeConversion(label, path.basename(dumpPath), dumpBytes, values.year, values.rest);
   const exported = nativeExports(native.dir, native.exercises, formats, exportOptions);
-  check(await page.locator('#exercises tbody tr').count() === native.exercises.length,
+  check(await page.locator('#exercises tr.exercise').count() === native.exercises.length,
         `${label}: one row per exercise`);
   const placed = placedLines(native);
   sameLines(`${label}: conversion lines above the table`, await shownMessages(page), placed.above);
@@ -155,7 +177,7 @@ async function screenshot(page, name, width, firstScreen) {
   // The rows off the screen are laid out only when they come near it
   // (content-visibility), which a whole-page screenshot does not do.
   const allRows = firstScreen ? null : await page.addStyleTag({
-    content: '#exercises tbody tr { content-visibility: visible !important; }',
+    content: '#exercises tr.exercise { content-visibility: visible !important; }',
   });
   await page.screenshot({ path: file, fullPage: !firstScreen });
   if (allRows) await allRows.evaluate((style) => style.remove());
@@ -193,6 +215,120 @@ async function progressScreenshots(page, dumpPath) {
   await page.setViewportSize({ width: 1280, height: 800 });
 }
 
+// Choosing the exercise of row `index` opens its chart right under that
+// row with focus there (and, on a phone, the row's downloads); pressing its
+// name again closes it, and so does "Close", which gives focus back to the
+// name.
+async function checkChartUnderRow(page, label, index) {
+  const row = page.locator('#exercises tr.exercise').nth(index);
+  const name = await row.locator('th').textContent();
+  const button = row.getByRole('button', { name, exact: true });
+  const state = () => page.evaluate((at) => {
+    const chosen = document.querySelectorAll('#exercises tr.exercise')[at];
+    const chart = document.getElementById('chart');
+    const download = chosen.querySelector('td[data-label=Download]');
+    return {
+      underItsRow: !chart.hidden && chart.closest('tr')?.previousElementSibling === chosen,
+      focused: chart.contains(document.activeElement),
+      onName: document.activeElement === chosen.querySelector('.show-chart'),
+      expanded: chosen.querySelector('.show-chart').getAttribute('aria-expanded'),
+      downloads: download.getBoundingClientRect().height > 0,
+      caption: document.getElementById('chart-caption').textContent,
+    };
+  }, index);
+  if ((await state()).expanded === 'true') await button.click();
+  await button.click();
+  await page.waitForFunction((at) => document.activeElement === document.getElementById('chart') &&
+                                      document.getElementById('chart-caption').textContent ===
+                                      document.querySelectorAll('#exercises tr.exercise th')[at].textContent, index);
+  const opened = await state();
+  check(opened.underItsRow && opened.focused && opened.expanded === 'true' && opened.downloads && opened.caption === name,
+        `${label}: ${name} opens its chart under its row, focus there: ${JSON.stringify(opened)}`);
+  await button.click();
+  const closed = await state();
+  check(!closed.underItsRow && closed.expanded === 'false' && closed.onName,
+        `${label}: pressing ${name} again closes it: ${JSON.stringify(closed)}`);
+  await button.click();
+  await page.waitForFunction(() => document.activeElement === document.getElementById('chart'));
+  await page.getByRole('button', { name: 'Close', exact: true }).click();
+  const shut = await state();
+  check(!shut.underItsRow && shut.expanded === 'false' && shut.onName,
+        `${label}: "Close" closes it, focus back on ${name}: ${JSON.stringify(shut)}`);
+  return opened;
+}
+
+// The history's line against the rows' own figures (their count, first and
+// last date, and durations summed, in whole minutes rounded half up), the
+// week chart drawn with its text alternative, and each month's heading
+// against its rows.
+const kMonthNames = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August',
+                     'September', 'October', 'November', 'December'];
+
+async function checkHistory(page, label) {
+  const shown = await page.evaluate(() => ({
+    line: document.getElementById('history-line').textContent,
+    image: (({ complete, naturalWidth, alt }) => ({ complete, naturalWidth, alt }))(
+        document.getElementById('history-image')),
+    rows: [...document.querySelectorAll('#exercises tr.exercise')].map((row) => ({
+      date: row.querySelector('td[data-label=Date]').textContent,
+      duration: row.querySelector('td[data-label=Duration]').textContent,
+    })),
+    months: [...document.querySelectorAll('#exercises tbody.month')].map((group) => ({
+      heading: group.querySelector('tr.month-heading th').textContent,
+      dates: [...group.querySelectorAll('tr.exercise td[data-label=Date]')].map((date) => date.textContent),
+    })),
+  }));
+  const rows = shown.rows.filter((row) => /^\d{4}-\d\d-\d\d$/.test(row.date));
+  const dates = rows.map((row) => row.date).sort();
+  const longDate = (date) => {
+    const [year, month, day] = date.split('-').map(Number);
+    return `${day} ${kMonthNames[month - 1]} ${year}`;
+  };
+  const minutes = Math.floor((rows.reduce((sum, row) => {
+    const [h, m, sec] = row.duration.split(':').map(Number);
+    return sum + h * 3600 + m * 60 + sec;
+  }, 0) + 30) / 60);
+  const hours = Math.floor(minutes / 60).toLocaleString('en-US');
+  const time = minutes < 60 ? `${minutes} min` : minutes % 60 === 0 ? `${hours} h` : `${hours} h ${minutes % 60} min`;
+  const span = dates[0] === dates.at(-1) ? longDate(dates[0]) : `${longDate(dates[0])} to ${longDate(dates.at(-1))}`;
+  const expected = `${rows.length} ${rows.length === 1 ? 'exercise' : 'exercises'}, ${span}, ${time} in all.`;
+  check(shown.line === expected, `${label}: the history's line "${shown.line}", from the rows "${expected}"`);
+  check(shown.image.complete && shown.image.naturalWidth > 0 && shown.image.alt.startsWith('Training time per week'),
+        `${label}: the week chart is drawn, with its text alternative: ${JSON.stringify(shown.image).slice(0, 200)}`);
+  for (const month of shown.months) {
+    const [year, number] = month.dates[0].split('-').map(Number);
+    const count = month.dates.length;
+    check(month.heading.startsWith(`${kMonthNames[number - 1]} ${year} ${count} ${count === 1 ? 'exercise' : 'exercises'}, `) &&
+          month.dates.every((date) => date.startsWith(month.dates[0].slice(0, 8))),
+          `${label}: the month "${month.heading}" heads ${count} rows of ${month.dates.join(' ')}`);
+  }
+  console.log(`${label}: history: ${shown.line} ${shown.months.length} months`);
+}
+
+// A file that is no dump: the verdict first under the status (marked as a
+// problem), with what to do and the converter's line; everything converted
+// anyway folded away under "Converted anyway (N)", there word for word.
+async function checkWrongFile(page, name, bytes) {
+  const file = path.join(scratch, 'inputs', name);
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, bytes);
+  await convert(page, file, { year: 2005, rest: 52 });
+  const native = nativeConversion(name, name, bytes, 2005, 52);
+  const verdictLine = native.problems.at(-1);
+  check(verdictLine.endsWith('is it the monitor\'s dump?'), `${name}: the converter's last line is its verdict: ${verdictLine}`);
+  const shown = await page.evaluate(verdictState);
+  const problems = verdictProblems(shown, name, verdictLine, native.exercises.length);
+  check(problems.length === 0, `${name}: ${problems.join('; ')}`);
+  const placed = placedLines(native);
+  sameLines(`${name}: the folded lines`, await shownMessages(page), placed.above.slice(0, -1));
+  check(await page.locator('#exercises tr.exercise').count() === native.exercises.length,
+        `${name}: ${native.exercises.length} rows, folded`);
+  await checkPlainWords(page, name);
+  console.log(`${name}: ${native.exercises.length} exercises, ${native.problems.length} lines; ` +
+              `status: ${shown.status}; ${shown.title}. ${shown.advice}`);
+  return native;
+}
+
 function checkQuiet(label, opened) {
   const others = requestsBeyondThePage(opened.requests, opened.pageUrl);
   console.log(`${label}: requests: ${describeRequests(opened.requests, opened.pageUrl)}`);
@@ -213,7 +349,15 @@ try {
   check(sport === 'other', `the sport ${sport} is preselected, not other`);
   const zipDefaults = await page.evaluate(() =>
     Array.from(document.querySelectorAll('.downloads input:checked'), (box) => box.value).join(' '));
-  check(zipDefaults === 'tcx', `the zip's boxes checked at first: "${zipDefaults}", not "tcx"`);
+  check(zipDefaults === 'fit', `the zip's boxes checked at first: "${zipDefaults}", not "fit"`);
+  // FIT first, with its hint, among the files for training software; the rest under "Also".
+  const groups = await page.evaluate(() => [...document.querySelectorAll('#zip-formats fieldset')].map((group) =>
+    group.querySelector('legend').textContent + ': ' +
+    [...group.querySelectorAll('label')].map((label) => label.textContent.trim() +
+      (label.control.getAttribute('aria-describedby') ? ' (' +
+        document.getElementById(label.control.getAttribute('aria-describedby')).textContent + ')' : '')).join(', ')));
+  check(groups.join(' / ') === 'For your training software: FIT (recommended), TCX / Also: CSV, SVG',
+        `the zip's formats: ${groups.join(' / ')}`);
 
   await page.getByRole('button', { name: 'Convert' }).click();
   check((await page.locator('#status').textContent()).includes('Choose a dump'),
@@ -234,7 +378,7 @@ try {
                                          { year: 2005, rest: 52, sport: 'running', compareRows: true });
   check(sample.formats.join(' ') === 'tcx fit csv svg', `the page offers ${sample.formats.join(' ')}`);
   // The table's figures are those of the chart's title.
-  for (const row of await page.locator('#exercises tbody tr').all()) {
+  for (const row of await page.locator('#exercises tr.exercise').all()) {
     const text = async (label) => row.locator(`td[data-label="${label}"]`).textContent();
     const name = await row.locator('th').textContent();
     const laps = Number(await text('Laps'));
@@ -249,7 +393,7 @@ try {
   // In time order: 05031501 starts at 6:50:40, 05031502 at 18:20:10 of the
   // same day (the sample's names sort as its times do).
   {
-    const names = await page.locator('#exercises tbody tr th').allTextContents();
+    const names = await page.locator('#exercises tr.exercise th').allTextContents();
     check(names.join(' ') === [...names].sort().join(' '), `sample: rows in time order: ${names.join(' ')}`);
   }
 
@@ -261,7 +405,7 @@ try {
       return { loaded: image.complete && image.naturalWidth > 0, src: image.src,
                caption: document.getElementById('chart-caption').textContent };
     });
-    const rows = page.locator('#exercises tbody tr');
+    const rows = page.locator('#exercises tr.exercise');
     const firstName = await rows.first().locator('th').textContent();
     await page.waitForFunction(() => document.getElementById('chart-image').complete);
     const first = await shownChart();
@@ -274,13 +418,16 @@ try {
     const second = await shownChart();
     check(second.loaded && second.caption === secondName && second.src !== first.src,
           `sample: pressing ${secondName} shows its chart: ${JSON.stringify(second)}`);
+    await checkChartUnderRow(page, 'sample at 1280 px', 1);
+    await rows.nth(1).getByRole('button', { name: secondName }).click();
   }
+  await checkHistory(page, 'sample');
 
   // Each file on its own, from its row.
   for (const format of ['HRM', 'TCX']) {
     const [download] = await Promise.all([
       page.waitForEvent('download'),
-      page.locator('#exercises tbody tr').first().getByRole('link', { name: format, exact: true }).click(),
+      page.locator('#exercises tr.exercise').first().getByRole('link', { name: format, exact: true }).click(),
     ]);
     const saved = path.join(scratch, 'sample', 'single-' + download.suggestedFilename());
     await download.saveAs(saved);
@@ -305,7 +452,7 @@ try {
           `${label}: one converter line per exercise: ${golden.native.problems.join(' / ')}`);
     check(await page.locator('#messages').isHidden(), `${label}: nothing above the table`);
     for (const name of golden.native.exercises) {
-      const items = page.locator('#exercises tbody tr').filter({ has: page.getByText(name, { exact: true }) })
+      const items = page.locator('#exercises tr.exercise').filter({ has: page.getByText(name, { exact: true }) })
           .locator('td[data-label=Messages] li');
       const shown = [];
       for (const item of await items.all()) {
@@ -336,16 +483,30 @@ try {
     const shown = await shownMessages(page);
     sameLines(`${name}: conversion lines`, shown, native.problems);
     check(native.problems.length > 0, `${name}: the converter has something to say`);
-    check(await page.locator('#exercises tbody tr').count() === native.exercises.length,
+    check(await page.locator('#exercises tr.exercise').count() === native.exercises.length,
           `${name}: ${native.exercises.length} rows`);
     console.log(`${name}: ${native.exercises.length} exercises; the page shows: ${shown.join(' / ')}`);
     console.log(`${name}: status: ${await page.locator('#status').textContent()}`);
+    await checkPlainWords(page, name);
+    const note = await page.locator('#page-note').textContent();
     if (name === longName) {
-      check((await page.locator('#page-note').textContent()).includes(`call ${longName} dump.bin`),
-            'a long dump name: the page says which name the messages use');
+      check(note.includes(`"dump.bin" is your file ${longName}`),
+            `a long dump name: the page says which name the messages use: ${note}`);
+    }
+    if (name === 'cut.bin') {
+      await screenshot(page, 'page-cut-dump-1280.png', 1280);
+      await screenshot(page, 'page-cut-dump-360.png', 360);
+      await page.setViewportSize({ width: 1280, height: 800 });
     }
   }
-  await screenshot(page, 'page-cut-dump-1280.png', 1280);
+  {
+    // A long name in a clean conversion: no message names dump.bin, so no note.
+    const file = path.join(scratch, 'inputs', 'clean', longName);
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    fs.copyFileSync(samplePath, file);
+    await convert(page, file, { year: 2005, rest: 52 });
+    check(await page.locator('#page-note').isHidden(), 'a long name and no message: no note about it');
+  }
 
   // A later Convert that cannot run leaves nothing of the earlier one on
   // show; a dump that counts no exercise says so, and no messages.
@@ -361,12 +522,20 @@ try {
           `a dump that counts no exercise: status "${status}", no messages`);
   }
 
-  // Before July 1998: FIT cannot hold the times, and says so for each.
+  // Before July 1998: FIT cannot hold the times, and says so for each; with
+  // FIT alone ticked, the zip holds them as TCX.
   {
-    await convertAndCompare(page, 'before-fit', samplePath,
-                            { year: 1995, rest: 52, sport: 'biking', compareRows: true });
+    const beforeFit = await convertAndCompare(page, 'before-fit', samplePath,
+                                              { year: 1995, rest: 52, sport: 'biking', compareRows: true });
+    await checkPlainWords(page, 'before-fit');
     console.log(`before-fit: the first row shows: ` + (await page.locator(
-        '#exercises tbody tr td[data-label=Messages] li').first().textContent()));
+        '#exercises tr.exercise td[data-label=Messages] li').first().textContent()));
+    for (const label of ['TCX', 'CSV', 'SVG']) await page.getByLabel(label, { exact: true }).uncheck();
+    const zip = await downloadZip(page, 'before-fit-fit-only');
+    const expected = Object.fromEntries(Object.entries(beforeFit.exported.files)
+        .filter(([name]) => name.endsWith('.hrm') || name.endsWith('.tcx')));
+    check(Object.keys(expected).some((name) => name.endsWith('.tcx')), 'before-fit: TCX files to expect');
+    compareFiles('before-fit, FIT ticked alone', zip.dir, expected);
   }
 
   // Starts after today: the export's warning in every row.
@@ -374,6 +543,7 @@ try {
                                          { year: 2079, rest: 0, sport: 'other', compareRows: true });
   console.log(`future: the first row shows: ` +
               (await rowMessages(page, future.native.exercises[0])).join(' / '));
+  await checkPlainWords(page, 'future');
   // The export's line speaks of config.ini, which here is the form: the
   // page says so once.
   check((await page.locator('#page-note').textContent()).includes('they mean this form'),
@@ -382,6 +552,18 @@ try {
   await screenshot(page, 'page-warnings-360.png', 360);
   await page.setViewportSize({ width: 1280, height: 800 });
 
+  // Files that are no dump: a picture (every PNG counts 174 records) and
+  // random bytes, both made here from fixed seeds.
+  await checkWrongFile(page, 'picture.png', noisePng(120, 80, 34));
+  await screenshot(page, 'page-picture-1280.png', 1280);
+  await screenshot(page, 'page-picture-360.png', 360);
+  // Unfolded, what was converted anyway is all there.
+  await page.getByText(/^Converted anyway/).click();
+  check(await page.locator('#result').isVisible(), 'picture.png: "Converted anyway" unfolds the list');
+  await screenshot(page, 'page-picture-unfolded-360.png', 360);
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await checkWrongFile(page, 'random.bin', seededBytes(96 * 1024, 2026));
+
   // Exercise files converted earlier, one of them no exercise file: the
   // export's line for it in its row.
   const broken = path.join(scratch, 'inputs', 'broken.hrm');
@@ -389,7 +571,9 @@ try {
   // One under a name outside ASCII, which the zip must flag as UTF-8.
   const renamed = path.join(scratch, 'inputs', 'Läufe März ' + sample.native.exercises[1]);
   fs.copyFileSync(path.join(sample.native.dir, sample.native.exercises[1]), renamed);
-  const chosen = [path.join(sample.native.dir, sample.native.exercises[0]), renamed, broken];
+  // And one whose samples have no interval (Interval=0), from a golden case.
+  const noInterval = path.join(sourceDir, 'tests/golden/hour_flag_and_odd_interval/05070401.hrm');
+  const chosen = [path.join(sample.native.dir, sample.native.exercises[0]), renamed, broken, noInterval];
   await convert(page, chosen, { sport: 'other' });
   const formats = await checkAllFormats(page);
   const zone = await page.getByLabel('Time zone').inputValue();
@@ -402,7 +586,44 @@ try {
     sameLines(`exercise files: ${name}`, await rowMessages(page, name), expected);
   }
   console.log(`broken.hrm: the page shows: ${(await rowMessages(page, 'broken.hrm')).join(' / ')}`);
+  {
+    // On a phone a file that cannot be drawn opens too: its messages, with focus there.
+    await page.setViewportSize({ width: 360, height: 800 });
+    const row = page.locator('#exercises tr.exercise').filter({ has: page.getByText('broken.hrm', { exact: true }) });
+    const messages = row.locator('td[data-label=Messages]');
+    const hiddenBefore = !(await messages.isVisible());
+    await row.getByRole('button', { name: 'broken.hrm', exact: true }).click();
+    check(hiddenBefore && await messages.isVisible() &&
+          await messages.evaluate((cell) => cell === document.activeElement),
+          'exercise files at 360 px: broken.hrm opens to its messages, focus there');
+    await page.setViewportSize({ width: 1280, height: 800 });
+  }
+  const worded = await checkPlainWords(page, 'exercise files');
+  check(worded.some((item) => item.kind === 'samples-without-interval'),
+        'exercise files: samples without an interval are in plain words too');
   compareFiles('exercise files', (await downloadZip(page, 'exercise-files')).dir, hrmExports.files);
+
+  // More than five messages in one place: the first five, then a button
+  // for all of them. Seven names of one file that differ only in case give
+  // one row and six messages of the page's own.
+  {
+    const names = ['x.hrm', 'X.hrm', 'x.HRM', 'X.HRM', 'x.Hrm', 'X.Hrm', 'x.hRm'];
+    const files = names.map((name) => {
+      const file = path.join(scratch, 'inputs', 'cases', name);
+      fs.mkdirSync(path.dirname(file), { recursive: true });
+      fs.copyFileSync(path.join(sample.native.dir, sample.native.exercises[0]), file);
+      return file;
+    });
+    await convert(page, files, { sport: 'other' });
+    const items = page.locator('#messages li');
+    const visible = async () => (await items.evaluateAll((all) => all.filter((item) => !item.hidden))).length;
+    const more = page.getByRole('button', { name: 'Show all 6 messages' });
+    check(await items.count() === 6 && await visible() === 5 && await more.isVisible(),
+          `six messages: five shown and "Show all 6 messages" (${await visible()} of ${await items.count()})`);
+    await more.click();
+    check(await visible() === 6 && await page.evaluate(() => document.activeElement.matches('#messages li:nth-child(6)')),
+          'six messages: all shown, focus on the sixth');
+  }
   checkQuiet('Europe/Berlin', berlin);
   await berlin.context.close();
 
@@ -420,8 +641,36 @@ try {
                                        { year: 1999, rest: 61, sport: 'biking' });
   const firstDate = await calcutta.page.locator('#exercises td[data-label=Date]').first().textContent();
   check(firstDate.startsWith('1999-'), `the table starts with the first exercise, of 1999: ${firstDate}`);
+  await checkHistory(calcutta.page, 'full-dump');
+  // At 1280 px a table: its header shows, and a row's cells stand on one line.
+  const wide = await calcutta.page.evaluate(() => {
+    const tops = (cells) => new Set([...cells].map((cell) => Math.round(cell.getBoundingClientRect().top))).size;
+    const header = document.querySelectorAll('#exercises thead th');
+    return { headerShown: header[0].getBoundingClientRect().height > 0 && tops(header) === 1,
+             rowLines: tops(document.querySelector('#exercises tr.exercise').querySelectorAll('th, td[data-label]')) };
+  });
+  check(wide.headerShown && wide.rowLines === 1, `full-dump at 1280 px: a table: ${JSON.stringify(wide)}`);
   await screenshot(calcutta.page, 'page-full-dump-1280.png', 1280, true);
   await screenshot(calcutta.page, 'page-full-dump-360.png', 360, true);
+  // At 360 px a compact list, the whole page at most 20,000 px tall with
+  // every row laid out; a row near the end opens its chart under itself.
+  await calcutta.page.setViewportSize({ width: 360, height: 800 });
+  const height = await calcutta.page.evaluate(() => {
+    const style = document.createElement('style');
+    style.textContent = '#exercises tr.exercise { content-visibility: visible !important; }';
+    document.head.append(style);
+    const tall = document.documentElement.scrollHeight;
+    style.remove();
+    return tall;
+  });
+  check(height <= 20000, `full-dump at 360 px: the page is ${height} px tall, more than 20,000`);
+  console.log(`full-dump at 360 px: the page is ${height} px tall`);
+  await checkChartUnderRow(calcutta.page, 'full-dump at 360 px', 250);
+  await calcutta.page.locator('#exercises tr.exercise').nth(250).locator('.show-chart').click();
+  await calcutta.page.waitForFunction(() => document.activeElement === document.getElementById('chart'));
+  await calcutta.page.screenshot({ path: path.join(outDir, 'page-full-dump-open-360.png') });
+  console.log(`screenshot: ${path.join(outDir, 'page-full-dump-open-360.png')}`);
+  await calcutta.page.setViewportSize({ width: 1280, height: 800 });
   await progressScreenshots(calcutta.page, dump);
   checkQuiet('Asia/Calcutta', calcutta);
   await calcutta.context.close();

@@ -15,7 +15,8 @@ import { pathToFileURL } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
-import { describeRequests, holdWorkerAnswers, layoutProblems, pageTestKit, requestsBeyondThePage } from './page_checks.mjs';
+import { describeRequests, holdWorkerAnswers, layoutProblems, noisePng, pageTestKit, requestsBeyondThePage,
+         seededBytes, verdictProblems, verdictState } from './page_checks.mjs';
 
 const [pagePath, nativeBuild, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
 if (!outDir) {
@@ -119,13 +120,16 @@ async function downloadZip(opened, label) {
   return { dir, bytes: fs.readFileSync(zip) };
 }
 
+// The programs' lines above the table and in each row, word for word
+// under the page's own sentences.
 function shownMessages(page) {
-  return page.evaluate(() => [...document.querySelectorAll('#messages:not([hidden]) li')].map((li) => li.textContent));
+  return page.evaluate(() => [...document.querySelectorAll('#messages:not([hidden]) li samp')].map((line) => line.textContent));
 }
 
 function rowMessages(page) {
-  return page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#exercises tbody tr')].map((row) =>
-    [row.querySelector('th').textContent, [...row.querySelectorAll('td[data-label=Messages] li')].map((li) => li.textContent)])));
+  return page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#exercises tr.exercise')].map((row) =>
+    [row.querySelector('th').textContent,
+     [...row.querySelectorAll('td[data-label=Messages] li samp')].map((line) => line.textContent)])));
 }
 
 async function checkLayout(page, label, width) {
@@ -183,7 +187,7 @@ try {
   const chart = await page.evaluate(() => ({
     shown: !document.getElementById('chart').hidden,
     caption: document.getElementById('chart-caption').textContent,
-    first: document.querySelector('#exercises tbody th').textContent,
+    first: document.querySelector('#exercises tr.exercise th').textContent,
   }));
   check(chart.shown && chart.caption === chart.first, `sample: the first exercise's chart is shown: ${JSON.stringify(chart)}`);
   await checkLayout(page, 'sample', 360);
@@ -200,6 +204,26 @@ try {
   check(Object.keys(await rowMessages(page)).length === cutNative.exercises.length,
         `cut.bin: ${cutNative.exercises.length} rows`);
   console.log(`cut.bin: ${cutNative.exercises.length} exercises; the page shows: ${(await shownMessages(page)).join(' / ')}`);
+
+  // Files that are no dump: the verdict leads, the rest folded under it.
+  for (const [name, bytes] of [['picture.png', noisePng(120, 80, 34)], ['random.bin', seededBytes(96 * 1024, 2026)]]) {
+    const file = path.join(scratch, 'inputs', name);
+    fs.writeFileSync(file, bytes);
+    await convert(page, file, { year: 2005, rest: 52 });
+    const native = nativeConversion(name, name, bytes, 2005, 52);
+    const problems = verdictProblems(await page.evaluate(verdictState), name, native.problems.at(-1),
+                                     native.exercises.length);
+    check(problems.length === 0, `${name}: ${problems.join('; ')}`);
+    const above = native.problems.filter((line) => !native.exercises.some((exercise) =>
+      line.includes(`(exercise file "${exercise}")`)));
+    sameLines(`${name}: the folded lines`, await shownMessages(page), above.slice(0, -1));
+    if (name === 'picture.png') {
+      await checkLayout(page, name, 360);
+      await page.evaluate(() => document.getElementById('status').scrollIntoView());
+      await screenshot(page, 'firefox-picture-360.png');
+      await checkLayout(page, name, 1280);
+    }
+  }
 
   const broken = path.join(scratch, 'inputs', 'broken.hrm');
   fs.writeFileSync(broken, '[Params]\r\nVersion=106\r\n');
