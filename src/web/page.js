@@ -1002,23 +1002,36 @@ async function onDownloadAll() {
     const box = $('with-' + format);
     return box && box.checked;
   });
-  const wanted = [];
-  for (const exercise of exercises) {
-    wanted.push({ exercise, format: 'hrm' });
-    for (const format of zipFormatsOf(exercise, chosen)) wanted.push({ exercise, format });
-  }
   setWorking(ui.downloadAll, true);
   try {
+    // A row whose check has not come back has no formats yet: its files
+    // would be left out of the zip without a word.
+    await Promise.all(exercises.map((exercise) => exercise.checked));
+    const wanted = [];
+    for (const exercise of exercises) {
+      wanted.push({ exercise, format: 'hrm' });
+      for (const format of zipFormatsOf(exercise, chosen)) wanted.push({ exercise, format });
+    }
     let made = 0;
-    const files = await Promise.all(wanted.map(({ exercise, format }) =>
-      fileOf(exercise, format).then((file) => {
+    const making = [];
+    // Each ask copies its file into the worker: asked for in parts.
+    await eachInParts(wanted, ({ exercise, format }) => {
+      making.push(fileOf(exercise, format).then((file) => {
         made += 1;
         showProgress('Making files: ' + made + ' of ' + wanted.length, made, wanted.length);
         return file && { name: file.name, bytes: file.bytes, time: zipTime(exercise) };
-      })));
+      }));
+    });
+    const files = await Promise.all(making);
     const zip = await converter.call('zipFiles', [files.filter(Boolean)], (done, count) =>
       showProgress('Zipping ' + count + ' files…', 0, 0));
     if (shown.exercises === exercises) offerDownload(kZipName, zip, mediaTypes.zip);
+  } catch (error) {
+    // A stopped worker has said so already; anything else is the page's own fault.
+    if (!(error instanceof ConverterProblem)) throw error;
+    if (!converter.failure && shown.exercises === exercises) {
+      setStatus('The zip could not be made: ' + error.message, true);
+    }
   } finally {
     showProgress(null);
     setWorking(ui.downloadAll, false);
