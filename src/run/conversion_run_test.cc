@@ -65,6 +65,22 @@ RunResult runIn(const std::filesystem::path& directory) {
   return result;
 }
 
+// A run with the real writer over `files`, its console and problem lines
+// kept.
+RunResult runWithWriter(MemoryFileSystem& files) {
+  RunResult result;
+  std::ostringstream console;
+  std::ostringstream errors;
+  result.status = runConversion(
+      [&](const ConverterConfig& config, ProblemReporter& problems) {
+        return std::make_unique<HrmWriter>(config, problems, files);
+      },
+      console, errors, files);
+  result.console = console.str();
+  result.errors = errors.str();
+  return result;
+}
+
 class ConversionRunTest : public WorkspaceTest {
  protected:
   RunResult run() { return runIn(dir()); }
@@ -313,15 +329,9 @@ TEST(ConversionRunMemoryTest, AtLeastHalfTheRecordsConvertedImpossibleEndsWithAV
     MemoryFileSystem files;
     files.addFile("config.ini", configText("dump.bin", 5));
     files.addFile("dump.bin", c.dump);
-    std::ostringstream console;
-    std::ostringstream errors;
-    const int status = runConversion(
-        [&](const ConverterConfig& config, ProblemReporter& problems) {
-          return std::make_unique<HrmWriter>(config, problems, files);
-        },
-        console, errors, files);
-    EXPECT_EQ(status, 0) << c.label;
-    EXPECT_EQ(linesOf(errors.str()), c.problems) << c.label;
+    const RunResult result = runWithWriter(files);
+    EXPECT_EQ(result.status, 0) << c.label;
+    EXPECT_EQ(result.problemLines(), c.problems) << c.label;
   }
 }
 
@@ -441,16 +451,10 @@ TEST(ConversionRunMemoryTest, InputFaultsAndTheCallsOfARun) {
     files.addFile("config.ini", configText("dump.bin"));
     files.addFile("dump.bin", makeDump({plausibleRecord().date(3, 14)}));
     c.setUp(files);
-    std::ostringstream console;
-    std::ostringstream errors;
-    const int status = runConversion(
-        [&](const ConverterConfig& config, ProblemReporter& problems) {
-          return std::make_unique<HrmWriter>(config, problems, files);
-        },
-        console, errors, files);
-    EXPECT_EQ(status, 0) << c.label;
-    EXPECT_EQ(console.str(), c.console) << c.label;
-    EXPECT_EQ(linesOf(errors.str()), c.problems) << c.label;
+    const RunResult result = runWithWriter(files);
+    EXPECT_EQ(result.status, 0) << c.label;
+    EXPECT_EQ(result.console, c.console) << c.label;
+    EXPECT_EQ(result.problemLines(), c.problems) << c.label;
     const bool converted = c.problems.empty();
     EXPECT_EQ(files.find("01031401.hrm") != nullptr, converted) << c.label;
     for (const std::string& call : files.calls) {
