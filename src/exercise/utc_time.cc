@@ -4,15 +4,10 @@
 
 namespace trellin {
 
-namespace {
-
-// Four digits at least, as the year of an XML date needs.
 void appendYear(std::string& out, std::int64_t year) {
   for (std::int64_t below = 1000; below > 1 && year < below; below /= 10) out += '0';
   appendDecimal(out, year);
 }
-
-}  // namespace
 
 bool isLeapYear(std::int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 

@@ -39,6 +39,18 @@ int daysInMonth(std::int64_t year, int month);
 std::int64_t daysFromCivil(const CivilDate& date);
 CivilDate civilFromDays(std::int64_t days);
 
+// A calendar month as one number, year * 12 + month - 1, so that months
+// sort and step as integers; and back, as the month's first day.
+constexpr std::int64_t monthIndex(std::int64_t year, int month) { return year * 12 + month - 1; }
+constexpr CivilDate firstDayOfMonth(std::int64_t index) {
+  const std::int64_t year = floorDiv(index, 12);
+  return {year, static_cast<int>(index - year * 12) + 1, 1};
+}
+
+// Appends `year` with four digits at least ("0987"), as a date of the
+// XML schemas and of the page writes it; 0 <= year.
+void appendYear(std::string& out, std::int64_t year);
+
 // Appends "YYYY-MM-DD" (the year of four digits at least) of the day
 // `days` from 1970-01-01.
 void appendDate(std::string& out, std::int64_t days);

@@ -46,7 +46,7 @@ std::vector<MonthTotal> monthTotals(std::span<const Exercise> exercises) {
   std::vector<MonthTotal> months;
   for (const Exercise& e : exercises) {
     const CivilDate date = civilFromDays(floorDiv(e.localStart, kSecondsPerDay));
-    months.push_back({date.year * 12 + date.month - 1, 1, trainingSeconds(e)});
+    months.push_back({monthIndex(date.year, date.month), 1, trainingSeconds(e)});
   }
   std::sort(months.begin(), months.end(),
             [](const MonthTotal& a, const MonthTotal& b) { return a.month < b.month; });
@@ -73,10 +73,11 @@ void appendLongDate(std::string& out, std::int64_t days, bool shortMonth) {
   out += ' ';
   out += monthName(date.month, shortMonth);
   out += ' ';
-  std::string year;
-  appendDecimal(year, date.year);
-  if (date.year >= 0 && year.size() < 4) out.append(4 - year.size(), '0');
-  out += year;
+  if (date.year >= 0) {
+    appendYear(out, date.year);
+  } else {
+    appendDecimal(out, date.year);
+  }
 }
 
 void appendTrainingTime(std::string& out, std::int64_t seconds) {

@@ -37,7 +37,7 @@ TrainingSummary summarizeTraining(std::span<const Exercise> exercises);
 
 // One calendar month of a history, by the monitor's clock.
 struct MonthTotal {
-  std::int64_t month = 0;  // year * 12 + month - 1
+  std::int64_t month = 0;  // monthIndex
   std::int64_t exercises = 0;
   std::int64_t seconds = 0;  // the sum of trainingSeconds, at most kMaxTrainingSeconds
 };

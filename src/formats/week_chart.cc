@@ -147,7 +147,7 @@ struct Chart {
 // the first step of kTextSizeSteps at which it is hidden (0: never shown;
 // kTextSizeStepCount: shown at every size).
 struct RowLabel {
-  std::int64_t unit = 0;  // a month's index (year * 12 + month - 1), or a year
+  std::int64_t unit = 0;  // a monthIndex, or a year
   int x = 0;
   std::string text;
   std::size_t hiddenFrom = kTextSizeStepCount;
@@ -160,12 +160,11 @@ using TicksOn = std::optional<std::vector<RowLabel>> (*)(const Chart&, std::int6
 
 std::optional<std::vector<RowLabel>> monthTicks(const Chart& chart, std::int64_t step) {
   const CivilDate first = civilFromDays(chart.firstMonday);
-  std::int64_t unit = first.year * 12 + first.month - 1 + (first.day == 1 ? 0 : 1);
+  std::int64_t unit = monthIndex(first.year, first.month) + (first.day == 1 ? 0 : 1);
   unit = -floorDiv(-unit, step) * step;
   std::vector<RowLabel> ticks;
   for (;; unit += step) {
-    const CivilDate date{floorDiv(unit, 12), static_cast<int>(unit - floorDiv(unit, 12) * 12) + 1,
-                         1};
+    const CivilDate date = firstDayOfMonth(unit);
     const std::int64_t day = daysFromCivil(date);
     if (day >= chart.endDay()) break;
     if (static_cast<std::int64_t>(ticks.size()) == kMaxRowLabels) return std::nullopt;
@@ -268,7 +267,7 @@ std::vector<std::int64_t> yearSteps() {
 
 RowLabel startMonth(const Chart& chart) {
   const CivilDate first = civilFromDays(chart.firstMonday);
-  return {first.year * 12 + first.month - 1, 0, std::string(monthName(first.month, true))};
+  return {monthIndex(first.year, first.month), 0, std::string(monthName(first.month, true))};
 }
 
 RowLabel startYear(const Chart& chart) {
@@ -339,10 +338,11 @@ std::string description(const Chart& chart, std::span<const Exercise> exercises)
   appendLongDate(desc, chart.firstMonday + busiest.week * kDaysPerWeek);
   desc += '.';
   for (const MonthTotal& month : monthTotals(exercises)) {
+    const CivilDate first = firstDayOfMonth(month.month);
     desc += ' ';
-    desc += monthName(static_cast<int>(month.month - floorDiv(month.month, 12) * 12) + 1);
+    desc += monthName(first.month);
     desc += ' ';
-    appendDecimal(desc, floorDiv(month.month, 12));
+    appendDecimal(desc, first.year);
     desc += ": ";
     appendDecimal(desc, month.exercises);
     desc += month.exercises == 1 ? " exercise, " : " exercises, ";

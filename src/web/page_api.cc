@@ -367,15 +367,14 @@ val summarizeHistory(val files) {
   history.set("seconds", static_cast<double>(summary.seconds));
   val months = val::array();
   for (const trellin::MonthTotal& total : trellin::monthTotals(exercises)) {
-    const std::int64_t year = trellin::floorDiv(total.month, 12);
-    const int month = static_cast<int>(total.month - year * 12) + 1;
+    const trellin::CivilDate first = trellin::firstDayOfMonth(total.month);
     // "YYYY-MM-01" less its day.
-    std::string key =
-        trellin::dateText(trellin::daysFromCivil({year, month, 1}) * trellin::kSecondsPerDay);
+    std::string key;
+    trellin::appendDate(key, trellin::daysFromCivil(first));
     key.resize(key.size() - 3);
-    std::string name(trellin::monthName(month));
+    std::string name(trellin::monthName(first.month));
     name += ' ';
-    trellin::appendDecimal(name, year);
+    trellin::appendDecimal(name, first.year);
     std::string time;
     trellin::appendTrainingTime(time, total.seconds);
     val entry = val::object();
