@@ -15,22 +15,13 @@
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 
 import { launchChromium } from './chromium.mjs';
-import { pageTestKit } from './page_checks.mjs';
+import { pageTestArguments, pageTestKit } from './page_checks.mjs';
 
-const [pagePath, nativeBuild, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
-if (!outDir) {
-  console.error('usage: node tests/browser/page_access.mjs PAGE NATIVE_BUILD OUT_DIR');
-  process.exit(2);
-}
-const sourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
-const scratch = path.join(outDir, 'page-access');
-fs.rmSync(scratch, { recursive: true, force: true });
-fs.mkdirSync(scratch, { recursive: true });
-const fileUrl = pathToFileURL(pagePath).href;
+const { nativeBuild, outDir, sourceDir, scratch, fileUrl } =
+  pageTestArguments('page_access.mjs', 'page-access');
 const { tally, check, run, program, nativeConversion } = pageTestKit(nativeBuild, scratch);
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const kAxeTags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];

@@ -4,7 +4,25 @@
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
+
+// The command line every page test takes, PAGE NATIVE_BUILD OUT_DIR (it
+// ends the process with the usage when they are not all given), and a
+// fresh scratch folder `scratchName` in OUT_DIR: {pagePath, nativeBuild,
+// outDir, sourceDir (the repository), scratch, fileUrl (the page's)}.
+export function pageTestArguments(script, scratchName) {
+  const [pagePath, nativeBuild, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
+  if (!outDir) {
+    console.error(`usage: node tests/browser/${script} PAGE NATIVE_BUILD OUT_DIR`);
+    process.exit(2);
+  }
+  const sourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+  const scratch = path.join(outDir, scratchName);
+  fs.rmSync(scratch, { recursive: true, force: true });
+  fs.mkdirSync(scratch, { recursive: true });
+  return { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl: pathToFileURL(pagePath).href };
+}
 
 // nativeBuild: a build directory holding trellin-convert, trellin-export,
 // make_sample_dump and zones/slim; scratch: a folder for the cases' files.

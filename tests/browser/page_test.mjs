@@ -13,22 +13,12 @@
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
 
 import { launchChromium } from './chromium.mjs';
-import { describeRequests, holdWorkerAnswers, layoutProblems, noisePng, pageTestKit, requestsBeyondThePage, seededBytes,
-         verdictProblems, verdictState } from './page_checks.mjs';
+import { describeRequests, holdWorkerAnswers, layoutProblems, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, seededBytes, verdictProblems, verdictState } from './page_checks.mjs';
 
-const [pagePath, nativeBuild, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
-if (!outDir) {
-  console.error('usage: node tests/browser/page_test.mjs PAGE NATIVE_BUILD OUT_DIR');
-  process.exit(2);
-}
-const sourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
-const scratch = path.join(outDir, 'page-test');
-fs.rmSync(scratch, { recursive: true, force: true });
-fs.mkdirSync(scratch, { recursive: true });
-const fileUrl = pathToFileURL(pagePath).href;
+const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
+  pageTestArguments('page_test.mjs', 'page-test');
 
 const { tally, check, run, lines, listFiles, program, nativeConversion, nativeExports, compareFiles, sameLines } =
   pageTestKit(nativeBuild, scratch);

@@ -11,23 +11,13 @@
 // As page_test.mjs; TRELLIN_FIREFOX names another Firefox.
 import fs from 'node:fs';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
-import { describeRequests, holdWorkerAnswers, layoutProblems, noisePng, pageTestKit, requestsBeyondThePage,
-         seededBytes, verdictProblems, verdictState } from './page_checks.mjs';
+import { describeRequests, holdWorkerAnswers, layoutProblems, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, seededBytes, verdictProblems, verdictState } from './page_checks.mjs';
 
-const [pagePath, nativeBuild, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
-if (!outDir) {
-  console.error('usage: node tests/browser/page_test_firefox.mjs PAGE NATIVE_BUILD OUT_DIR');
-  process.exit(2);
-}
-const sourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
-const scratch = path.join(outDir, 'page-test-firefox');
-fs.rmSync(scratch, { recursive: true, force: true });
-fs.mkdirSync(scratch, { recursive: true });
-const fileUrl = pathToFileURL(pagePath).href;
+const { nativeBuild, outDir, sourceDir, scratch, fileUrl } =
+  pageTestArguments('page_test_firefox.mjs', 'page-test-firefox');
 const { tally, check, run, program, nativeConversion, nativeExports, compareFiles, sameLines } =
   pageTestKit(nativeBuild, scratch);
 const samplePath = path.join(sourceDir, 'sample/sample.dmp');
