@@ -80,6 +80,22 @@ void appendLongDate(std::string& out, std::int64_t days, bool shortMonth) {
   }
 }
 
+void appendDaySpan(std::string& out, const TrainingSummary& summary, bool shortMonth) {
+  if (summary.exercises == 0) return;
+  appendLongDate(out, summary.firstDay, shortMonth);
+  if (summary.lastDay != summary.firstDay) {
+    out += " to ";
+    appendLongDate(out, summary.lastDay, shortMonth);
+  }
+}
+
+void appendMonthAndYear(std::string& out, std::int64_t index) {
+  const CivilDate first = firstDayOfMonth(index);
+  out += monthName(first.month);
+  out += ' ';
+  appendDecimal(out, first.year);
+}
+
 void appendTrainingTime(std::string& out, std::int64_t seconds) {
   const std::int64_t minutes = (seconds + 30) / 60;
   const std::int64_t hours = minutes / 60;
@@ -98,11 +114,7 @@ std::string summaryLine(const TrainingSummary& summary) {
   std::string line;
   appendGrouped(line, summary.exercises);
   line += summary.exercises == 1 ? " exercise, " : " exercises, ";
-  appendLongDate(line, summary.firstDay);
-  if (summary.lastDay != summary.firstDay) {
-    line += " to ";
-    appendLongDate(line, summary.lastDay);
-  }
+  appendDaySpan(line, summary);
   line += ", ";
   appendTrainingTime(line, summary.seconds);
   line += " in all";

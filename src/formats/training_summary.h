@@ -56,6 +56,13 @@ std::string summaryLine(const TrainingSummary& summary);
 // month's first three letters when `shortMonth`.
 void appendLongDate(std::string& out, std::int64_t days, bool shortMonth = false);
 
+// Appends the days of `summary`: "1 March 2005 to 19 June 2006", one day
+// once ("5 March 2005"), in appendLongDate's form; nothing for no exercise.
+void appendDaySpan(std::string& out, const TrainingSummary& summary, bool shortMonth = false);
+
+// Appends the month `index` (a monthIndex) as "March 2005".
+void appendMonthAndYear(std::string& out, std::int64_t index);
+
 // The English name of month 1..12, or its first three letters.
 std::string_view monthName(int month, bool shortMonth = false);
 

@@ -300,22 +300,14 @@ std::string titleText(const Chart& chart) {
   std::string title = "Training time per week";
   if (chart.summary.exercises == 0) return title;
   title += ", ";
-  appendLongDate(title, chart.summary.firstDay);
-  if (chart.summary.lastDay != chart.summary.firstDay) {
-    title += " to ";
-    appendLongDate(title, chart.summary.lastDay);
-  }
+  appendDaySpan(title, chart.summary);
   return title;
 }
 
 // The span and the time in all, short enough for the largest text.
 std::string subtitle(const Chart& chart) {
   std::string line;
-  appendLongDate(line, chart.summary.firstDay, true);
-  if (chart.summary.lastDay != chart.summary.firstDay) {
-    line += " to ";
-    appendLongDate(line, chart.summary.lastDay, true);
-  }
+  appendDaySpan(line, chart.summary, true);
   line += " \u00b7 ";
   appendTrainingTime(line, chart.summary.seconds);
   return line;
@@ -338,11 +330,8 @@ std::string description(const Chart& chart, std::span<const Exercise> exercises)
   appendLongDate(desc, chart.firstMonday + busiest.week * kDaysPerWeek);
   desc += '.';
   for (const MonthTotal& month : monthTotals(exercises)) {
-    const CivilDate first = firstDayOfMonth(month.month);
     desc += ' ';
-    desc += monthName(first.month);
-    desc += ' ';
-    appendDecimal(desc, first.year);
+    appendMonthAndYear(desc, month.month);
     desc += ": ";
     appendDecimal(desc, month.exercises);
     desc += month.exercises == 1 ? " exercise, " : " exercises, ";

@@ -781,10 +781,9 @@ function rowOf(index) {
 function markOpen(index, open) {
   const row = rowOf(index);
   if (!row) return;
-  // Marked by more than colour: aria-current, and a bar in page.css.
-  row.classList.toggle('chosen', open);
+  // The one mark of an open row, which page.css shows by more than colour:
+  // a bar besides the ground.
   row.setAttribute('aria-current', String(open));
-  row.classList.toggle('open', open);
   row.querySelector('.show-chart').setAttribute('aria-expanded', String(open));
 }
 

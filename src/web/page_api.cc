@@ -345,9 +345,8 @@ val summarizeExercise(const std::string& bytes) {
 
 // The whole history of the exercise files `files` ([bytes]) at a glance,
 // those that cannot be read left out: {line: summaryLine, chart: the week
-// chart's SVG file as bytes, description: its text alternative, exercises,
-// firstDay and lastDay (days from 1970-01-01), seconds: the training time in
-// all, months: [{key: "2005-03", as the month of summarizeExercise's date,
+// chart's SVG file as bytes, description: its text alternative, exercises:
+// how many were read, months: [{key: "2005-03", as the month of summarizeExercise's date,
 // name: "March 2005", exercises, time: "10 h 5 min"}], earliest first}.
 val summarizeHistory(val files) {
   std::vector<trellin::Exercise> exercises;
@@ -360,11 +359,8 @@ val summarizeHistory(val files) {
   history.set("line", trellin::summaryLine(summary));
   history.set("chart", bytesForJs(trellin::renderWeekChart(exercises)));
   history.set("description", trellin::weekChartDescription(exercises));
-  // Whole numbers far below 2^53: exact as JavaScript numbers.
+  // A whole number far below 2^53: exact as a JavaScript number.
   history.set("exercises", static_cast<double>(summary.exercises));
-  history.set("firstDay", static_cast<double>(summary.firstDay));
-  history.set("lastDay", static_cast<double>(summary.lastDay));
-  history.set("seconds", static_cast<double>(summary.seconds));
   val months = val::array();
   for (const trellin::MonthTotal& total : trellin::monthTotals(exercises)) {
     const trellin::CivilDate first = trellin::firstDayOfMonth(total.month);
@@ -372,9 +368,8 @@ val summarizeHistory(val files) {
     std::string key;
     trellin::appendDate(key, trellin::daysFromCivil(first));
     key.resize(key.size() - 3);
-    std::string name(trellin::monthName(first.month));
-    name += ' ';
-    trellin::appendDecimal(name, first.year);
+    std::string name;
+    trellin::appendMonthAndYear(name, total.month);
     std::string time;
     trellin::appendTrainingTime(time, total.seconds);
     val entry = val::object();
@@ -394,10 +389,8 @@ val summarizeHistory(val files) {
 
 // Every format trellin-export writes, in its usage's order: [{name (the
 // --format value and its files' suffix), label, mediaType, use ("training
-// software" or "extra"), recommended, byDefault (written without
-// --format)}].
+// software" or "extra"), recommended}].
 val formats() {
-  const trellin::ExportFormat byDefault = trellin::ExportOptions{}.format;
   val list = val::array();
   for (const trellin::FormatEntry& entry : trellin::kExportFormats) {
     val format = val::object();
@@ -407,7 +400,6 @@ val formats() {
     format.set("use",
                entry.use == trellin::FormatUse::kTrainingSoftware ? "training software" : "extra");
     format.set("recommended", entry.recommended);
-    format.set("byDefault", entry.format == byDefault);
     list.call<void>("push", format);
   }
   return list;
