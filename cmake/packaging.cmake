@@ -171,14 +171,15 @@ set(CPACK_PACKAGE_NAME trellin)
 set(CPACK_PACKAGE_VENDOR "the Trellin authors")
 # A placeholder until the project has an address; CPack requires one.
 set(CPACK_PACKAGE_CONTACT "Trellin authors <trellin@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converts heart-rate monitor dumps to exercise, TCX and CSV files")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converts heart-rate monitor dumps to exercise files and exports them")
 set(CPACK_PACKAGE_DESCRIPTION
   "trellin-convert turns the binary dump of a heart-rate monitor's stored\n"
   "exercises into one plain-text exercise file per exercise (.hrm files), for\n"
   "analysis software. It reads config.ini in the working directory, converts\n"
   "the dump named there and writes the exercise files beside it.\n"
-  "trellin-export turns those exercise files into TCX files, which training\n"
-  "platforms and analysis programs import, and into CSV for spreadsheets.")
+  "trellin-export writes those exercise files as TCX or FIT files, which\n"
+  "training platforms and analysis programs import, as CSV files for\n"
+  "spreadsheets, or as SVG charts.")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
@@ -208,6 +209,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # The programs every package holds, one line each.
 trellin_ship_program(trellin-convert "Trellin Data Converter")
-trellin_ship_program(trellin-export "Trellin exercise file export (TCX, CSV)")
+trellin_ship_program(trellin-export "Trellin exercise file export (TCX, CSV, FIT, SVG)")
 
 include(CPack)

@@ -2,6 +2,9 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -12,37 +15,149 @@
 
 namespace trellin {
 
-const char kUsageText[] =
-    "usage: trellin-export [--format tcx|csv|fit|svg] [--output-dir DIR]\n"
-    "                      [--sport running|biking|other]\n"
-    "                      [--utc-offset +HH:MM | --time-zone NAME] [--verbose] FILE...\n"
-    "       trellin-export -h|--help | -V|--version\n";
+namespace {
 
-const char kHelpText[] =
-    "usage: trellin-export [OPTIONS] FILE...\n"
-    "Writes each exercise file (.hrm) as a TCX, CSV or FIT file, or as an SVG\n"
-    "chart, beside it or in DIR; a directory as FILE stands for every .hrm file\n"
-    "in it.\n"
-    "\n"
-    "  --format tcx|csv|fit|svg\n"
-    "                        what to write (default tcx)\n"
-    "  --output-dir DIR      write the outputs into DIR, which must exist\n"
-    "  --sport running|biking|other\n"
-    "                        the sport of the TCX Activity and the FIT\n"
-    "                        session (default other)\n"
-    "  --utc-offset +HH:MM   the offset from UTC of the monitor's clock (also\n"
-    "                        -HH:MM, +HHMM, +HH, Z), -12:00 to +14:00; default:\n"
-    "                        this computer's time-zone rules for each\n"
-    "                        exercise's date, summer time included\n"
-    "  --time-zone NAME      the zone of the monitor's clock, such as\n"
-    "                        Europe/Berlin, under its rules for each date\n"
-    "  --verbose             one line on standard output per file written\n"
-    "  -h, --help            show this help\n"
-    "  -V, --version         show the version\n"
-    "\n"
-    "Long options may be shortened to any beginning no other option has.\n"
-    "Exit status: 0 when every file was exported, 1 when any was not (or standard\n"
-    "output could not be written), 2 for a usage error.\n";
+// The usage and the help are written twice at compile time: once into a
+// TextLength, to learn their size, then into TextChars of that size.
+struct TextLength {
+  std::size_t size = 0;
+  constexpr void append(std::string_view text) { size += text.size(); }
+};
+
+template <std::size_t capacity>
+struct TextChars {
+  std::array<char, capacity> chars{};
+  std::size_t size = 0;
+  constexpr void append(std::string_view text) {
+    for (const char c : text) chars[size++] = c;
+  }
+  constexpr std::string_view view() const { return {chars.data(), size}; }
+};
+
+constexpr std::string_view kSpaces = "                                        ";
+
+// "tcx|csv|fit|svg": the values of an option, from its table.
+template <typename Text, typename Entry, std::size_t n>
+constexpr void appendValues(Text& text, const Entry (&entries)[n]) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) text.append("|");
+    text.append(entries[i].name);
+  }
+}
+
+constexpr std::string_view defaultFormatName() {
+  for (const FormatEntry& entry : kExportFormats) {
+    if (entry.format == kDefaultFormat) return entry.name;
+  }
+  return {};
+}
+
+constexpr std::string_view defaultSportName() {
+  for (const SportName& entry : kSports) {
+    if (entry.sport == kDefaultSport) return entry.name;
+  }
+  return {};
+}
+
+template <typename Text>
+constexpr void writeUsage(Text& text) {
+  text.append("usage: trellin-export [--format ");
+  appendValues(text, kExportFormats);
+  text.append("] [--output-dir DIR]\n");
+  text.append("                      [--sport ");
+  appendValues(text, kSports);
+  text.append("]\n");
+  text.append(
+      "                      [--utc-offset +HH:MM | --time-zone NAME] [--verbose] FILE...\n"
+      "       trellin-export -h|--help | -V|--version\n");
+}
+
+// The help's column of descriptions.
+constexpr std::string_view kHelpIndent = kSpaces.substr(0, 24);
+
+// One line a format under --format: its name, then what it is for.
+template <typename Text>
+constexpr void appendFormatLines(Text& text) {
+  std::size_t widest = 0;
+  for (const FormatEntry& entry : kExportFormats) widest = std::max(widest, entry.name.size());
+  for (const FormatEntry& entry : kExportFormats) {
+    text.append(kHelpIndent);
+    text.append("  ");
+    text.append(entry.name);
+    text.append(kSpaces.substr(0, widest - entry.name.size() + 2));
+    text.append(entry.purpose);
+    text.append("\n");
+  }
+}
+
+template <typename Text>
+constexpr void writeHelp(Text& text) {
+  text.append(
+      "usage: trellin-export [OPTIONS] FILE...\n"
+      "Writes each exercise file (.hrm) in one of the formats below, beside it or\n"
+      "in DIR; a directory as FILE stands for every .hrm file in it.\n"
+      "\n"
+      "  --format ");
+  appendValues(text, kExportFormats);
+  text.append("\n");
+  text.append(kHelpIndent);
+  text.append("what to write (default ");
+  text.append(defaultFormatName());
+  text.append("):\n");
+  appendFormatLines(text);
+  text.append(
+      "  --output-dir DIR      write the outputs into DIR, which must exist\n"
+      "  --sport ");
+  appendValues(text, kSports);
+  text.append("\n");
+  text.append(kHelpIndent);
+  text.append("the sport of the TCX Activity and the FIT\n");
+  text.append(kHelpIndent);
+  text.append("session (default ");
+  text.append(defaultSportName());
+  text.append(")\n");
+  text.append(
+      "  --utc-offset +HH:MM   the offset from UTC of the monitor's clock (also\n"
+      "                        -HH:MM, +HHMM, +HH, Z), -12:00 to +14:00; default:\n"
+      "                        this computer's time-zone rules for each\n"
+      "                        exercise's date, summer time included\n"
+      "  --time-zone NAME      the zone of the monitor's clock, such as\n"
+      "                        Europe/Berlin, under its rules for each date\n"
+      "  --verbose             one line on standard output per file written\n"
+      "  -h, --help            show this help\n"
+      "  -V, --version         show the version\n"
+      "\n"
+      "Long options may be shortened to any beginning no other option has.\n"
+      "Exit status: 0 when every file was exported, 1 when any was not (or standard\n"
+      "output could not be written), 2 for a usage error.\n");
+}
+
+constexpr std::size_t kUsageLength = [] {
+  TextLength length;
+  writeUsage(length);
+  return length.size;
+}();
+constexpr TextChars<kUsageLength> kUsageChars = [] {
+  TextChars<kUsageLength> text;
+  writeUsage(text);
+  return text;
+}();
+
+constexpr std::size_t kHelpLength = [] {
+  TextLength length;
+  writeHelp(length);
+  return length.size;
+}();
+constexpr TextChars<kHelpLength> kHelpChars = [] {
+  TextChars<kHelpLength> text;
+  writeHelp(text);
+  return text;
+}();
+
+}  // namespace
+
+const std::string_view kUsageText = kUsageChars.view();
+const std::string_view kHelpText = kHelpChars.view();
 
 std::string_view formatName(ExportFormat format) {
   for (const FormatEntry& entry : kExportFormats) {

@@ -20,34 +20,46 @@ enum class ExportFormat { kTcx, kCsv, kFit, kSvg };
 // extra beside them (a spreadsheet's rows, a chart to look at).
 enum class FormatUse { kTrainingSoftware, kExtra };
 
-// One format of the export: the command line, the run and the page read
-// it from here.
+// One format of the export: the command line, the run, the help and the
+// page read it from here, and the documentation test holds every other
+// list of the formats to it.
 struct FormatEntry {
   std::string_view name;  // the --format value, also its outputs' suffix (".tcx")
   ExportFormat format;
-  std::string_view label;      // the page's name for it
+  std::string_view label;      // the page's name for it, and the documents'
   std::string_view mediaType;  // of its files, for a download
   FormatUse use;
-  bool recommended;  // the file for training software to choose first
+  bool recommended;             // the file for training software to choose first
+  std::string_view purpose;     // what the help says it is for
+  // Its files name the program's version, which the expected files of the
+  // tests hold without (trellin_export_comparable, tests/export).
+  bool carriesVersion;
 };
 
 // Every format, in the order the usage lists them. A new format is one
-// entry here, its writer called in the run, and its docs as for an option.
+// entry here and its case in the switch of the run's rendering (the build
+// demands it), then what the documentation and format tests name.
 inline constexpr FormatEntry kExportFormats[] = {
-    {"tcx", ExportFormat::kTcx, "TCX", "application/xml", FormatUse::kTrainingSoftware, false},
-    {"csv", ExportFormat::kCsv, "CSV", "text/csv", FormatUse::kExtra, false},
+    {"tcx", ExportFormat::kTcx, "TCX", "application/xml", FormatUse::kTrainingSoftware, false,
+     "Training Center XML, for training software", true},
+    {"csv", ExportFormat::kCsv, "CSV", "text/csv", FormatUse::kExtra, false,
+     "rows for spreadsheets and data tools", false},
     {"fit", ExportFormat::kFit, "FIT", "application/octet-stream", FormatUse::kTrainingSoftware,
-     true},
-    {"svg", ExportFormat::kSvg, "SVG", "image/svg+xml", FormatUse::kExtra, false},
+     true, "a FIT activity file, for training software", true},
+    {"svg", ExportFormat::kSvg, "SVG", "image/svg+xml", FormatUse::kExtra, false,
+     "a chart to look at", false},
 };
+
+inline constexpr ExportFormat kDefaultFormat = ExportFormat::kTcx;
+inline constexpr Sport kDefaultSport = Sport::kOther;
 
 // The --format value, and output suffix without its dot, of `format`.
 std::string_view formatName(ExportFormat format);
 
 struct ExportOptions {
-  ExportFormat format = ExportFormat::kTcx;
+  ExportFormat format = kDefaultFormat;
   std::string outputDirectory;  // empty: each output beside its input
-  Sport sport = Sport::kOther;
+  Sport sport = kDefaultSport;
   // Seconds east of UTC of the monitor's clock; nullopt: the rules of the
   // zone `timeZone` names, or of the computer's own zone, for each start.
   std::optional<std::int64_t> utcOffset;
@@ -89,9 +101,10 @@ std::span<const CommandLineOption> commandLineOptions();
 Command parseCommandLine(int argc, char** argv);
 
 // The short usage for standard error after a usage error, and the whole
-// help for --help; LF line ends.
-extern const char kUsageText[];
-extern const char kHelpText[];
+// help for --help; LF line ends. Both are put together at compile time,
+// naming every format of kExportFormats and every sport of kSports.
+extern const std::string_view kUsageText;
+extern const std::string_view kHelpText;
 
 }  // namespace trellin
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -124,8 +125,8 @@ TEST(ExportOptionsTest, EveryOptionFormatAndSportIsDocumented) {
     const char* place;
     std::string text;
   } documents[] = {
-      {"the usage text", kUsageText},
-      {"the help text", kHelpText},
+      {"the usage text", std::string(kUsageText)},
+      {"the help text", std::string(kHelpText)},
       {"the manual page's SYNOPSIS", manSection(page, "SYNOPSIS")},
       {"the manual page's OPTIONS", manSection(page, "OPTIONS")},
       {"README's option list", readmeOptionList()},
@@ -149,6 +150,125 @@ TEST(ExportOptionsTest, EveryOptionFormatAndSportIsDocumented) {
     for (const SportName& sport : kSports) {
       EXPECT_TRUE(mentions(sports, sport.name))
           << document.place << " lacks --sport " << sport.name;
+    }
+  }
+}
+
+// The part of `text` from the first `from` up to the next `to` after it
+// (`from` included, `to` not); empty when `from` is not there.
+std::string between(const std::string& text, std::string_view from, std::string_view to) {
+  const std::size_t start = text.find(from);
+  if (start == std::string::npos) return {};
+  const std::size_t end = text.find(to, start + from.size());
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The paragraph of `text` that holds `marker`: from the `separator` before
+// it to the next one; empty when `marker` is not there.
+std::string paragraphWith(const std::string& text, std::string_view marker,
+                          std::string_view separator) {
+  const std::size_t at = text.find(marker);
+  if (at == std::string::npos) return {};
+  const std::size_t found = text.rfind(separator, at);
+  const std::size_t start = found == std::string::npos ? 0 : found;
+  const std::size_t end = text.find(separator, at);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Whether `suffix` (".tcx") ends a name somewhere in `text` ("NAME.tcx",
+// ".tcx,"), with no letter or digit right after it.
+bool namesSuffix(std::string_view text, std::string_view suffix) {
+  for (std::size_t at = 0; (at = text.find(suffix, at)) != std::string_view::npos; ++at) {
+    const std::size_t after = at + suffix.size();
+    if (after == text.size() || !std::isalnum(static_cast<unsigned char>(text[after]))) return true;
+  }
+  return false;
+}
+
+// What a place that lists the formats must name of each: its label ("TCX")
+// or its outputs' suffix (".tcx"). Where the words need no list (a sentence
+// about the program, a comment that points at the table), a place may name
+// none of the formats, but once it names one it names them all.
+enum class Listing { kEveryLabel, kEverySuffix, kEveryLabelOrNone };
+
+struct FormatsPlace {
+  const char* place;
+  std::string text;
+  Listing listing;
+};
+
+// Every place outside the code that lists the formats; the usage, the help
+// and --format's entries are held above.
+std::vector<FormatsPlace> placesListingTheFormats() {
+  const std::string page = manPageText("man/trellin-export.1");
+  const std::string description = manSection(page, "DESCRIPTION");
+  const std::string readme = repositoryFile("README.md");
+  const std::string packaging = repositoryFile("cmake/packaging.cmake");
+  return {
+      {"the manual page's NAME", manSection(page, "NAME"), Listing::kEveryLabel},
+      {"the manual page's DESCRIPTION, its first paragraph", between(description, ".SH", ".PP"),
+       Listing::kEveryLabel},
+      {"the manual page's DESCRIPTION, the outputs' names",
+       paragraphWith(description, "gives one output", ".PP"), Listing::kEverySuffix},
+      {"README's opening list", between(readme, "# ", "\n## "), Listing::kEveryLabel},
+      {"README's \"In your browser\", the zip",
+       paragraphWith(readme, "\"Download all (.zip)\"", "\n\n"), Listing::kEveryLabel},
+      {"README's heading of the export", between(readme, "\n## Export to ", "\n"),
+       Listing::kEveryLabel},
+      {"the page's intro (src/web/page.html)",
+       between(repositoryFile("src/web/page.html"), "<header>", "</header>"),
+       Listing::kEveryLabelOrNone},
+      {"the package's summary (cmake/packaging.cmake)",
+       between(packaging, "CPACK_PACKAGE_DESCRIPTION_SUMMARY", "\n"), Listing::kEveryLabelOrNone},
+      {"the package's description (cmake/packaging.cmake)",
+       between(packaging, "set(CPACK_PACKAGE_DESCRIPTION\n", ")\n"), Listing::kEveryLabel},
+      {"trellin-export's file description (cmake/packaging.cmake)",
+       between(packaging, "trellin_ship_program(trellin-export ", "\n"), Listing::kEveryLabel},
+      {"the head comment of src/export/main.cc",
+       between(repositoryFile("src/export/main.cc"), "//", "#include"),
+       Listing::kEveryLabelOrNone},
+      {"CMakeLists.txt's comment on trellin-export",
+       between(repositoryFile("CMakeLists.txt"), "# trellin-export:", "add_library"),
+       Listing::kEveryLabelOrNone},
+      {"ARCHITECTURE.md's flow of trellin-export",
+       between(repositoryFile("ARCHITECTURE.md"), "`trellin-export` (files on", "\n\nThe page"),
+       Listing::kEverySuffix},
+  };
+}
+
+// A format added to the table and left out of any list of the formats, or
+// a place that no longer lists them where it did, fails here by its place.
+TEST(ExportOptionsTest, EveryListOfTheFormatsNamesEachFormat) {
+  for (const FormatsPlace& place : placesListingTheFormats()) {
+    ASSERT_FALSE(place.text.empty()) << place.place << " not found";
+    std::vector<std::string> named;
+    std::vector<std::string> missing;
+    for (const FormatEntry& format : kExportFormats) {
+      const bool bySuffix = place.listing == Listing::kEverySuffix;
+      std::string word = bySuffix ? "." : "";
+      word += bySuffix ? format.name : format.label;
+      const bool found = bySuffix ? namesSuffix(place.text, word) : mentions(place.text, word);
+      (found ? named : missing).push_back(word);
+    }
+    if (place.listing == Listing::kEveryLabelOrNone && named.empty()) continue;
+    for (const std::string& word : missing) ADD_FAILURE() << place.place << " lacks " << word;
+  }
+}
+
+// "all four formats": a count of the formats in words must be the table's.
+TEST(ExportOptionsTest, EveryCountOfTheFormatsIsTheTables) {
+  constexpr const char* kNumbers[] = {"two", "three", "four",  "five", "six",
+                                      "seven", "eight", "nine", "ten"};
+  const std::size_t formats = std::size(kExportFormats);
+  for (const char* document : {"README.md", "HACKING.md", "ARCHITECTURE.md",
+                               "man/trellin-export.1", "bench/page_benchmark.mjs"}) {
+    const std::string text = repositoryFile(document);
+    ASSERT_FALSE(text.empty()) << document << " not found";
+    for (std::size_t n = 2; n < 2 + std::size(kNumbers); ++n) {
+      if (n == formats) continue;
+      const std::string count = std::string(kNumbers[n - 2]) + " formats";
+      EXPECT_FALSE(mentions(text, count)) << document << " speaks of " << count << ", not "
+                                          << kNumbers[formats - 2];
     }
   }
 }

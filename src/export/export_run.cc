@@ -267,12 +267,18 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
   }
   // Every check above, and none below: the renderers refuse nothing.
   if (mode_ == ExportMode::kCheckOnly) return std::string();
-  if (options_.format == ExportFormat::kCsv) return renderCsv(exercise, utcStart);
-  if (options_.format == ExportFormat::kFit) {
-    return renderFit(exercise, options_.sport, utcStart, version_);
+  // No default: a format in the table without its writer here does not build.
+  switch (options_.format) {
+    case ExportFormat::kTcx:
+      return renderTcx(exercise, options_.sport, utcStart, version_);
+    case ExportFormat::kCsv:
+      return renderCsv(exercise, utcStart);
+    case ExportFormat::kFit:
+      return renderFit(exercise, options_.sport, utcStart, version_);
+    case ExportFormat::kSvg:
+      return renderSvg(exercise);
   }
-  if (options_.format == ExportFormat::kSvg) return renderSvg(exercise);
-  return renderTcx(exercise, options_.sport, utcStart, version_);
+  return std::nullopt;  // not reached: the switch has every format
 }
 
 bool Exporter::exportFile(const std::string& input, const std::string& output) {

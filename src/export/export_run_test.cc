@@ -16,8 +16,10 @@
 #include "exercise/exercise_reader.h"
 #include "formats/fit_writer.h"
 #include "zones/local_time_rules.h"
+#include "export/export_options.h"
 #include "memory_file_system.h"
 #include "output/hrm_render.h"
+#include "repository_files.h"
 #include "test_support.h"
 
 namespace trellin {
@@ -308,7 +310,8 @@ TEST(ExportRunMemoryTest, CheckingOnlySaysWhatWritingSaysAndWritesNothing) {
   };
   const std::vector<std::string> inputs = {"clean.hrm", "old.hrm",    "future.hrm",
                                            "no-interval.hrm", "broken.hrm", "missing.hrm"};
-  for (const char* format : {"tcx", "fit", "csv", "svg"}) {
+  for (const FormatEntry& entry : kExportFormats) {
+    const std::string format(entry.name);
     std::vector<std::string> arguments = {"--format", format, "--utc-offset", "+01:00",
                                           "--verbose"};
     arguments.insert(arguments.end(), inputs.begin(), inputs.end());
@@ -338,6 +341,51 @@ TEST(ExportRunMemoryTest, CheckingOnlySaysWhatWritingSaysAndWritesNothing) {
   EXPECT_EQ(checkOne("tcx", "old.hrm"), kExitSuccess);
   EXPECT_EQ(checkOne("csv", "future.hrm"), kExitSuccess);
   EXPECT_EQ(checkOne("svg", "broken.hrm"), kExitSomeNotExported);
+}
+
+// The file `format` writes of one exercise, under the program's `version`.
+std::string exportedAs(std::string_view format, std::string_view version) {
+  MemoryFileSystem files;
+  files.addFile("a.hrm", exerciseFile(0));
+  std::vector<std::string> arguments = {"trellin-export", "--format", std::string(format),
+                                        "--utc-offset", "Z", "a.hrm"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::ostringstream out;
+  std::ostringstream err;
+  runExport(static_cast<int>(arguments.size()), argv.data(), version, out, err, files);
+  EXPECT_EQ(err.str(), "") << format;
+  return files.contentOf("a." + std::string(format));
+}
+
+// What a format must have beyond its table entry and its case in the run's
+// switch: a writer of its own (not another format's bytes under its
+// suffix), a table that says whether its files name the program's version,
+// the tests' comparison rule taking that version out exactly then, and an
+// export case whose files are compared.
+TEST(ExportRunMemoryTest, EachFormatHasItsOwnWriterVersionRuleAndCase) {
+  const std::string cases = repositoryFile("tests/export/export_cases.cmake");
+  const std::size_t ruleAt = cases.find("function(trellin_export_comparable");
+  ASSERT_NE(ruleAt, std::string::npos);
+  const std::string rule = cases.substr(ruleAt, cases.find("endfunction()", ruleAt) - ruleAt);
+  std::vector<std::string> written;
+  for (const FormatEntry& entry : kExportFormats) {
+    const std::string name(entry.name);
+    const std::string first = exportedAs(name, "1.0.0");
+    EXPECT_FALSE(first.empty()) << name;
+    EXPECT_EQ(std::count(written.begin(), written.end(), first), 0)
+        << name << " writes the bytes of another format";
+    written.push_back(first);
+    EXPECT_EQ(first != exportedAs(name, "2.3.0"), entry.carriesVersion)
+        << name << ": its files name the version unless the table says so, or the other way";
+    EXPECT_EQ(rule.find("\\\\." + name + "$") != std::string::npos, entry.carriesVersion)
+        << "trellin_export_comparable (tests/export/export_cases.cmake) must take the version "
+           "out of exactly the formats whose files carry it: "
+        << name;
+    EXPECT_NE(cases.find("." + name + ";"), std::string::npos)
+        << "no case of tests/export/export_cases.cmake writes a ." << name << " file";
+  }
 }
 
 TEST_F(ExportRunTest, WarningsKeepTheExitStatus) {

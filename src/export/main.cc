@@ -1,5 +1,5 @@
-// trellin-export: writes exercise files as TCX, CSV or FIT files. See
-// man/trellin-export.1 and export_run.h.
+// trellin-export: writes exercise files in the formats of kExportFormats
+// (export_options.h). See man/trellin-export.1 and export_run.h.
 #include <iostream>
 #include <string>
 #include <vector>
