@@ -133,7 +133,8 @@ RecordBuilder recordFor(const PlannedExercise& plan, int index) {
     record.sample(kSampleSlots - 1 - static_cast<int>(k), rates[k]);
   }
 
-  // Entry 0 is the latest lap, whose split is the exercise's length.
+  // As a monitor stores them (dump_format.h): each lap goes in front of the
+  // earlier ones, so entry 0 is the last lap, whose split is the length.
   std::vector<LapValues> entries;
   int lapStart = 0;
   for (std::size_t lap = 0; lap < lapEnds.size(); ++lap) {

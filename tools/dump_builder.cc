@@ -110,7 +110,8 @@ RecordBuilder plausibleRecord() {
   for (int k = 0; k < static_cast<int>(std::size(kRates)); ++k) {
     record.sample(kSampleSlots - 1 - k, kRates[k]);  // the first reading in the last slot
   }
-  // Entry 0 is the latest lap; splits count from the start: 4:30.0, 10:00.0.
+  // As a monitor stores them (dump_format.h): entry 0 is the last lap, whose
+  // split 10:00.0 is the length; entry 1 the first, split at 4:30.0.
   record.laps({{160, 154, 0, 10, 0, 0}, {148, 130, 0, 4, 30, 0}});
   return record;
 }

@@ -54,13 +54,17 @@ inline std::string makeDump(const std::vector<RecordBuilder>& records) {
 
 // A plausible exercise, different for each index: a few exercises a week,
 // now and then two on one day, with `lapCount` laps and `sampleCount`
-// samples.
+// samples. Its laps are stored the other way from a monitor's (entry 0 is
+// the earliest; see dump_format.h), as the dumps and figures of the tests,
+// fuzz seeds, benchmarks and page tests were made; for laps in a real
+// order use plausibleRecord or the bundled sample.
 RecordBuilder sampleRecord(int index, int lapCount, int sampleCount);
 
 // An exercise as a real one looks, for tests whose subject is not an empty
 // record (RecordBuilder() is dated 0/0, which is no date): 8 March at
 // 9:05:00, interval code 1 (60 s, as the bundled sample's first
-// exercise), 10 samples and two laps, the later ending with the last sample.
+// exercise), 10 samples and two laps stored as a monitor stores them
+// (dump_format.h), the later ending with the last sample.
 RecordBuilder plausibleRecord();
 
 // The text of a config.ini naming `dumpName`, with CR LF line ends, as the

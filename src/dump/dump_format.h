@@ -57,6 +57,14 @@ constexpr int lapEntryOffset(int lapCount, int entry) {
   return kLapAreaEnd - kLapEntrySize * (lapCount - entry);
 }
 
+// The order of the lap table, the one place it is stated. A monitor keeps
+// its laps latest first: entry 0 is the exercise's last lap, and its split
+// (counted, as every split, from the start) is the exercise's length, which
+// the exercise file gives as "Length=". Entry lapCount - 1 is the first lap.
+// "[IntTimes]" runs from entry lapCount - 1 down to entry 0, so it lists the
+// earliest lap first. Nothing checks the order: a record stored the other
+// way is converted as it is, its "[IntTimes]" then falling.
+
 // Bytes within a lap entry.
 namespace lapbyte {
 inline constexpr int kLapFieldB = 5;

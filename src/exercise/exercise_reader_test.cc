@@ -81,7 +81,8 @@ TEST(ExerciseReaderTest, ReadsStartIntervalSamplesAndLaps) {
     EXPECT_EQ(exercise.localStart, local({2005, 3, 1}, 8 * 3600 + 5 * 60 + 9));
     EXPECT_EQ(exercise.interval, 30);
     EXPECT_EQ(exercise.samples, (std::vector<int>{141, 0, 153}));
-    // Falling splits are the converter's order, latest first: reversed.
+    // Falling splits (the converter's file of a record that stored its laps
+    // the other way from a monitor's) are reversed.
     ASSERT_EQ(exercise.laps.size(), 2u);
     EXPECT_EQ(exercise.laps[0].startTenths, 0);
     EXPECT_EQ(exercise.laps[0].endTenths, 3000);

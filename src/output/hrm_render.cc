@@ -122,9 +122,10 @@ class LineWriter {
 
 const LapEntry kNoLap{};
 
-// Entry 0 is this record's own only when it has laps; otherwise the table
-// row holds an earlier record's lap.
-const LapEntry& firstLap(const ExerciseRecord& record) {
+// Entry 0, the exercise's last lap (dump_format.h), whose split is its
+// length. It is this record's own only when it has laps; otherwise the
+// table row holds an earlier record's lap.
+const LapEntry& lastLap(const ExerciseRecord& record) {
   return record.lapCount > 0 ? record.laps[0] : kNoLap;
 }
 
@@ -144,7 +145,7 @@ void writeParams(const ExerciseRecord& record, std::string_view dateText,
   w.end();
   w.begin();
   w.put("Length=");
-  w.split(firstLap(record));
+  w.split(lastLap(record));
   w.end();
   w.line("Interval=", intervalSeconds(record.intervalCode));
   w.line("Upper1=", record.upper1);
@@ -165,7 +166,7 @@ void writeParams(const ExerciseRecord& record, std::string_view dateText,
 void writeCoach(const ExerciseRecord& record, LineWriter& w) {
   w.line("[Coach]");
   w.line("000004");
-  w.fields({firstLap(record).lapFieldA() - record.coachBase, 0});
+  w.fields({lastLap(record).lapFieldA() - record.coachBase, 0});
   w.line("0\t0");
   w.line("0\t0\t0");
   w.line("0\t0\t0");
@@ -174,7 +175,7 @@ void writeCoach(const ExerciseRecord& record, LineWriter& w) {
   w.line("");
 }
 
-// Latest lap first: entry lapCount - 1 down to entry 0.
+// Entry lapCount - 1 down to entry 0: the earliest lap first (dump_format.h).
 void writeIntTimes(const ExerciseRecord& record, int lapCount, LineWriter& w) {
   w.line("[IntTimes]");
   for (int entry = lapCount - 1; entry >= 0; --entry) {

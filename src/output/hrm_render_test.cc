@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bundled_sample.h"
 #include "dump/record_decoder.h"
 #include "dump_builder.h"
 
@@ -185,7 +187,9 @@ TEST(HrmRenderTest, LimitsAndRestingHeartRateInParamsAndSummary) {
   }
 }
 
-TEST(HrmRenderTest, IntTimesRunFromTheLastLapDownToTheFirst) {
+// The layout alone: these entries are stored the other way from a
+// monitor's (dump_format.h), so their lines fall.
+TEST(HrmRenderTest, IntTimesRunFromTheLastEntryDownToEntryZero) {
   RecordBuilder builder;
   builder.laps({
       {.lapFieldA = 141, .lapFieldB = 152, .minutes = 8, .seconds = 7, .tenths = 3},
@@ -209,6 +213,33 @@ TEST(HrmRenderTest, IntTimesRunFromTheLastLapDownToTheFirst) {
                 "",
                 "[IntNotes]",
             }));
+}
+
+// The builders of realistic records store their laps as a monitor does
+// (dump_format.h): entry 0 is the last lap, so "[IntTimes]" rises, from the
+// first lap's split to the last one's, which "Length=" gives.
+TEST(HrmRenderTest, RealisticRecordsListTheirLapsEarliestFirst) {
+  std::vector<std::pair<std::string, RecordBuilder>> records = {
+      {"plausibleRecord()", plausibleRecord()}};
+  const std::vector<RecordBuilder> sample = bundledSampleRecords();
+  for (std::size_t i = 0; i < sample.size(); ++i) {
+    records.push_back({"bundled sample record " + std::to_string(i), sample[i]});
+  }
+  int withLaps = 0;
+  for (const auto& [name, builder] : records) {
+    const std::string text = renderLast({builder});
+    const std::vector<std::string> intTimes = linesAfter(splitLines(text), "[IntTimes]");
+    std::vector<std::string> splits;  // H:MM:SS.T sorts as time does below 10 h
+    for (std::size_t line = 0; line < intTimes.size() && !intTimes[line].empty(); line += 3) {
+      splits.push_back(intTimes[line].substr(0, intTimes[line].find('\t')));
+    }
+    if (splits.empty()) continue;
+    ++withLaps;
+    EXPECT_TRUE(std::is_sorted(splits.begin(), splits.end()))
+        << name << ": [IntTimes] does not rise from its first line, " << splits.front();
+    EXPECT_EQ(sectionLine(text, "[Params]", 7), "Length=" + splits.back()) << name;
+  }
+  EXPECT_GE(withLaps, 3) << "the builders lost their laps";
 }
 
 // Another exercise's laps stay in the lap table; none may show up.

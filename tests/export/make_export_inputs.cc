@@ -101,9 +101,10 @@ std::vector<ExportInput> exportInputs() {
        .laps = {{.lapFieldA = 110, .lapFieldB = 104, .minutes = 1},
                 {.lapFieldA = 120, .lapFieldB = 110, .minutes = 1, .seconds = 15}},
        .samples = {100, 0, 110, 120, 130}},
-      // Interval 60 s, splits 1:00.0, 1:00.0 and 3:00.0, listed latest first
-      // as the converter writes them: a lap of 0 s, no tail lap, a first
-      // sample of 0.
+      // Interval 60 s, splits 1:00.0, 1:00.0 and 3:00.0, stored the other way
+      // from a monitor's (entry 0 the earliest, dump_format.h), so that the
+      // converter lists them latest first: a lap of 0 s, no tail lap, a
+      // first sample of 0.
       {.name = "laps_latest_first",
        .month = 3,
        .day = 6,

@@ -80,6 +80,9 @@ void noiseInIgnoredBytes(RecordBuilder& record, int lapCount) {
   }
 }
 
+// Its laps are stored the other way from a monitor's (entry 0 the earliest,
+// dump_format.h), a deliberate odd input: the converter writes the table as
+// it stands, so "[IntTimes]" falls and "Length=" is the first split.
 GoldenCase lapsAndSamples() {
   RecordBuilder r;
   r.date(3, 14);
@@ -101,7 +104,9 @@ GoldenCase lapsAndSamples() {
 }
 
 // The second record has no laps of its own; the first one's entry 0 stays in
-// the lap table and must not show in the second file.
+// the lap table and must not show in the second file. The first stores its
+// laps the other way from a monitor's (entry 0 the earliest, dump_format.h),
+// a deliberate odd input, converted as it stands.
 GoldenCase noLapsNoSamples() {
   RecordBuilder withLaps;
   withLaps.date(4, 2);
@@ -164,7 +169,8 @@ GoldenCase hourFlagAndOddInterval() {
 }
 
 // Every lap entry and every sample slot in use: the lap room is full and its
-// last byte is still upper2.
+// last byte is still upper2. The laps are stored the other way from a
+// monitor's (entry 0 the earliest, dump_format.h), on purpose, as above.
 GoldenCase fortyFourLaps() {
   RecordBuilder r;
   r.date(9, 30);
@@ -214,7 +220,9 @@ GoldenCase yearRollAndSameDate() {
 
 // Count bytes above what the tables hold: the first record counts 61
 // samples, the second 45 laps. Each is converted with what the table holds,
-// and its line names the exercise file it became.
+// and its line names the exercise file it became. The 44 laps are stored
+// the other way from a monitor's (entry 0 the earliest, dump_format.h), on
+// purpose, as above.
 GoldenCase countsAboveTheTables() {
   RecordBuilder manySamples = trellin::plausibleRecord().date(4, 9);
   samples(manySamples, 70, trellin::kSampleSlots);
