@@ -29,8 +29,8 @@ struct FormatEntry {
   std::string_view label;      // the page's name for it, and the documents'
   std::string_view mediaType;  // of its files, for a download
   FormatUse use;
-  bool recommended;             // the file for training software to choose first
-  std::string_view purpose;     // what the help says it is for
+  bool recommended;          // the file for training software to choose first
+  std::string_view purpose;  // what the help says it is for
   // Its files name the program's version, which the expected files of the
   // tests hold without (trellin_export_comparable, tests/export).
   bool carriesVersion;

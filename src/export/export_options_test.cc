@@ -225,8 +225,7 @@ std::vector<FormatsPlace> placesListingTheFormats() {
       {"trellin-export's file description (cmake/packaging.cmake)",
        between(packaging, "trellin_ship_program(trellin-export ", "\n"), Listing::kEveryLabel},
       {"the head comment of src/export/main.cc",
-       between(repositoryFile("src/export/main.cc"), "//", "#include"),
-       Listing::kEveryLabelOrNone},
+       between(repositoryFile("src/export/main.cc"), "//", "#include"), Listing::kEveryLabelOrNone},
       {"CMakeLists.txt's comment on trellin-export",
        between(repositoryFile("CMakeLists.txt"), "# trellin-export:", "add_library"),
        Listing::kEveryLabelOrNone},
@@ -257,18 +256,18 @@ TEST(ExportOptionsTest, EveryListOfTheFormatsNamesEachFormat) {
 
 // "all four formats": a count of the formats in words must be the table's.
 TEST(ExportOptionsTest, EveryCountOfTheFormatsIsTheTables) {
-  constexpr const char* kNumbers[] = {"two", "three", "four",  "five", "six",
+  constexpr const char* kNumbers[] = {"two",   "three", "four", "five", "six",
                                       "seven", "eight", "nine", "ten"};
   const std::size_t formats = std::size(kExportFormats);
-  for (const char* document : {"README.md", "HACKING.md", "ARCHITECTURE.md",
-                               "man/trellin-export.1", "bench/page_benchmark.mjs"}) {
+  for (const char* document : {"README.md", "HACKING.md", "ARCHITECTURE.md", "man/trellin-export.1",
+                               "bench/page_benchmark.mjs"}) {
     const std::string text = repositoryFile(document);
     ASSERT_FALSE(text.empty()) << document << " not found";
     for (std::size_t n = 2; n < 2 + std::size(kNumbers); ++n) {
       if (n == formats) continue;
       const std::string count = std::string(kNumbers[n - 2]) + " formats";
-      EXPECT_FALSE(mentions(text, count)) << document << " speaks of " << count << ", not "
-                                          << kNumbers[formats - 2];
+      EXPECT_FALSE(mentions(text, count))
+          << document << " speaks of " << count << ", not " << kNumbers[formats - 2];
     }
   }
 }

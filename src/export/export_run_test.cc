@@ -348,7 +348,7 @@ std::string exportedAs(std::string_view format, std::string_view version) {
   MemoryFileSystem files;
   files.addFile("a.hrm", exerciseFile(0));
   std::vector<std::string> arguments = {"trellin-export", "--format", std::string(format),
-                                        "--utc-offset", "Z", "a.hrm"};
+                                        "--utc-offset",   "Z",        "a.hrm"};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
