@@ -20,6 +20,7 @@
 
 #include "formats/csv_writer.h"
 #include "exercise/exercise_reader.h"
+#include "export/export_options.h"
 #include "formats/fit_format.h"
 #include "checks/fit_walk.h"
 #include "formats/fit_writer.h"
@@ -135,7 +136,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TRELLIN_FUZZ_CHECK(size <= kMaxExerciseFileSize);
   const Exercise& exercise = *result.exercise;
   checkExercise(exercise);
-  checkSvg(renderSvg(exercise));
   Exercise later = exercise;
   later.localStart += static_cast<std::int64_t>(size) * 3 * 86400;
   const Exercise pair[] = {exercise, later};
@@ -144,10 +144,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Offsets from -23:00 to +23:00, taken from the input's length.
   const std::int64_t offset = (static_cast<std::int64_t>(size % 47) - 23) * 3600;
   const std::int64_t utcStart = exercise.localStart - offset;
-  if (!timesFitDates(exercise, utcStart)) return 0;
-  checkTcx(renderTcx(exercise, static_cast<Sport>(size % 3), utcStart, "1.0.0"), exercise,
-           utcStart);
-  checkCsv(renderCsv(exercise, utcStart), exercise);
-  checkFit(exercise, utcStart);
+  const bool inDates = timesFitDates(exercise, utcStart);
+  // Every format of the table, each by its own check: a format added
+  // without one does not build.
+  for (const FormatEntry& entry : kExportFormats) {
+    switch (entry.format) {
+      case ExportFormat::kTcx:
+        if (inDates) {
+          checkTcx(renderTcx(exercise, static_cast<Sport>(size % 3), utcStart, "1.0.0"), exercise,
+                   utcStart);
+        }
+        break;
+      case ExportFormat::kCsv:
+        if (inDates) checkCsv(renderCsv(exercise, utcStart), exercise);
+        break;
+      case ExportFormat::kFit:
+        if (inDates) checkFit(exercise, utcStart);
+        break;
+      case ExportFormat::kSvg:  // by the monitor's clock, so of every exercise read
+        checkSvg(renderSvg(exercise));
+        break;
+    }
+  }
   return 0;
 }
