@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -151,8 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (entry.format) {
       case ExportFormat::kTcx:
         if (inDates) {
-          checkTcx(renderTcx(exercise, static_cast<Sport>(size % 3), utcStart, "1.0.0"), exercise,
-                   utcStart);
+          const Sport sport = kSports[size % std::size(kSports)].sport;
+          checkTcx(renderTcx(exercise, sport, utcStart, "1.0.0"), exercise, utcStart);
         }
         break;
       case ExportFormat::kCsv:
