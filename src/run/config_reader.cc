@@ -267,6 +267,17 @@ void parseConfiguration(std::string_view text, ConverterConfig& config, ConfigRe
   config.restingHeartRate = *restingHeartRate;
 }
 
+std::optional<std::string> dumpNamedBySettings(std::string_view text) {
+  ConverterConfig config;
+  ConfigReadings readings;
+  parseConfiguration(text, config, readings);
+  if (config.dumpFileName.empty() || !readings.startYear.value ||
+      !readings.restingHeartRate.value) {
+    return std::nullopt;
+  }
+  return config.dumpFileName;
+}
+
 std::vector<ConfigWarning> configurationWarnings(const ConfigReadings& readings) {
   std::vector<ConfigWarning> warnings;
   if (const std::optional<ConfigWarning> warning =
