@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "base/unicode.h"
 
@@ -25,9 +26,11 @@ bool startsWithNoCase(std::string_view bytes, std::string_view lowerSignature) {
 bool isBmp(std::string_view bytes) {
   if (!startsWith(bytes, "BM") || bytes.size() < 18) return false;
   if (bytes.substr(6, 4) != std::string_view("\0\0\0\0", 4)) return false;
-  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-  const unsigned headerSize = byte(14) | byte(15) << 8U | byte(16) << 16U | byte(17) << 24U;
-  constexpr unsigned kHeaderSizes[] = {12, 40, 52, 56, 64, 108, 124};
+  const auto byte = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]));
+  };
+  const std::uint32_t headerSize = byte(14) | byte(15) << 8U | byte(16) << 16U | byte(17) << 24U;
+  constexpr std::uint32_t kHeaderSizes[] = {12, 40, 52, 56, 64, 108, 124};
   return std::find(std::begin(kHeaderSizes), std::end(kHeaderSizes), headerSize) !=
          std::end(kHeaderSizes);
 }
