@@ -142,15 +142,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // and not one byte beyond them.
   const std::int64_t whole = wholeRecordsIn(static_cast<std::int64_t>(size));
   const RecordsJudged after = judgeRecordsAfterCount(reader, count);
-  const std::int64_t expectedAfter = std::clamp<std::int64_t>(whole - count, 0, kMostRecordsCounted);
+  const std::int64_t expectedAfter =
+      std::clamp<std::int64_t>(whole - count, 0, kMostRecordsCounted);
   TRELLIN_FUZZ_CHECK(after.judged == expectedAfter);
   TRELLIN_FUZZ_CHECK(after.possible >= 0 && after.possible <= after.judged);
   TRELLIN_FUZZ_CHECK(after.lastPossibleCountable >= 0 &&
                      after.lastPossibleCountable <= kMostRecordsCounted);
   recordHandle.clear();
   const std::streamoff taken = recordHandle.tellg();
-  const std::streamoff covered =
-      static_cast<std::streamoff>(count + after.judged) * kRecordSize;
+  const std::streamoff covered = static_cast<std::streamoff>(count + after.judged) * kRecordSize;
   TRELLIN_FUZZ_CHECK(taken == std::min(covered, static_cast<std::streamoff>(size)));
 
   // The first bytes are the input's, whatever was read before; any of them

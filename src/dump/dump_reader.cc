@@ -139,7 +139,8 @@ std::string_view DumpReader::firstBytes() {
     exhausted_ = true;
     firstBytes_.resize(kFirstBytes);
     recordStream_->read(firstBytes_.data(), static_cast<std::streamsize>(kFirstBytes));
-    firstBytes_.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, recordStream_->gcount())));
+    firstBytes_.resize(
+        static_cast<std::size_t>(std::max<std::streamsize>(0, recordStream_->gcount())));
   }
   return firstBytes_;
 }

@@ -1,6 +1,6 @@
 // Reads a dump file: the record count byte near its end, then the bytes of
 // the exercise records from its start, in one forward pass through a block
-// buffer. Absorbs every stream failure, so that callers see plain values and
+// buffer, as far as the count covers or, asked to read on, a little further. Absorbs every stream failure, so that callers see plain values and
 // a few flags.
 #ifndef TRELLIN_DUMP_DUMP_READER_H_
 #define TRELLIN_DUMP_DUMP_READER_H_
@@ -76,10 +76,11 @@ class DumpReader {
   // The most firstBytes holds.
   static constexpr std::size_t kFirstBytes = 4096;
 
-  // The file's first bytes, at most kFirstBytes of them: those the record
-  // handle's first read took, or, when it has taken none yet, read now
-  // through it (the reader is exhausted from then on). Call once the reader
-  // has given every byte wanted of it.
+  // The file's first bytes, at most kFirstBytes of them: as many as the
+  // record handle's first read took (fewer when the bytes it was allowed
+  // were fewer), or, when it has taken none yet, read now through it (the
+  // reader is exhausted from then on). Call once the reader has given every
+  // byte wanted of it.
   std::string_view firstBytes();
 
   // The dump's size in bytes as found by recordCount, or -1 when unknown.

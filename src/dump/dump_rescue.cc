@@ -19,8 +19,8 @@ std::int64_t wholeRecordsIn(std::int64_t fileSize) {
 
 RecordsJudged judgeRecordsAfterCount(DumpReader& reader, int count) {
   RecordsJudged judged;
-  const std::int64_t after = std::min<std::int64_t>(
-      wholeRecordsIn(reader.fileSize()) - count, kMostRecordsCounted);
+  const std::int64_t after =
+      std::min<std::int64_t>(wholeRecordsIn(reader.fileSize()) - count, kMostRecordsCounted);
   if (after <= 0 || reader.exhausted()) return judged;
   reader.readOn(after * kRecordSize);
   ExerciseRecord record;
@@ -40,8 +40,8 @@ RescuedDump rescueDump(std::string_view dump) {
       wholeRecordsIn(static_cast<std::int64_t>(dump.size())), kMostRecordsCounted);
   ExerciseRecord record;
   for (int k = 1; k <= whole; ++k) {
-    const auto* start =
-        reinterpret_cast<const std::uint8_t*>(dump.data()) + std::size_t{static_cast<unsigned>(k - 1)} * kRecordSize;
+    const auto* start = reinterpret_cast<const std::uint8_t*>(dump.data()) +
+                        std::size_t{static_cast<unsigned>(k - 1)} * kRecordSize;
     decodeRecordBytes(RecordBytes(start, kRecordSize), record);
     if (!holdsImpossibleValues(record)) rescued.records = k;
   }

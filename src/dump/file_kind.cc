@@ -16,9 +16,9 @@ bool startsWith(std::string_view bytes, std::string_view signature, std::size_t 
 
 bool startsWithNoCase(std::string_view bytes, std::string_view lowerSignature) {
   if (bytes.size() < lowerSignature.size()) return false;
-  return std::equal(lowerSignature.begin(), lowerSignature.end(), bytes.begin(), [](char a, char b) {
-    return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b + 32) : b);
-  });
+  return std::equal(
+      lowerSignature.begin(), lowerSignature.end(), bytes.begin(),
+      [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b + 32) : b); });
 }
 
 // "BM" alone is two letters any file may start with: its reserved bytes

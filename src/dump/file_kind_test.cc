@@ -14,7 +14,8 @@ namespace {
 using namespace std::string_literals;
 
 TEST(FileKindTest, EachSignatureNamesItsKind) {
-  const std::string bmpHeader = "BM\x36\x00\x0c\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00"s;
+  const std::string bmpHeader =
+      "BM\x36\x00\x0c\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00"s;
   const struct {
     std::string bytes;
     FileKind kind;
@@ -35,18 +36,18 @@ TEST(FileKindTest, EachSignatureNamesItsKind) {
       {"7z\xbc\xaf\x27\x1c\0\x04"s, FileKind::kSevenZip},
       {"Rar!\x1a\x07\x01\0"s, FileKind::kRar},
       {"ID3\x04\0\0\0\0\0\0"s, FileKind::kMp3},
-      {"\0\0\0\x20" "ftypisom"s, FileKind::kMp4},
+      {"\0\0\0 ftypisom"s, FileKind::kMp4},
       {"<!DOCTYPE html>\n<html lang=\"en\">", FileKind::kHtml},
       {"\xef\xbb\xbf  \r\n<HTML><head>", FileKind::kHtml},
       {"<?xml version=\"1.0\"?>\n<a/>", FileKind::kXml},
       {"[Params]\r\nVersion=106\r\n", FileKind::kExerciseFile},
       {"DumpFile=dump.bin\r\nStartYear=5\r\nRestHR=52\r\n", FileKind::kText},
-      {"Gr\xc3\xbc\xc3\x9f" "e\tund\r\nmehr\n", FileKind::kText},
+      {"Gr\xc3\xbc\xc3\x9f\x65\tund\r\nmehr\n", FileKind::kText},
       // Cut inside its last character, as the first bytes of a longer text are.
       {"caf\xc3", FileKind::kText},
       {"text with a bell\a", FileKind::kUnknown},
       {"not UTF-8 \xff\xfe", FileKind::kUnknown},
-      {"\x7f" "ELF\x02\x01\x01"s, FileKind::kUnknown},
+      {"\x7f\x45LF\x02\x01\x01"s, FileKind::kUnknown},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(recogniseFileKind(c.bytes), c.kind) << c.bytes;

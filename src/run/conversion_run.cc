@@ -154,11 +154,11 @@ RecordTally convertRecords(DumpReader& reader, int count, const std::string& fil
     if (!decoded.complete) {
       // A cut dump and a count byte above the records held look alike
       // here, so both are one kind.
-      tally.missing = dumpProblem(ProblemKind::kDumpRecordsMissing, fileName,
-                                  " holds only " + std::to_string(number - 1) + " of its " +
-                                      std::to_string(count) + " records; records " +
-                                      std::to_string(number) + " to " + std::to_string(count) +
-                                      " not converted");
+      tally.missing =
+          dumpProblem(ProblemKind::kDumpRecordsMissing, fileName,
+                      " holds only " + std::to_string(number - 1) + " of its " +
+                          std::to_string(count) + " records; records " + std::to_string(number) +
+                          " to " + std::to_string(count) + " not converted");
       return tally;
     }
     // Judged before the sink, which may change the record it is handed.
@@ -215,7 +215,8 @@ void reportRecordsBeyondCount(const RecordTally& tally, const RecordsJudged& aft
   const bool one = after.possible == 1;
   std::string text = " counts ";
   if (count == 0) {
-    text += "no records, but " + (all ? "its " + judged : std::to_string(after.possible) + " of its " + judged);
+    text += "no records, but " +
+            (all ? "its " + judged : std::to_string(after.possible) + " of its " + judged);
     text += one ? " looks like an exercise" : " look like exercises";
   } else {
     text += recordsText(count) + ", but " +
@@ -243,8 +244,7 @@ void reportRecordsBeyondCount(const RecordTally& tally, const RecordsJudged& aft
 // Whether the file is at least not a dump in its records: none whole, or
 // at least half of those converted (of those judged after the count when
 // none was) impossible.
-bool recordsSayNoDump(const RecordTally& tally, const RecordsJudged& after,
-                      std::int64_t fileSize) {
+bool recordsSayNoDump(const RecordTally& tally, const RecordsJudged& after, std::int64_t fileSize) {
   if (wholeRecordsIn(fileSize) == 0) return true;
   if (tally.converted > 0) return verdictHolds(tally);
   return after.judged > 0 && 2 * (after.judged - after.possible) >= after.judged;
@@ -267,9 +267,9 @@ std::optional<Problem> namedFileProblem(std::string_view firstBytes, const std::
       return problem;
     }
   }
-  Problem problem = dumpProblem(ProblemKind::kNotADump, fileName,
-                                " is " + std::string(fileKindWords(kind)) +
-                                    ", not a dump of the monitor");
+  Problem problem =
+      dumpProblem(ProblemKind::kNotADump, fileName,
+                  " is " + std::string(fileKindWords(kind)) + ", not a dump of the monitor");
   problem.addValue("fileKind", std::string(fileKindName(kind)));
   problem.addValue("fileKindWords", std::string(fileKindWords(kind)));
   return problem;

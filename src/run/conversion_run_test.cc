@@ -118,10 +118,11 @@ TEST_F(ConversionRunTest, ACountOfZeroEndsWithTheCountLine) {
   EXPECT_EQ(result.console, consoleText(0, 0));
   EXPECT_TRUE(result.records.empty());
   // The record after the count is only spoken of.
-  EXPECT_EQ(result.errors,
-            "trellin-convert: dump file \"dump.bin\" counts no records, but its 1 whole record looks "
-            "like an exercise; it may be an older exercise the monitor kept, which its count "
-            "leaves out\r\n");
+  EXPECT_EQ(
+      result.errors,
+      "trellin-convert: dump file \"dump.bin\" counts no records, but its 1 whole record looks "
+      "like an exercise; it may be an older exercise the monitor kept, which its count "
+      "leaves out\r\n");
 }
 
 // Values that are surely mistakes get one line each, and are read exactly
@@ -475,7 +476,8 @@ TEST(ConversionRunMemoryTest, WholeRecordsBeyondTheCountAreSpokenOfAndNotConvert
       {"a count smaller than the records held",
        cutToTwo,
        2,
-       {start + " counts 2 records, but the 3 whole records after them look like exercises too" + cut}},
+       {start + " counts 2 records, but the 3 whole records after them look like exercises too" +
+        cut}},
       {"a count larger: the records missing, nothing after them",
        cutToNine,
        3,
@@ -488,7 +490,8 @@ TEST(ConversionRunMemoryTest, WholeRecordsBeyondTheCountAreSpokenOfAndNotConvert
       {"two of three after possible",
        makeDump(twoOfThreeAfter, 1),
        1,
-       {start + " counts 1 record, but 2 of the 3 whole records after them look like exercises too" +
+       {start +
+        " counts 1 record, but 2 of the 3 whole records after them look like exercises too" +
         older}},
       {"one of two after possible",
        makeDump(oneOfTwoAfter, 2),
@@ -520,7 +523,7 @@ TEST(ConversionRunMemoryTest, RecordsBeyondTheCountCarryTheirFigures) {
   MemoryFileSystem files;
   files.addFile("config.ini", configText("dump.bin", 5));
   std::vector<RecordBuilder> records = sampleRecords(5);
-  records[4].date(0, 0);  // not an exercise, so not rescued
+  records[4].date(0, 0);               // not an exercise, so not rescued
   records[4].set(kRecordSize - 1, 1);  // the count byte once the last byte is cut
   const std::string dump = makeDump(records);
   files.addFile("dump.bin", dump.substr(0, dump.size() - 1));

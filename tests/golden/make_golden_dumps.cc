@@ -242,9 +242,9 @@ std::string recordCutShort() {
 // Three exercises whose copy lost its last byte: the count byte is now
 // the last, never-read byte of the third record, and the three are whole.
 std::string dumpCutByOneByte() {
-  const std::string whole = trellin::makeDump({trellin::sampleRecord(0, 2, 10),
-                                               trellin::sampleRecord(1, 3, 12),
-                                               trellin::sampleRecord(2, 1, 8)});
+  const std::string whole =
+      trellin::makeDump({trellin::sampleRecord(0, 2, 10), trellin::sampleRecord(1, 3, 12),
+                         trellin::sampleRecord(2, 1, 8)});
   return whole.substr(0, whole.size() - 1);
 }
 
