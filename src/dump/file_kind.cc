@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "base/unicode.h"
 
@@ -44,6 +45,18 @@ bool isText(std::string_view bytes) {
   return controlFree && isValidUtf8(whole);
 }
 
+// A text that starts with a tag and has one of those every page starts
+// with near its start (old pages have no doctype, or one of their own).
+bool isHtml(std::string_view text) {
+  if (!startsWith(text, "<")) return false;
+  if (startsWithNoCase(text, "<!doctype html")) return true;
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+  return lower.find("<html") != std::string::npos || lower.find("<head") != std::string::npos ||
+         lower.find("<title") != std::string::npos || lower.find("<body") != std::string::npos;
+}
+
 // The text after a UTF-8 byte-order mark and white space.
 std::string_view textStart(std::string_view bytes) {
   if (startsWith(bytes, "\xef\xbb\xbf")) bytes.remove_prefix(3);
@@ -78,10 +91,8 @@ FileKind recogniseFileKind(std::string_view firstBytes) {
   if (!isText(firstBytes)) return FileKind::kUnknown;
   const std::string_view text = textStart(firstBytes);
   if (startsWith(text, "[Params]")) return FileKind::kExerciseFile;
-  if (startsWithNoCase(text, "<!doctype html") || startsWithNoCase(text, "<html")) {
-    return FileKind::kHtml;
-  }
   if (startsWith(text, "<?xml")) return FileKind::kXml;
+  if (isHtml(text)) return FileKind::kHtml;
   return FileKind::kText;
 }
 

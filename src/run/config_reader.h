@@ -36,7 +36,8 @@ inline constexpr std::size_t kMaxConfigBytes = 1024 * 1024;
 void parseConfiguration(std::string_view text, ConverterConfig& config);
 
 // The dump file name `text` gives when it reads as a whole configuration
-// file: a name that is not empty and both numbers read; nullopt otherwise.
+// file: each of its first three lines with an "=" where a value is looked
+// for, a name that is not empty and both numbers read; nullopt otherwise.
 // For telling that a file chosen as the dump is such a file.
 std::optional<std::string> dumpNamedBySettings(std::string_view text);
 
