@@ -39,7 +39,7 @@ async function openPage(browser, options, pageUrl = fileUrl, initScript = undefi
   page.on('pageerror', (error) => errors.push(String(error)));
   const started = Date.now();
   await page.goto(pageUrl);
-  await page.getByRole('button', { name: 'Convert' }).and(page.locator(':enabled')).waitFor();
+  await page.getByRole('button', { name: 'Convert', exact: true }).and(page.locator(':enabled')).waitFor();
   return { context, page, pageUrl, requests, errors, loadMilliseconds: Date.now() - started };
 }
 
@@ -53,7 +53,7 @@ async function convert(page, files, values) {
   if (values.zone !== undefined) await page.getByLabel('Time zone').selectOption(values.zone);
   if (values.sport !== undefined) await page.getByLabel('Sport').selectOption(values.sport);
   const started = Date.now();
-  await page.getByRole('button', { name: 'Convert' }).click();
+  await page.getByRole('button', { name: 'Convert', exact: true }).click();
   await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
   return Date.now() - started;
 }
@@ -194,7 +194,7 @@ async function progressScreenshots(page, dumpPath) {
     await page.evaluate(() => window.testRelease());
   };
   await shot('page-progress-convert-360.png', 120,
-             () => page.getByRole('button', { name: 'Convert' }).click());
+             () => page.getByRole('button', { name: 'Convert', exact: true }).click());
   await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
   const [download] = await Promise.all([
     page.waitForEvent('download'),
@@ -381,7 +381,7 @@ try {
   check(groups.join(' / ') === 'For your training software: FIT (recommended), TCX / Also: CSV, SVG',
         `the zip's formats: ${groups.join(' / ')}`);
 
-  await page.getByRole('button', { name: 'Convert' }).click();
+  await page.getByRole('button', { name: 'Convert', exact: true }).click();
   check((await page.locator('#status').textContent()).includes('Choose a dump'),
         'Convert without a file asks for one');
 
