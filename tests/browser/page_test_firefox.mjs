@@ -1,8 +1,9 @@
 // The page's main cases in a second browser, Debian's Firefox ESR, driven
 // through npm puppeteer-core over WebDriver BiDi (it downloads no browser):
 // the bundled sample's zip byte for byte what the programs write (and the
-// same bytes in two browser zones), a cut dump, the 255-exercise dump and
-// exercise files as input, each with the lines the programs print; the
+// same bytes in two browser zones), a cut dump, the 255-exercise dump (and
+// its 1-byte cut, rescued), files that are no dump (their verdict's heading)
+// and exercise files as input, each with the lines the programs print; the
 // layout at 360 px; no request beyond the page, its worker and data: URLs;
 // no console error. page_test.mjs runs these and more in Chromium.
 //
