@@ -39,7 +39,7 @@ TEST(FileKindTest, EachSignatureNamesItsKind) {
       {"\0\0\0 ftypisom"s, FileKind::kMp4},
       {"<!DOCTYPE html>\n<html lang=\"en\">", FileKind::kHtml},
       {"\xef\xbb\xbf  \r\n<HTML><head>", FileKind::kHtml},
-      {"<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\">\n<TITLE>B</TITLE>",
+      {"<!DOCTYPE bookmarks>\n<META HTTP-EQUIV=\"Content-Type\">\n<TITLE>B</TITLE>",
        FileKind::kHtml},
       {"<svg xmlns=\"http://www.w3.org/2000/svg\"/>", FileKind::kText},
       {"<?xml version=\"1.0\"?>\n<a/>", FileKind::kXml},
