@@ -2,8 +2,9 @@
 // every record the count covers is decoded through the reader and rendered
 // as its exercise file. Whatever the bytes, each record takes exactly 666
 // bytes, the counts stay within the tables, nothing beyond the counted
-// records is read, and every file has the line structure and characters of
-// an exercise file.
+// records is read until the run reads on through at most 255 whole records
+// after them, every file has the line structure and characters of an
+// exercise file, and the file kind and the rescue hold to their contracts.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,9 @@
 
 #include "dump/dump_format.h"
 #include "dump/dump_reader.h"
+#include "dump/dump_rescue.h"
+#include "dump/file_kind.h"
+#include "dump/impossible_values.h"
 #include "dump/record_decoder.h"
 #include "fuzz_check.h"
 #include "output/exercise_dating.h"
@@ -134,11 +138,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkExerciseFile(text, record);
   }
 
-  // The record handle has taken the counted bytes the input holds, and not
-  // one byte beyond them.
+  // Reading on: the whole records after the counted ones, at most 255,
+  // and not one byte beyond them.
+  const std::int64_t whole = wholeRecordsIn(static_cast<std::int64_t>(size));
+  const RecordsJudged after = judgeRecordsAfterCount(reader, count);
+  const std::int64_t expectedAfter =
+      std::clamp<std::int64_t>(whole - count, 0, kMostRecordsCounted);
+  TRELLIN_FUZZ_CHECK(after.judged == expectedAfter);
+  TRELLIN_FUZZ_CHECK(after.possible >= 0 && after.possible <= after.judged);
+  TRELLIN_FUZZ_CHECK(after.lastPossibleCountable >= 0 &&
+                     after.lastPossibleCountable <= kMostRecordsCounted);
   recordHandle.clear();
   const std::streamoff taken = recordHandle.tellg();
-  const std::streamoff covered = static_cast<std::streamoff>(count) * kRecordSize;
+  const std::streamoff covered = static_cast<std::streamoff>(count + after.judged) * kRecordSize;
   TRELLIN_FUZZ_CHECK(taken == std::min(covered, static_cast<std::streamoff>(size)));
+
+  // The first bytes are the input's, whatever was read before; any of them
+  // is of one kind or none.
+  const std::string_view first = reader.firstBytes();
+  TRELLIN_FUZZ_CHECK(first.size() <= DumpReader::kFirstBytes && first.size() <= size);
+  TRELLIN_FUZZ_CHECK(first == std::string_view(dump).substr(0, first.size()));
+  TRELLIN_FUZZ_CHECK(size == 0 || !first.empty());
+  const FileKind kind = recogniseFileKind(first);
+  TRELLIN_FUZZ_CHECK(fileKindName(kind).empty() == (kind == FileKind::kUnknown));
+
+  // The rescue changes the count byte alone, to a record that is whole and
+  // possible, and never past 255.
+  const RescuedDump rescued = rescueDump(dump);
+  TRELLIN_FUZZ_CHECK(rescued.bytes.size() == size);
+  TRELLIN_FUZZ_CHECK(rescued.records >= 0 && rescued.records <= kMostRecordsCounted &&
+                     rescued.records <= whole);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (rescued.records > 0 && i == size - kCountOffsetFromEnd) {
+      TRELLIN_FUZZ_CHECK(static_cast<unsigned char>(rescued.bytes[i]) == rescued.records);
+    } else {
+      TRELLIN_FUZZ_CHECK(rescued.bytes[i] == dump[i]);
+    }
+  }
+  if (rescued.records > 0) {
+    const std::size_t last = static_cast<std::size_t>(rescued.records - 1) * kRecordSize;
+    decodeRecordBytes(RecordBytes(data + last, kRecordSize), expected);
+    TRELLIN_FUZZ_CHECK(!holdsImpossibleValues(expected));
+  }
   return 0;
 }

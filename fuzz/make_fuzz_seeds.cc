@@ -93,6 +93,13 @@ std::vector<std::string> dumpSeeds() {
   cut.resize(trellin::kRecordSize + 300);
   cut += std::string("\x02\0\0\0", 4);
   seeds.push_back(cut);
+  // Cut by one byte, so that records lie after a count of 0; files of
+  // other kinds chosen as the dump.
+  const std::string whole = trellin::makeDump(sampleRecords(5, 2, 10));
+  seeds.push_back(whole.substr(0, whole.size() - 1));
+  seeds.push_back("%PDF-1.4\n%\xe2\xe3\n1 0 obj\n");
+  seeds.push_back(trellin::configText("d.bin"));
+  seeds.push_back("[Params]\r\nVersion=106\r\n");
   return seeds;
 }
 

@@ -305,8 +305,8 @@ constexpr bool kSanitized = false;
 
 // A 4 GiB dump, sparse, with three records at its start and the count byte
 // near its end: converted like the same records in a small dump, with
-// memory that does not grow with the file, and reading none of the bytes
-// between the records and the count.
+// memory that does not grow with the file, and reading past the records
+// only the 255 records after them that standard error may speak of.
 TEST(FaultTest, AHugeDumpIsReadOnlyAsFarAsItsCount) {
   const std::string small = makeDump(records(3));
   Workspace reference(small);
@@ -337,12 +337,14 @@ TEST(FaultTest, AHugeDumpIsReadOnlyAsFarAsItsCount) {
   // own memory makes their ceiling higher.
   const long ceilingKilobytes = (kSanitized ? 512 : 64) * 1024;
   EXPECT_LT(outcome.maxResidentKilobytes, ceilingKilobytes);
-  // Both runs read the same records and count byte; reading on past the
-  // records, even by one 64 KiB block, would show here. The sanitizers'
-  // runtime reads files of its own (the process's maps), more under load.
+  // Both runs read the same records and count byte, and the huge one the
+  // 255 records after them besides; reading on further, even by one 64 KiB
+  // block, would show here. The sanitizers' runtime reads files of its own
+  // (the process's maps), more under load.
   const std::int64_t tolerance = kSanitized ? 32 * 1024 : 4096;
+  const std::int64_t readOn = std::int64_t{255} * kRecordSize;
   if (outcome.bytesRead >= 0 && smallRun.bytesRead >= 0) {
-    EXPECT_LT(std::abs(outcome.bytesRead - smallRun.bytesRead), tolerance)
+    EXPECT_LT(std::abs(outcome.bytesRead - smallRun.bytesRead - readOn), tolerance)
         << outcome.bytesRead << " bytes read against " << smallRun.bytesRead;
   }
 }

@@ -46,6 +46,8 @@ std::string_view problemKindName(ProblemKind kind) {
       return "dump-records-missing";
     case ProblemKind::kNotADump:
       return "not-a-dump";
+    case ProblemKind::kDumpRecordsBeyondCount:
+      return "dump-records-beyond-count";
     case ProblemKind::kLapCountTooLarge:
       return "lap-count-too-large";
     case ProblemKind::kSampleCountTooLarge:
@@ -78,6 +80,14 @@ std::string_view problemKindName(ProblemKind kind) {
       return "output-unwritten";
   }
   return "";
+}
+
+void Problem::addValue(std::string name, std::string value) {
+  values.push_back({std::move(name), std::move(value)});
+}
+
+void Problem::addValue(std::string name, long long number) {
+  addValue(std::move(name), std::to_string(number));
 }
 
 Problem runProblem(ProblemKind kind, std::string text) {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trellin {
 
@@ -31,7 +32,9 @@ enum class ProblemKind {
   kDumpUnopened,
   kDumpTooShort,
   kDumpRecordsMissing,
-  kNotADump,  // at least half the records converted hold values no exercise can have
+  kNotADump,  // at least half the records converted hold values no exercise can have, or the
+              // file is named for what it is (a picture, a document, config.ini...)
+  kDumpRecordsBeyondCount,  // whole records after the counted ones look like exercises
   kLapCountTooLarge,
   kSampleCountTooLarge,
   kExerciseFileUnwritten,
@@ -50,6 +53,14 @@ enum class ProblemKind {
   kOutputUnwritten,
 };
 
+// One value a problem's text speaks of, by a name fixed once given, so that a
+// front end can word the problem its own way without reading the text.
+// Numbers are in decimal.
+struct ProblemValue {
+  std::string name;
+  std::string value;
+};
+
 struct Problem {
   ProblemSubject subject = ProblemSubject::kRun;
   ProblemKind kind{};
@@ -61,6 +72,13 @@ struct Problem {
   int line = 0;          // the line of the file it concerns; 0: none
   // The whole message after the program's name, as the line shows it.
   std::string text;
+  // The values the text speaks of that a front end may need ("counted",
+  // "fileKind"...), for the kinds that give them; see where each is reported.
+  std::vector<ProblemValue> values;
+
+  // Adds the value `name` (a number in decimal).
+  void addValue(std::string name, std::string value);
+  void addValue(std::string name, long long number);
 };
 
 // A problem about the run itself.

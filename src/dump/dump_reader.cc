@@ -129,6 +129,22 @@ int DumpReader::recordCount() {
   return count;
 }
 
+void DumpReader::readOn(std::int64_t bytes) {
+  if (!exhausted_ && recordStream_ && bytes > 0) bytesLeft_ += bytes;
+}
+
+std::string_view DumpReader::firstBytes() {
+  if (!anyRead_ && recordStream_) {
+    anyRead_ = true;
+    exhausted_ = true;
+    firstBytes_.resize(kFirstBytes);
+    recordStream_->read(firstBytes_.data(), static_cast<std::streamsize>(kFirstBytes));
+    firstBytes_.resize(
+        static_cast<std::size_t>(std::max<std::streamsize>(0, recordStream_->gcount())));
+  }
+  return firstBytes_;
+}
+
 // Handed over by value, so that the cursor's own place never has to be
 // in memory for this call to see it.
 DumpReader::Block DumpReader::nextBlock(const char* next) {
@@ -150,6 +166,11 @@ bool DumpReader::refill() {
       std::min<std::int64_t>(bytesLeft_, static_cast<std::int64_t>(kBlockSize)));
   recordStream_->read(buffer_.get(), wanted);
   const std::streamsize got = recordStream_->gcount();
+  if (!anyRead_) {
+    anyRead_ = true;
+    firstBytes_.assign(buffer_.get(), static_cast<std::size_t>(std::clamp<std::streamsize>(
+                                          got, 0, static_cast<std::streamsize>(kFirstBytes))));
+  }
   if (got <= 0) {
     exhausted_ = true;
     return false;

@@ -1,6 +1,6 @@
 // Reads a dump file: the record count byte near its end, then the bytes of
 // the exercise records from its start, in one forward pass through a block
-// buffer. Absorbs every stream failure, so that callers see plain values and
+// buffer, as far as the count covers or, asked to read on, a little further. Absorbs every stream failure, so that callers see plain values and
 // a few flags.
 #ifndef TRELLIN_DUMP_DUMP_READER_H_
 #define TRELLIN_DUMP_DUMP_READER_H_
@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/file_system.h"
 #include "base/result.h"
@@ -63,8 +64,24 @@ class DumpReader {
   // byte 4 bytes before the end of the file (0..255), or 0 when there is no
   // such byte (not opened, shorter than 4 bytes, size unknown). Closes the
   // count handle. From then on the record handle yields at most
-  // count * 666 bytes, so bytes the count does not cover are never read.
+  // count * 666 bytes, so bytes the count does not cover are never read
+  // unless readOn allows them.
   int recordCount();
+
+  // Lets the record handle yield up to `bytes` more bytes past those it was
+  // allowed so far: a deliberate reading on past the counted records, for
+  // what the run only tells the person. No effect once exhausted().
+  void readOn(std::int64_t bytes);
+
+  // The most firstBytes holds.
+  static constexpr std::size_t kFirstBytes = 4096;
+
+  // The file's first bytes, at most kFirstBytes of them: as many as the
+  // record handle's first read took (fewer when the bytes it was allowed
+  // were fewer), or, when it has taken none yet, read now through it (the
+  // reader is exhausted from then on). Call once the reader has given every
+  // byte wanted of it.
+  std::string_view firstBytes();
 
   // The dump's size in bytes as found by recordCount, or -1 when unknown.
   std::int64_t fileSize() const { return fileSize_; }
@@ -124,7 +141,9 @@ class DumpReader {
   std::unique_ptr<char[]> buffer_;  // kBlockSize bytes, allocated by the first refill
   const char* next_ = nullptr;
   const char* end_ = nullptr;
-  std::int64_t bytesLeft_ = 0;  // counted bytes not yet taken into buffer_
+  std::int64_t bytesLeft_ = 0;  // allowed bytes not yet taken into buffer_
+  std::string firstBytes_;      // the first read's first kFirstBytes
+  bool anyRead_ = false;        // the record handle has been read from
   std::optional<FileMode> mode_;
   std::int64_t fileSize_ = -1;
   FileSystem& files_;

@@ -267,6 +267,29 @@ void parseConfiguration(std::string_view text, ConverterConfig& config, ConfigRe
   config.restingHeartRate = *restingHeartRate;
 }
 
+std::optional<std::string> dumpNamedBySettings(std::string_view text) {
+  // The reader itself skips up to 16 characters to a value whether or not
+  // an "=" ends them, so that nearly any text reads as one: a settings file
+  // has its three values after labels.
+  std::string_view rest = text;
+  for (int line = 0; line < 3; ++line) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    if (rest.substr(0, std::min<std::size_t>(end, kMaxSkipLength)).find('=') ==
+        std::string_view::npos) {
+      return std::nullopt;
+    }
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  ConverterConfig config;
+  ConfigReadings readings;
+  parseConfiguration(text, config, readings);
+  if (config.dumpFileName.empty() || !readings.startYear.value ||
+      !readings.restingHeartRate.value) {
+    return std::nullopt;
+  }
+  return config.dumpFileName;
+}
+
 std::vector<ConfigWarning> configurationWarnings(const ConfigReadings& readings) {
   std::vector<ConfigWarning> warnings;
   if (const std::optional<ConfigWarning> warning =

@@ -35,6 +35,12 @@ inline constexpr std::size_t kMaxConfigBytes = 1024 * 1024;
 // character. Never fails.
 void parseConfiguration(std::string_view text, ConverterConfig& config);
 
+// The dump file name `text` gives when it reads as a whole configuration
+// file: each of its first three lines with an "=" where a value is looked
+// for, a name that is not empty and both numbers read; nullopt otherwise.
+// For telling that a file chosen as the dump is such a file.
+std::optional<std::string> dumpNamedBySettings(std::string_view text);
+
 // How one number of config.ini was read, for telling the user about values
 // that are surely mistakes.
 struct NumberReading {

@@ -188,6 +188,24 @@ TEST(ParseConfiguration, RestingHeartRateUsesTheSameNumberRules) {
   for (const ConfigCase& c : cases) expectParsedAs(c);
 }
 
+// A settings file chosen as the dump is told by its three labelled values;
+// the reader's skip alone would take nearly any text for one.
+TEST(ParseConfiguration, ASettingsFileIsToldByItsThreeLabelledValues) {
+  const struct {
+    const char* text;
+    std::optional<std::string> named;
+  } cases[] = {
+      {"DumpFile=d.bin\r\nStartYear=5\r\nRestHR=52\r\n", "d.bin"},
+      {"A=x\nB=1\nC=010", "x"},
+      {"DumpFile=d.bin\r\nStartYear=5\r\n", std::nullopt},
+      {"DumpFile=\nStartYear=5\nRestHR=52\n", std::nullopt},
+      {"DumpFile=d.bin\nStartYear=five\nRestHR=52\n", std::nullopt},
+      {"language: python\npython:\n  - 2.6\n  - 2.7\n", std::nullopt},
+      {"Bits_BE                       0\nBits_Per_Unit                 8\nx=1\n", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dumpNamedBySettings(c.text), c.named) << c.text;
+}
+
 // Runs each test in a fresh empty working directory.
 class ReadConfiguration : public WorkspaceTest {
  protected:

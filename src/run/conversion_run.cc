@@ -5,7 +5,10 @@
 #include "base/platform.h"
 #include "base/safe_file.h"
 #include "base/text_forms.h"
+#include "dump/dump_format.h"
 #include "dump/dump_reader.h"
+#include "dump/dump_rescue.h"
+#include "dump/file_kind.h"
 #include "dump/impossible_values.h"
 #include "dump/record_decoder.h"
 #include "run/config_reader.h"
@@ -130,6 +133,10 @@ void reportBoundedCounts(const DecodeNotes& notes, const RecordInDump& record,
 struct RecordTally {
   int converted = 0;
   int impossible = 0;
+  int lastPossible = 0;  // the number of the last possible record, 0: none
+  // The line for counted records the dump does not hold, held back until
+  // the run knows whether the file is a dump at all.
+  std::optional<Problem> missing;
 };
 
 // Decodes and hands on the counted records, one "-" each. Stops at the
@@ -147,15 +154,19 @@ RecordTally convertRecords(DumpReader& reader, int count, const std::string& fil
     if (!decoded.complete) {
       // A cut dump and a count byte above the records held look alike
       // here, so both are one kind.
-      problems.report(dumpProblem(ProblemKind::kDumpRecordsMissing, fileName,
-                                  " holds only " + std::to_string(number - 1) + " of its " +
-                                      std::to_string(count) + " records; records " +
-                                      std::to_string(number) + " to " + std::to_string(count) +
-                                      " not converted"));
+      tally.missing =
+          dumpProblem(ProblemKind::kDumpRecordsMissing, fileName,
+                      " holds only " + std::to_string(number - 1) + " of its " +
+                          std::to_string(count) + " records; records " + std::to_string(number) +
+                          " to " + std::to_string(count) + " not converted");
       return tally;
     }
     // Judged before the sink, which may change the record it is handed.
-    if (holdsImpossibleValues(record)) ++tally.impossible;
+    if (holdsImpossibleValues(record)) {
+      ++tally.impossible;
+    } else {
+      tally.lastPossible = number;
+    }
     ++tally.converted;
     const std::optional<std::string> exerciseFile = sink.consume(record);
     reportBoundedCounts(decoded.notes, {fileName, number, exerciseFile}, problems);
@@ -170,14 +181,98 @@ RecordTally convertRecords(DumpReader& reader, int count, const std::string& fil
 // records stays below half. Every record is still converted; the verdict
 // only tells the person what they most likely chose, after all else the
 // run said, so that it is the last line they read.
+bool verdictHolds(const RecordTally& tally) {
+  return tally.converted > 0 && 2 * tally.impossible >= tally.converted;
+}
+
 void reportVerdict(const RecordTally& tally, const std::string& fileName,
                    ProblemReporter& problems) {
-  if (tally.converted == 0 || 2 * tally.impossible < tally.converted) return;
+  if (!verdictHolds(tally)) return;
   problems.report(dumpProblem(ProblemKind::kNotADump, fileName,
                               ": " + std::to_string(tally.impossible) + " of " +
                                   std::to_string(tally.converted) +
                                   " records hold values no exercise can have; is it the "
                                   "monitor's dump?"));
+}
+
+// "1 record", "77 records".
+std::string recordsText(int count) {
+  return std::to_string(count) + (count == 1 ? " record" : " records");
+}
+
+// Whole records after the counted ones that look like exercises: a cut
+// moved the count byte into an exercise, or, when the size is still a whole
+// number of records, the monitor kept older exercises its count leaves
+// out. Only said; the count alone decides what is converted.
+void reportRecordsBeyondCount(const RecordTally& tally, const RecordsJudged& after, int count,
+                              std::int64_t fileSize, const std::string& fileName,
+                              ProblemReporter& problems) {
+  if (verdictHolds(tally) || after.possible == 0 || 2 * after.possible < after.judged) return;
+  const bool more = wholeRecordsIn(fileSize) - count > after.judged;
+  const std::string judged = (more ? "first " : "") + std::to_string(after.judged) +
+                             (after.judged == 1 ? " whole record" : " whole records");
+  const bool all = after.possible == after.judged;
+  const bool one = after.possible == 1;
+  std::string text = " counts ";
+  if (count == 0) {
+    text += "no records, but " +
+            (all ? "its " + judged : std::to_string(after.possible) + " of its " + judged);
+    text += one ? " looks like an exercise" : " look like exercises";
+  } else {
+    text += recordsText(count) + ", but " +
+            (all ? "the " + judged : std::to_string(after.possible) + " of the " + judged) +
+            " after them";
+    text += one ? " looks like an exercise too" : " look like exercises too";
+  }
+  const bool likelyCut = (fileSize - kCountOffsetFromEnd) % kRecordSize != 0;
+  if (likelyCut) {
+    text += "; the dump was most likely cut short or damaged: copy it from the monitor again";
+  } else {
+    text += one ? "; it may be an older exercise the monitor kept, which its count leaves out"
+                : "; they may be older exercises the monitor kept, which its count leaves out";
+  }
+  Problem problem = dumpProblem(ProblemKind::kDumpRecordsBeyondCount, fileName, text);
+  problem.addValue("counted", count);
+  problem.addValue("wholeAfter", after.judged);
+  problem.addValue("possibleAfter", after.possible);
+  // What a rescue converts: the whole records up to the last possible one.
+  problem.addValue("seemsToHold", std::max(tally.lastPossible, after.lastPossibleCountable));
+  problem.addValue("likelyCut", likelyCut ? "yes" : "no");
+  problems.report(problem);
+}
+
+// Whether the file is at least not a dump in its records: none whole, or
+// at least half of those converted (of those judged after the count when
+// none was) impossible.
+bool recordsSayNoDump(const RecordTally& tally, const RecordsJudged& after, std::int64_t fileSize) {
+  if (wholeRecordsIn(fileSize) == 0) return true;
+  if (tally.converted > 0) return verdictHolds(tally);
+  return after.judged > 0 && 2 * (after.judged - after.possible) >= after.judged;
+}
+
+// The line naming what the file is instead, when its first bytes show a
+// kind the converter knows; nullopt otherwise.
+std::optional<Problem> namedFileProblem(std::string_view firstBytes, const std::string& fileName) {
+  const FileKind kind = recogniseFileKind(firstBytes);
+  if (kind == FileKind::kUnknown) return std::nullopt;
+  if (kind == FileKind::kText) {
+    if (const std::optional<std::string> named = dumpNamedBySettings(firstBytes)) {
+      Problem problem = dumpProblem(ProblemKind::kNotADump, fileName,
+                                    " is a converter settings file, not a dump; the dump it "
+                                    "names is " +
+                                        quoteName(*named));
+      problem.addValue("fileKind", "settings-file");
+      problem.addValue("fileKindWords", "a converter settings file");
+      problem.addValue("namedDump", *named);
+      return problem;
+    }
+  }
+  Problem problem =
+      dumpProblem(ProblemKind::kNotADump, fileName,
+                  " is " + std::string(fileKindWords(kind)) + ", not a dump of the monitor");
+  problem.addValue("fileKind", std::string(fileKindName(kind)));
+  problem.addValue("fileKindWords", std::string(fileKindWords(kind)));
+  return problem;
 }
 
 }  // namespace
@@ -233,11 +328,25 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, Problem
   const RecordTally tally = convertRecords(reader, count, config.dumpFileName, *sink, out, problems,
                                            settings.consoleSharesTerminalWithErrors);
 
+  // Read on, past what the count covers, for standard error alone.
+  const RecordsJudged after = judgeRecordsAfterCount(reader, count);
+  std::optional<Problem> named;
+  if (openStatus == DumpOpenStatus::kOpened && reader.fileSize() >= kCountOffsetFromEnd &&
+      recordsSayNoDump(tally, after, reader.fileSize())) {
+    named = namedFileProblem(reader.firstBytes(), config.dumpFileName);
+  }
+  // A file named for what it is is not told to be copied again.
+  if (tally.missing && !named) problems.report(*tally.missing);
   if (!out.failure().empty()) {
     problems.report(runProblem(ProblemKind::kStandardOutputUnwritable,
                                "standard output cannot be written (" + out.failure() + ")"));
   }
-  reportVerdict(tally, config.dumpFileName, problems);
+  if (named) {
+    problems.report(*named);
+  } else {
+    reportVerdict(tally, config.dumpFileName, problems);
+    reportRecordsBeyondCount(tally, after, count, reader.fileSize(), config.dumpFileName, problems);
+  }
   return 0;
 }
 

@@ -34,7 +34,18 @@ inline constexpr char kConverterName[] = "trellin-convert";
 // but converts only its whole records. When at least half of the records
 // converted (one or more) hold values no exercise can have
 // (holdsImpossibleValues), the last problem of the run says the file may be
-// no dump; they are converted all the same. Always returns 0.
+// no dump; they are converted all the same. When that holds, or the file
+// has no whole record, and its first bytes show a kind of file it knows
+// (recogniseFileKind, and the converter's own settings), one line naming
+// that kind (kNotADump, with the values fileKind, fileKindWords and, for a
+// settings file, namedDump) takes the place of that line and of the one
+// for counted records it lacks. Otherwise, after the counted records the
+// run reads on through the whole records after them (at most 255) and,
+// when at least half of those, and one at least, look like exercises, ends
+// with a line saying so (kDumpRecordsBeyondCount, with the values
+// counted, wholeAfter, possibleAfter, seemsToHold: what rescueDump would
+// count, and likelyCut: "yes" or "no"); they are not converted. Always
+// returns 0.
 int runConversion(const SinkCreator& sinkCreator, std::ostream& console, std::ostream& errors,
                   const RunSettings& settings = {});
 // The same with config.ini and the dump read through `files` (tests); the

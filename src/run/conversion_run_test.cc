@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "dump/dump_rescue.h"
 #include "dump_builder.h"
 #include "memory_file_system.h"
 #include "output/hrm_writer.h"
@@ -116,7 +117,12 @@ TEST_F(ConversionRunTest, ACountOfZeroEndsWithTheCountLine) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.console, consoleText(0, 0));
   EXPECT_TRUE(result.records.empty());
-  EXPECT_EQ(result.errors, "");
+  // The record after the count is only spoken of.
+  EXPECT_EQ(
+      result.errors,
+      "trellin-convert: dump file \"dump.bin\" counts no records, but its 1 whole record looks "
+      "like an exercise; it may be an older exercise the monitor kept, which its count "
+      "leaves out\r\n");
 }
 
 // Values that are surely mistakes get one line each, and are read exactly
@@ -418,6 +424,200 @@ TEST_F(ConversionRunTest, TheDumpIsOpenedUnderItsNameAsConfigured) {
 // The whole run in memory with the real writer: faults of the inputs that
 // a real directory shows only to root or by chance, and the calls a run
 // makes. A run that converts nothing asks nothing for writing.
+std::vector<RecordBuilder> sampleRecords(int count) {
+  std::vector<RecordBuilder> records;
+  for (int i = 0; i < count; ++i) records.push_back(sampleRecord(i, 2, 10));
+  return records;
+}
+
+// A run with the real writer over `files`, its problems kept as values.
+std::vector<Problem> problemsOfRun(MemoryFileSystem& files) {
+  ProblemList problems;
+  std::ostringstream console;
+  runConversion(
+      [&](const ConverterConfig& config, ProblemReporter& reporter) {
+        return std::make_unique<HrmWriter>(config, reporter, files);
+      },
+      console, problems, files);
+  return problems.problems();
+}
+
+// A cut moves the count byte into an exercise. The whole records after the
+// counted ones are spoken of when at least half of them look like
+// exercises, and only then; what is converted stays the count's.
+TEST(ConversionRunMemoryTest, WholeRecordsBeyondTheCountAreSpokenOfAndNotConverted) {
+  const std::string start = "trellin-convert: dump file \"dump.bin\"";
+  const std::string cut =
+      "; the dump was most likely cut short or damaged: copy it from the monitor again";
+  const std::string older =
+      "; they may be older exercises the monitor kept, which its count leaves out";
+  const std::string six = makeDump(sampleRecords(6));
+  std::string cutToTwo = six.substr(0, 5 * kRecordSize + 300);
+  cutToTwo[cutToTwo.size() - 4] = 2;
+  std::string cutToNine = six.substr(0, 3 * kRecordSize + 100);
+  cutToNine[cutToNine.size() - 4] = 9;
+  std::vector<RecordBuilder> twoOfThreeAfter = sampleRecords(4);
+  twoOfThreeAfter[2].date(0, 0);
+  std::vector<RecordBuilder> oneOfTwoAfter = sampleRecords(4);
+  oneOfTwoAfter[3].date(0, 0);
+  std::vector<RecordBuilder> noneOfTwoAfter = sampleRecords(4);
+  noneOfTwoAfter[2].date(0, 0);
+  noneOfTwoAfter[3].date(0, 0);
+  const struct {
+    const char* label;
+    std::string dump;
+    int converted;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"cut by one byte: a count of 0",
+       six.substr(0, six.size() - 1),
+       0,
+       {start + " counts no records, but its 6 whole records look like exercises" + cut}},
+      {"a count smaller than the records held",
+       cutToTwo,
+       2,
+       {start + " counts 2 records, but the 3 whole records after them look like exercises too" +
+        cut}},
+      {"a count larger: the records missing, nothing after them",
+       cutToNine,
+       3,
+       {start + " holds only 3 of its 9 records; records 4 to 9 not converted"}},
+      {"a whole size: older exercises",
+       makeDump(sampleRecords(4), 2),
+       2,
+       {start + " counts 2 records, but the 2 whole records after them look like exercises too" +
+        older}},
+      {"two of three after possible",
+       makeDump(twoOfThreeAfter, 1),
+       1,
+       {start +
+        " counts 1 record, but 2 of the 3 whole records after them look like exercises too" +
+        older}},
+      {"one of two after possible",
+       makeDump(oneOfTwoAfter, 2),
+       2,
+       {start + " counts 2 records, but 1 of the 2 whole records after them looks like an "
+                "exercise too; it may be an older exercise the monitor kept, which its count "
+                "leaves out"}},
+      {"none of two after possible", makeDump(noneOfTwoAfter, 2), 2, {}},
+      {"the verdict holds: nothing said of those after",
+       makeDump({plausibleRecord().date(0, 0), plausibleRecord(), plausibleRecord()}, 1),
+       1,
+       {start + ": 1 of 1 records hold values no exercise can have; is it the monitor's dump?"}},
+      {"the whole dump", six, 6, {}},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("config.ini", configText("dump.bin", 5));
+    files.addFile("dump.bin", c.dump);
+    const RunResult result = runWithWriter(files);
+    const int countByte = static_cast<unsigned char>(c.dump[c.dump.size() - 4]);
+    EXPECT_EQ(result.console, consoleText(countByte, c.converted)) << c.label;
+    EXPECT_EQ(result.problemLines(), c.problems) << c.label;
+    EXPECT_EQ(static_cast<int>(files.names().size()), 2 + c.converted) << c.label;
+  }
+}
+
+// The problem carries what a front end words its own way.
+TEST(ConversionRunMemoryTest, RecordsBeyondTheCountCarryTheirFigures) {
+  MemoryFileSystem files;
+  files.addFile("config.ini", configText("dump.bin", 5));
+  std::vector<RecordBuilder> records = sampleRecords(5);
+  records[4].date(0, 0);               // not an exercise, so not rescued
+  records[4].set(kRecordSize - 1, 1);  // the count byte once the last byte is cut
+  const std::string dump = makeDump(records);
+  files.addFile("dump.bin", dump.substr(0, dump.size() - 1));
+  const std::vector<Problem> problems = problemsOfRun(files);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].kind, ProblemKind::kDumpRecordsBeyondCount);
+  EXPECT_EQ(problems[0].subject, ProblemSubject::kDump);
+  std::vector<std::string> values;
+  for (const ProblemValue& value : problems[0].values) {
+    values.push_back(value.name + "=" + value.value);
+  }
+  EXPECT_EQ(values, (std::vector<std::string>{"counted=1", "wholeAfter=4", "possibleAfter=3",
+                                              "seemsToHold=4", "likelyCut=yes"}));
+}
+
+// The 1-byte cut of the 255-exercise dump, rescued, gives the whole dump's
+// files byte for byte.
+TEST(ConversionRunMemoryTest, TheRescuedCutDumpGivesTheWholeDumpsFiles) {
+  std::vector<RecordBuilder> records;
+  for (int i = 0; i < 255; ++i) records.push_back(sampleRecord(i, 44, 60));
+  const std::string whole = makeDump(records);
+  const RescuedDump rescued = rescueDump(std::string_view(whole).substr(0, whole.size() - 1));
+  EXPECT_EQ(rescued.records, 255);
+  std::vector<std::string> written[2];
+  const std::string* dumps[2] = {&whole, &rescued.bytes};
+  for (int k = 0; k < 2; ++k) {
+    MemoryFileSystem files;
+    files.addFile("config.ini", configText("dump.bin", 5));
+    files.addFile("dump.bin", *dumps[k]);
+    const RunResult result = runWithWriter(files);
+    EXPECT_EQ(result.errors, "");
+    for (const std::string& name : files.names()) {
+      if (name != "dump.bin") written[k].push_back(name + "\n" + files.contentOf(name));
+    }
+  }
+  EXPECT_EQ(written[0].size(), 256u);  // config.ini and the 255
+  EXPECT_TRUE(written[0] == written[1]);
+}
+
+// A file that is no dump is named for what it is, in place of the lines
+// that would send the person to copy the monitor again; one of no kind
+// known keeps them, and one under 4 bytes is too short as before.
+TEST(ConversionRunMemoryTest, AFileThatIsNoDumpIsNamedForWhatItIs) {
+  const std::string start = "trellin-convert: dump file \"dump.bin\" ";
+  const std::string pdf = "%PDF-1.4\n" + std::string(500, 'x') + "\n%%EOF\n";
+  const struct {
+    const char* label;
+    std::string bytes;
+    std::vector<std::string> problems;
+    std::string fileKind;
+  } cases[] = {
+      {"a PDF document", pdf, {start + "is a PDF document, not a dump of the monitor"}, "pdf"},
+      {"the converter's settings",
+       configText("d.bin"),
+       {start + "is a converter settings file, not a dump; the dump it names is \"d.bin\""},
+       "settings-file"},
+      {"an exercise file",
+       "[Params]\r\nVersion=106\r\nMonitor=1\r\n",
+       {start + "is an exercise file converted earlier, not a dump of the monitor"},
+       "exercise-file"},
+      {"a text file",
+       "Three lines\nof plain text\nhere\n",
+       {start + "is a text file, not a dump of the monitor"},
+       "text"},
+      {"of no kind known",
+       std::string("\x01\x02\x03\x04\x05\x06", 6) + "ab",
+       {start + "holds only 0 of its 5 records; records 1 to 5 not converted"},
+       ""},
+      {"under 4 bytes",
+       "%PD",
+       {start + "is 3 bytes long, too short for a record count; nothing converted"},
+       ""},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("config.ini", configText("dump.bin", 5));
+    files.addFile("dump.bin", c.bytes);
+    std::vector<std::string> lines;
+    std::string fileKind;
+    const std::vector<Problem> problems = problemsOfRun(files);
+    for (const Problem& problem : problems) {
+      lines.push_back(problemLine(kConverterName, problem));
+      for (const ProblemValue& value : problem.values) {
+        if (value.name == "fileKind") fileKind = value.value;
+      }
+    }
+    EXPECT_EQ(lines, c.problems) << c.label;
+    EXPECT_EQ(fileKind, c.fileKind) << c.label;
+    if (!c.fileKind.empty()) {
+      EXPECT_EQ(problems.back().kind, ProblemKind::kNotADump) << c.label;
+    }
+  }
+}
+
 TEST(ConversionRunMemoryTest, InputFaultsAndTheCallsOfARun) {
   const struct {
     const char* label;

@@ -30,6 +30,8 @@ const ui = {
   verdict: $('verdict'), verdictTitle: $('verdict-title'), verdictAdvice: $('verdict-advice'),
   verdictLine: $('verdict-line'), anyway: $('anyway'), anywaySummary: $('anyway-summary'),
   history: $('history'), historyLine: $('history-line'), historyImage: $('history-image'),
+  rescue: $('rescue'), rescueTitle: $('rescue-title'), rescueWords: $('rescue-words'),
+  rescueLine: $('rescue-line'), rescueButton: $('rescue-button'), rescued: $('rescued'),
 };
 
 // The shown result: its exercises, the blob: URLs made for it (revoked
@@ -269,7 +271,8 @@ function markField(input, problem) {
 // the status that says why there is none.
 function focusOutcome() {
   const refused = ui.form.querySelector('[aria-invalid=true]');
-  const outcome = !ui.verdict.hidden ? ui.verdictTitle : ui.result.hidden ? ui.status : ui.resultTitle;
+  const outcome = !ui.verdict.hidden ? ui.verdictTitle : !ui.rescue.hidden ? ui.rescueTitle
+                  : ui.result.hidden ? ui.status : ui.resultTitle;
   (refused || outcome).focus();
 }
 
@@ -406,9 +409,13 @@ function showOutcome(result, seconds) {
   const messagesText = messageCount === 0 ? '' : ', ' + countOf(messageCount, 'message');
   const time = ' (' + seconds.toFixed(1) + ' s).';
   const aboutTheDump = result.problems.some((problem) => problem.subject === 'dump');
+  const offer = rescueOf(result);
   if (verdictOf(result)) {
     setStatus('Not a dump: ' + countOf(count, 'exercise') + ' converted anyway' + messagesText + time,
               true);
+  } else if (offer) {
+    setStatus((count > 0 ? countOf(count, 'exercise') : 'No exercises') + ' converted, yet the dump ' +
+              'seems to hold ' + Number(offer.values.seemsToHold) + ': see below' + time, true);
   } else if (count > 0) {
     setStatus(countOf(count, 'exercise') + messagesText + time, aboutTheDump);
   } else {
@@ -419,16 +426,39 @@ function showOutcome(result, seconds) {
 
 // --- Running the programs' code -------------------------------------------
 
-async function convertDump(file, year, rest) {
-  const bytes = await bytesOf(file);
+// `bytes`: the file's own unless given (a rescued copy of them).
+async function convertDump(file, year, rest, bytes = undefined) {
+  if (bytes === undefined) bytes = await bytesOf(file);
   showProgress('Converting…', 0, 0);
   const converted = await converter.call('convertDump', [file.name, bytes, year % 100, rest],
       (done, count) => showProgress('Converting: exercise ' + done + ' of ' + count, done, count));
   const result = await checkAll(converted.files, converted.problems);
   result.speaksOfConfigFile = converted.speaksOfConfigFile;
   result.dumpFileName = file.name;
+  result.dump = { file, year, rest };
   if (converted.dumpName !== file.name) result.dumpStandIn = converted.dumpName;
   return result;
+}
+
+// Converts the dump of the result on show as rescueDump (page_api.cc) gives
+// it: its whole records up to the last that looks like an exercise.
+async function onRescue() {
+  const { file, year, rest } = shown.dump;
+  setWorking(ui.rescueButton, true);
+  ui.result.setAttribute('aria-busy', 'true');
+  setStatus('Converting the exercises ' + file.name + ' seems to hold…');
+  try {
+    const started = performance.now();
+    const rescued = await converter.call('rescueDump', [await bytesOf(file)]);
+    const result = await convertDump(file, year, rest, rescued.bytes);
+    result.rescued = rescued.records;
+    await showResult(result);
+    showOutcome(result, (performance.now() - started) / 1000);
+  } finally {
+    showProgress(null);
+    ui.result.removeAttribute('aria-busy');
+    setWorking(ui.rescueButton, false);
+  }
 }
 
 async function readExerciseFiles(files) {
@@ -670,6 +700,13 @@ function verdictOf(result) {
   return result.problems.find((problem) => problem.subject === 'dump' && problem.kind === 'not-a-dump');
 }
 
+// The problem that says whole exercises follow those the dump counts, or
+// undefined: the page offers to convert them.
+function rescueOf(result) {
+  return result.problems.find((problem) => problem.subject === 'dump' &&
+                                           problem.kind === 'dump-records-beyond-count');
+}
+
 // --- The exercises, month by month ------------------------------------------
 
 // The month an exercise is listed under: its history's key ("2005-03"), or
@@ -865,13 +902,15 @@ function clearResult() {
 
 function replaceShown(result) {
   for (const url of shown.urls) URL.revokeObjectURL(url);
-  shown = { exercises: result.exercises, urls: [], chartIndex: -1, group: null };
+  shown = { exercises: result.exercises, urls: [], chartIndex: -1, group: null, dump: result.dump };
   // The chart leaves the table before its rows go.
   ui.chart.hidden = true;
   ui.result.append(ui.chart);
   for (const group of [...ui.table.tBodies]) group.remove();
   placeVerdict(result);
-  const listed = result.problems.filter((problem) => problem !== verdictOf(result));
+  placeRescue(result);
+  const listed = result.problems.filter((problem) => problem !== verdictOf(result) &&
+                                                     problem !== rescueOf(result));
   ui.messageList.replaceChildren(problemView(listed));
   ui.messages.hidden = listed.length === 0;
   ui.history.hidden = true;
@@ -890,13 +929,57 @@ function placeVerdict(result) {
     ui.anyway.after(ui.pageNote, ui.messages, ui.result);
     return;
   }
-  ui.verdictTitle.textContent = (result.dumpFileName || verdict.fileName) +
-      ' does not look like a dump of the monitor';
-  ui.verdictAdvice.textContent = kPlainWords['not-a-dump'];
+  const name = result.dumpFileName || verdict.fileName;
+  const values = verdict.values || {};
+  if (values.fileKind === 'exercise-file') {
+    ui.verdictTitle.textContent = name + ': this is an exercise file converted earlier: choose it ' +
+        'among the exercise files';
+  } else if (values.fileKind === 'settings-file') {
+    ui.verdictTitle.textContent = name + ' is the converter\'s settings file, not a dump of the ' +
+        'monitor: choose the dump it names, ' + values.namedDump;
+  } else if (values.fileKind) {
+    ui.verdictTitle.textContent = name + ' is ' + values.fileKindWords + ', not a dump of the monitor';
+  } else {
+    ui.verdictTitle.textContent = name + ' does not look like a dump of the monitor';
+  }
+  ui.verdictAdvice.textContent = values.fileKind
+      ? 'Choose the dump file itself, as it was copied from the monitor.'
+      : kPlainWords['not-a-dump'];
   ui.verdictLine.textContent = verdict.text;
   ui.anywaySummary.textContent = 'Converted anyway (' + result.exercises.length + ')';
   ui.anyway.open = false;
   ui.anyway.append(ui.pageNote, ui.messages, ui.result);
+}
+
+// Whole exercises after those the dump counts: what that most likely
+// means, and one button that converts them all; once converted so, the
+// result says at its top that it was rescued.
+function placeRescue(result) {
+  const offer = result.rescued ? undefined : rescueOf(result);
+  ui.rescue.hidden = !offer;
+  ui.rescued.hidden = !result.rescued;
+  if (result.rescued) {
+    ui.rescued.textContent = 'Rescued: the ' + countOf(result.rescued, 'exercise') + ' that ' +
+        (result.dumpFileName || 'the dump') + ' seems to hold, converted from its whole records ' +
+        'up to the last that looks like an exercise.';
+  }
+  if (!offer) return;
+  const counted = Number(offer.values.counted);
+  const holds = Number(offer.values.seemsToHold);
+  const says = counted === 0 ? 'This dump says it holds no exercises'
+                             : 'This dump says it holds ' + countOf(counted, 'exercise');
+  if (offer.values.likelyCut === 'yes') {
+    ui.rescueTitle.textContent = (result.dumpFileName || offer.fileName) + ' seems cut short';
+    ui.rescueWords.textContent = says + ', yet it seems to hold ' + holds + ': most likely it was ' +
+        'cut short while it was copied. Copy it from the monitor again, or convert what it seems to hold.';
+  } else {
+    ui.rescueTitle.textContent = (result.dumpFileName || offer.fileName) + ' seems to hold more ' +
+        'exercises than it counts';
+    ui.rescueWords.textContent = says + ', yet it seems to hold ' + holds + ': those after them may be ' +
+        'older exercises the monitor kept. Convert what it seems to hold to see them too.';
+  }
+  ui.rescueLine.textContent = offer.text;
+  ui.rescueButton.textContent = 'Convert the ' + countOf(holds, 'exercise') + ' it seems to hold';
 }
 
 // The line and the chart of the whole history above the list, when any
@@ -1058,6 +1141,16 @@ document.addEventListener('dragleave', (event) => {
 document.addEventListener('drop', onDrop);
 ui.form.addEventListener('submit', (event) => {
   onConvert(event).then((ended) => ended && focusOutcome(), (error) => {
+    clearResult();
+    const what = error instanceof ConverterProblem ? error.message : String(error);
+    setStatus(error instanceof InputProblem ? error.message
+              : 'The conversion failed (' + what + '). Reload the page to start again.', true);
+    focusOutcome();
+  });
+});
+ui.rescueButton.addEventListener('click', () => {
+  if (isWorking(ui.rescueButton) || !shown.dump) return;
+  onRescue().then(focusOutcome, (error) => {
     clearResult();
     const what = error instanceof ConverterProblem ? error.message : String(error);
     setStatus(error instanceof InputProblem ? error.message

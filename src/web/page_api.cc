@@ -26,6 +26,7 @@
 
 #include "base/problem_reporter.h"
 #include "base/text_forms.h"
+#include "dump/dump_rescue.h"
 #include "zones/built_in_zones.h"
 #include "exercise/exercise.h"
 #include "exercise/exercise_reader.h"
@@ -105,9 +106,11 @@ val bytesForJs(const std::string& bytes) {
                                           reinterpret_cast<const unsigned char*>(bytes.data())));
 }
 
-// Each problem as {subject, fileName, kind, text}: the names problem.h
-// gives, and the line `program` prints, without its line end. The page
-// places a problem by its subject and file name and shows its text.
+// Each problem as {subject, fileName, kind, text, values}: the names
+// problem.h gives, the line `program` prints, without its line end, and
+// the values the text speaks of by their names ({} for most kinds), all
+// strings. The page places a problem by its subject and file name, shows
+// its text, and words a few kinds its own way from their values.
 val problemsForJs(const std::vector<trellin::Problem>& problems, std::string_view program) {
   val list = val::array();
   for (const trellin::Problem& problem : problems) {
@@ -116,6 +119,9 @@ val problemsForJs(const std::vector<trellin::Problem>& problems, std::string_vie
     item.set("fileName", problem.fileName);
     item.set("kind", std::string(trellin::problemKindName(problem.kind)));
     item.set("text", trellin::problemLine(program, problem));
+    val values = val::object();
+    for (const trellin::ProblemValue& value : problem.values) values.set(value.name, value.value);
+    item.set("values", values);
     list.call<void>("push", item);
   }
   return list;
@@ -228,6 +234,17 @@ val convertDump(const std::string& userName, const std::string& bytes, int start
   result.set("problems", problemsForJs(problems.problems(), trellin::kConverterName));
   result.set("speaksOfConfigFile", speaksOfConfigFile(problems.problems()));
   result.set("dumpName", dumpName);
+  return result;
+}
+
+// The dump `bytes` with its count byte set to the whole records up to the
+// last that looks like an exercise, for convertDump: {bytes, records: how
+// many it now counts, 0 when there is nothing to rescue}.
+val rescueDump(const std::string& bytes) {
+  const trellin::RescuedDump rescued = trellin::rescueDump(bytes);
+  val result = val::object();
+  result.set("bytes", bytesForJs(rescued.bytes));
+  result.set("records", rescued.records);
   return result;
 }
 
@@ -458,6 +475,7 @@ val mediaTypes() {
 
 EMSCRIPTEN_BINDINGS(trellin_page) {
   emscripten::function("convertDump", &convertDump);
+  emscripten::function("rescueDump", &rescueDump);
   emscripten::function("exportExercise", &exportExercise);
   emscripten::function("checkExercise", &checkExercise);
   emscripten::function("summarizeExercise", &summarizeExercise);

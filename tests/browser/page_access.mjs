@@ -1,6 +1,7 @@
 // The page for every person, in Chromium: axe-core's rules for WCAG 2.0,
 // 2.1 and 2.2 levels A and AA at 1280 and 360 px, light and dark, before
-// Convert, after a full dump and after a picture that is not a dump; and
+// Convert, after a full dump, after a picture that is not a dump and after
+// a dump cut by one byte (the rescue it is offered); and
 // what axe does not judge: every target with its label at least 24 x 24 px
 // at 360 px, the focus ring's contrast against every background it stands
 // on (from the computed styles), a refused field marked, described and
@@ -76,6 +77,9 @@ const made = run(program('make_sample_dump'), [fullDump, '255', '44', '60'], scr
 check(made.status === 0, 'make_sample_dump: ' + made.stderr);
 const picture = path.join(scratch, 'picture.png');
 makePicture(picture);
+// The full dump cut by one byte: it counts none of the 255 it holds whole.
+const cutByOne = path.join(scratch, 'cut-by-one.bin');
+fs.writeFileSync(cutByOne, fs.readFileSync(fullDump).subarray(0, -1));
 const noRecords = path.join(scratch, 'no-records.bin');
 fs.writeFileSync(noRecords, Buffer.alloc(5));
 
@@ -91,7 +95,7 @@ async function openPage(browser, width, scheme) {
   });
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(fileUrl);
-  await page.getByRole('button', { name: 'Convert' }).and(page.locator(':enabled')).waitFor();
+  await page.getByRole('button', { name: 'Convert', exact: true }).and(page.locator(':enabled')).waitFor();
   return { context, page, errors };
 }
 
@@ -103,7 +107,7 @@ async function convert(page, files, values = {}) {
   await page.getByLabel('Dump or exercise files').setInputFiles(files || []);
   await page.getByLabel('Year of the first exercise').fill(String(values.year ?? 2005));
   await page.getByLabel('Resting heart rate').fill(String(values.rest ?? 0));
-  await page.getByRole('button', { name: 'Convert' }).click();
+  await page.getByRole('button', { name: 'Convert', exact: true }).click();
   await page.waitForFunction(resultIsReady);
 }
 
@@ -294,6 +298,7 @@ async function axeInEveryView(browser) {
     { name: 'before', wholePage: true, reach: async () => {} },
     { name: 'full-dump', wholePage: false, reach: (page) => convert(page, fullDump, { year: 1999, rest: 61 }) },
     { name: 'picture', wholePage: true, reach: (page) => convert(page, picture) },
+    { name: 'cut-dump', wholePage: true, reach: (page) => convert(page, cutByOne, { year: 1999, rest: 61 }) },
   ];
   for (const scheme of kSchemes) {
     const opened = await openPage(browser, 1280, scheme);
@@ -395,7 +400,8 @@ async function checkFocusAfterConvert(browser) {
   };
   await page.evaluate(watchStatus);
   // A file that is no dump: its verdict, which stands before what was converted anyway.
-  for (const [file, wanted] of [[samplePath, 'result-title'], [picture, 'verdict-title'], [noRecords, 'status']]) {
+  for (const [file, wanted] of [[samplePath, 'result-title'], [picture, 'verdict-title'],
+                                [cutByOne, 'rescue-title'], [noRecords, 'status']]) {
     await convert(page, file);
     const focus = await page.evaluate(describeFocus);
     check(focus.id === wanted, `${path.basename(file)}: focus after Convert on #${focus.id} "${focus.text.slice(0, 40)}", not #${wanted}`);

@@ -269,15 +269,46 @@ export function verdictState() {
 }
 
 // What is wrong with verdictState's `shown` for the file `name`, which the
-// converter gave `verdictLine` for and `count` exercises: one line each.
-export function verdictProblems(shown, name, verdictLine, count) {
+// converter gave `verdictLine` for and `count` exercises, under the heading
+// `title` (a file of a kind the converter names has its kind in it): one
+// line each.
+export function verdictProblems(shown, name, verdictLine, count,
+                                title = `${name} does not look like a dump of the monitor`) {
   const problems = [];
   if (!shown.statusIsProblem) problems.push(`the status "${shown.status}" is not marked as a problem`);
   if (shown.firstUnderStatus !== 'verdict') problems.push(`#${shown.firstUnderStatus} stands first under the status`);
-  if (shown.title !== `${name} does not look like a dump of the monitor`) problems.push(`the verdict says "${shown.title}"`);
+  if (shown.title !== title) problems.push(`the verdict says "${shown.title}", not "${title}"`);
   if (!shown.advice.startsWith('Choose the dump file itself')) problems.push(`its advice is "${shown.advice}"`);
   if (shown.line !== verdictLine) problems.push(`its line is "${shown.line}", not "${verdictLine}"`);
   if (!shown.folded || shown.resultShown) problems.push('what was converted is not folded away');
   if (shown.summary !== `Converted anyway (${count})`) problems.push(`the fold says "${shown.summary}"`);
   return problems;
 }
+
+// A small PDF document, under one record long, whose last four bytes count
+// 69 ("E" of "%%EOF").
+export function smallPdf() {
+  return Buffer.from('%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n' +
+                     '2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\n' +
+                     'trailer << /Root 1 0 R >>\n%%EOF\n', 'latin1');
+}
+
+// Runs in the page: what it offers for a dump whose whole records go on
+// after its count, and what a rescued result says at its top.
+export function rescueState() {
+  return {
+    shown: !document.getElementById('rescue').hidden,
+    title: document.getElementById('rescue-title').textContent,
+    words: document.getElementById('rescue-words').textContent,
+    line: document.getElementById('rescue-line').textContent,
+    button: document.getElementById('rescue-button').textContent,
+    rescued: document.getElementById('rescued').hidden ? '' : document.getElementById('rescued').textContent,
+    rows: document.querySelectorAll('#exercises tr.exercise').length,
+    status: document.getElementById('status').textContent,
+  };
+}
+
+// The words a dump that counts none of its 255 exercises must be offered.
+export const kCutDumpWords = 'This dump says it holds no exercises, yet it seems to hold 255: most ' +
+    'likely it was cut short while it was copied. Copy it from the monitor again, or convert what ' +
+    'it seems to hold.';

@@ -15,7 +15,7 @@ import http from 'node:http';
 import path from 'node:path';
 
 import { launchChromium } from './chromium.mjs';
-import { describeRequests, holdWorkerAnswers, layoutProblems, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, seededBytes, verdictProblems, verdictState } from './page_checks.mjs';
+import { describeRequests, holdWorkerAnswers, kCutDumpWords, layoutProblems, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test.mjs', 'page-test');
@@ -39,7 +39,7 @@ async function openPage(browser, options, pageUrl = fileUrl, initScript = undefi
   page.on('pageerror', (error) => errors.push(String(error)));
   const started = Date.now();
   await page.goto(pageUrl);
-  await page.getByRole('button', { name: 'Convert' }).and(page.locator(':enabled')).waitFor();
+  await page.getByRole('button', { name: 'Convert', exact: true }).and(page.locator(':enabled')).waitFor();
   return { context, page, pageUrl, requests, errors, loadMilliseconds: Date.now() - started };
 }
 
@@ -53,7 +53,7 @@ async function convert(page, files, values) {
   if (values.zone !== undefined) await page.getByLabel('Time zone').selectOption(values.zone);
   if (values.sport !== undefined) await page.getByLabel('Sport').selectOption(values.sport);
   const started = Date.now();
-  await page.getByRole('button', { name: 'Convert' }).click();
+  await page.getByRole('button', { name: 'Convert', exact: true }).click();
   await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
   return Date.now() - started;
 }
@@ -194,7 +194,7 @@ async function progressScreenshots(page, dumpPath) {
     await page.evaluate(() => window.testRelease());
   };
   await shot('page-progress-convert-360.png', 120,
-             () => page.getByRole('button', { name: 'Convert' }).click());
+             () => page.getByRole('button', { name: 'Convert', exact: true }).click());
   await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
   const [download] = await Promise.all([
     page.waitForEvent('download'),
@@ -298,16 +298,20 @@ async function checkHistory(page, label) {
 // A file that is no dump: the verdict first under the status (marked as a
 // problem), with what to do and the converter's line; everything converted
 // anyway folded away under "Converted anyway (N)", there word for word.
-async function checkWrongFile(page, name, bytes) {
+// `title`: the verdict's heading when the converter names the file's kind;
+// `nativeName`: the name the page hands the file over under.
+async function checkWrongFile(page, name, bytes, title = undefined, nativeName = name) {
   const file = path.join(scratch, 'inputs', name);
   fs.mkdirSync(path.dirname(file), { recursive: true });
   fs.writeFileSync(file, bytes);
   await convert(page, file, { year: 2005, rest: 52 });
-  const native = nativeConversion(name, name, bytes, 2005, 52);
+  const native = nativeConversion(name, nativeName, bytes, 2005, 52);
   const verdictLine = native.problems.at(-1);
-  check(verdictLine.endsWith('is it the monitor\'s dump?'), `${name}: the converter's last line is its verdict: ${verdictLine}`);
+  check(verdictLine.endsWith(title ? ', not a dump of the monitor' : 'is it the monitor\'s dump?') ||
+        verdictLine.includes('settings file, not a dump'),
+        `${name}: the converter's last line is its verdict: ${verdictLine}`);
   const shown = await page.evaluate(verdictState);
-  const problems = verdictProblems(shown, name, verdictLine, native.exercises.length);
+  const problems = verdictProblems(shown, name, verdictLine, native.exercises.length, title);
   check(problems.length === 0, `${name}: ${problems.join('; ')}`);
   const placed = placedLines(native);
   sameLines(`${name}: the folded lines`, await shownMessages(page), placed.above.slice(0, -1));
@@ -317,6 +321,34 @@ async function checkWrongFile(page, name, bytes) {
   console.log(`${name}: ${native.exercises.length} exercises, ${native.problems.length} lines; ` +
               `status: ${shown.status}; ${shown.title}. ${shown.advice}`);
   return native;
+}
+
+// The full dump cut by one byte counts no exercise, yet holds all 255
+// whole: the page says so in plain words, and its one button converts
+// them, giving the whole dump's files byte for byte (`full`, as
+// convertAndCompare gave them, with the same form values).
+async function checkRescue(page, dumpPath, full, values) {
+  const bytes = fs.readFileSync(dumpPath);
+  const file = path.join(scratch, 'inputs', 'cut-by-one.bin');
+  fs.writeFileSync(file, bytes.subarray(0, bytes.length - 1));
+  await convert(page, file, values);
+  const native = nativeConversion('cut-by-one', 'cut-by-one.bin', fs.readFileSync(file), values.year, values.rest);
+  const offered = await page.evaluate(rescueState);
+  check(offered.shown && offered.words === kCutDumpWords && offered.line === native.problems.at(-1) &&
+        offered.button === 'Convert the 255 exercises it seems to hold' && offered.rows === 0,
+        `cut by one byte: the rescue is offered: ${JSON.stringify(offered)}`);
+  await screenshot(page, 'page-cut-by-one-byte-360.png', 360);
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.getByRole('button', { name: 'Convert the 255 exercises it seems to hold' }).click();
+  await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy') &&
+                                   document.querySelectorAll('#exercises tr.exercise').length > 0);
+  const rescued = await page.evaluate(rescueState);
+  check(!rescued.shown && rescued.rows === 255 && rescued.rescued.startsWith('Rescued: the 255 exercises'),
+        `cut by one byte, rescued: ${JSON.stringify(rescued)}`);
+  await checkAllFormats(page);
+  const zip = await downloadZip(page, 'cut-by-one-rescued');
+  compareFiles('cut by one byte, rescued: the whole dump\'s files', zip.dir, full.exported.files);
+  console.log(`cut by one byte: ${offered.status} ${offered.words} / rescued: ${rescued.rescued}`);
 }
 
 function checkQuiet(label, opened) {
@@ -349,7 +381,7 @@ try {
   check(groups.join(' / ') === 'For your training software: FIT (recommended), TCX / Also: CSV, SVG',
         `the zip's formats: ${groups.join(' / ')}`);
 
-  await page.getByRole('button', { name: 'Convert' }).click();
+  await page.getByRole('button', { name: 'Convert', exact: true }).click();
   check((await page.locator('#status').textContent()).includes('Choose a dump'),
         'Convert without a file asks for one');
 
@@ -543,8 +575,10 @@ try {
   await page.setViewportSize({ width: 1280, height: 800 });
 
   // Files that are no dump: a picture (every PNG counts 174 records) and
-  // random bytes, both made here from fixed seeds.
-  await checkWrongFile(page, 'picture.png', noisePng(120, 80, 34));
+  // random bytes, both made here from fixed seeds; a PDF document and the
+  // converter's settings file, named for what they are.
+  await checkWrongFile(page, 'picture.png', noisePng(120, 80, 34),
+                       'picture.png is a PNG picture, not a dump of the monitor');
   await screenshot(page, 'page-picture-1280.png', 1280);
   await screenshot(page, 'page-picture-360.png', 360);
   // Unfolded, what was converted anyway is all there.
@@ -553,6 +587,10 @@ try {
   await screenshot(page, 'page-picture-unfolded-360.png', 360);
   await page.setViewportSize({ width: 1280, height: 800 });
   await checkWrongFile(page, 'random.bin', seededBytes(96 * 1024, 2026));
+  await checkWrongFile(page, 'scan.pdf', smallPdf(), 'scan.pdf is a PDF document, not a dump of the monitor');
+  await checkWrongFile(page, 'config.ini', Buffer.from('DumpFile=d.bin\r\nStartYear=5\r\nRestHR=52\r\n'),
+                       'config.ini is the converter\'s settings file, not a dump of the monitor: ' +
+                       'choose the dump it names, d.bin', 'dump.bin');
 
   // Exercise files converted earlier, one of them no exercise file: the
   // export's line for it in its row.
@@ -662,6 +700,7 @@ try {
   console.log(`screenshot: ${path.join(outDir, 'page-full-dump-open-360.png')}`);
   await calcutta.page.setViewportSize({ width: 1280, height: 800 });
   await progressScreenshots(calcutta.page, dump);
+  await checkRescue(calcutta.page, dump, full, { year: 1999, rest: 61, sport: 'biking' });
   checkQuiet('Asia/Calcutta', calcutta);
   await calcutta.context.close();
 

@@ -1,8 +1,9 @@
 // The page's main cases in a second browser, Debian's Firefox ESR, driven
 // through npm puppeteer-core over WebDriver BiDi (it downloads no browser):
 // the bundled sample's zip byte for byte what the programs write (and the
-// same bytes in two browser zones), a cut dump, the 255-exercise dump and
-// exercise files as input, each with the lines the programs print; the
+// same bytes in two browser zones), a cut dump, the 255-exercise dump (and
+// its 1-byte cut, rescued), files that are no dump (their verdict's heading)
+// and exercise files as input, each with the lines the programs print; the
 // layout at 360 px; no request beyond the page, its worker and data: URLs;
 // no console error. page_test.mjs runs these and more in Chromium.
 //
@@ -14,7 +15,7 @@ import path from 'node:path';
 
 import puppeteer from 'puppeteer-core';
 
-import { describeRequests, holdWorkerAnswers, layoutProblems, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, seededBytes, verdictProblems, verdictState } from './page_checks.mjs';
+import { describeRequests, holdWorkerAnswers, kCutDumpWords, layoutProblems, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
 
 const { nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test_firefox.mjs', 'page-test-firefox');
@@ -195,14 +196,23 @@ try {
         `cut.bin: ${cutNative.exercises.length} rows`);
   console.log(`cut.bin: ${cutNative.exercises.length} exercises; the page shows: ${(await shownMessages(page)).join(' / ')}`);
 
-  // Files that are no dump: the verdict leads, the rest folded under it.
-  for (const [name, bytes] of [['picture.png', noisePng(120, 80, 34)], ['random.bin', seededBytes(96 * 1024, 2026)]]) {
+  // Files that are no dump: the verdict leads, the rest folded under it;
+  // its heading names the kind the converter tells (the settings file is
+  // handed over as dump.bin, config.ini being the form's).
+  const wrongFiles = [
+    ['picture.png', noisePng(120, 80, 34), 'picture.png is a PNG picture, not a dump of the monitor'],
+    ['random.bin', seededBytes(96 * 1024, 2026), undefined],
+    ['scan.pdf', smallPdf(), 'scan.pdf is a PDF document, not a dump of the monitor'],
+    ['config.ini', Buffer.from('DumpFile=d.bin\r\nStartYear=5\r\nRestHR=52\r\n'),
+     'config.ini is the converter\'s settings file, not a dump of the monitor: choose the dump it names, d.bin'],
+  ];
+  for (const [name, bytes, title] of wrongFiles) {
     const file = path.join(scratch, 'inputs', name);
     fs.writeFileSync(file, bytes);
     await convert(page, file, { year: 2005, rest: 52 });
-    const native = nativeConversion(name, name, bytes, 2005, 52);
+    const native = nativeConversion(name, name === 'config.ini' ? 'dump.bin' : name, bytes, 2005, 52);
     const problems = verdictProblems(await page.evaluate(verdictState), name, native.problems.at(-1),
-                                     native.exercises.length);
+                                     native.exercises.length, title);
     check(problems.length === 0, `${name}: ${problems.join('; ')}`);
     const above = native.problems.filter((line) => !native.exercises.some((exercise) =>
       line.includes(`(exercise file "${exercise}")`)));
@@ -272,6 +282,29 @@ try {
   await calcutta.page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
   await download(calcutta, () => held('firefox-progress-zip-360.png', 0,
                                       async () => (await button(calcutta.page, 'Download all (.zip)')).click()));
+  // Cut by one byte: no exercise counted, all 255 whole; rescued, the
+  // whole dump's zip byte for byte.
+  const cutByOne = path.join(scratch, 'inputs', 'cut-by-one.bin');
+  const dumpBytes = fs.readFileSync(dump);
+  fs.writeFileSync(cutByOne, dumpBytes.subarray(0, dumpBytes.length - 1));
+  await convert(calcutta.page, cutByOne, { year: 1999, rest: 61, sport: 'biking' });
+  const offered = await calcutta.page.evaluate(rescueState);
+  check(offered.shown && offered.words === kCutDumpWords &&
+        offered.button === 'Convert the 255 exercises it seems to hold' && offered.rows === 0,
+        `cut by one byte: the rescue is offered: ${JSON.stringify(offered)}`);
+  await checkLayout(calcutta.page, 'cut by one byte', 360);
+  await screenshot(calcutta.page, 'firefox-cut-by-one-byte-360.png');
+  await checkLayout(calcutta.page, 'cut by one byte', 1280);
+  await (await button(calcutta.page, 'Convert the 255 exercises it seems to hold')).click();
+  await calcutta.page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy') &&
+                                            document.querySelectorAll('#exercises tr.exercise').length > 0);
+  const rescued = await calcutta.page.evaluate(rescueState);
+  check(!rescued.shown && rescued.rows === 255 && rescued.rescued.startsWith('Rescued: the 255 exercises'),
+        `cut by one byte, rescued: ${JSON.stringify(rescued)}`);
+  await checkAllFormats(calcutta.page);
+  const rescuedZip = await downloadZip(calcutta, 'cut-by-one-rescued');
+  check(rescuedZip.bytes.equals(full.zipBytes), 'cut by one byte, rescued: the whole dump\'s zip byte for byte');
+  console.log(`cut by one byte: ${offered.words} / ${rescued.rescued}`);
   checkQuiet('Asia/Kolkata', calcutta);
   await calcutta.context.close();
   console.log(`Convert to table in Firefox: the sample in ${sample.milliseconds} ms, ` +

@@ -247,6 +247,26 @@ std::string recordCutShort() {
          std::string("\x03\0\0\0", 4);
 }
 
+// Three exercises whose copy lost its last byte: the count byte is now
+// the last, never-read byte of the third record, and the three are whole.
+std::string dumpCutByOneByte() {
+  const std::string whole =
+      trellin::makeDump({trellin::sampleRecord(0, 2, 10), trellin::sampleRecord(1, 3, 12),
+                         trellin::sampleRecord(2, 1, 8)});
+  return whole.substr(0, whole.size() - 1);
+}
+
+// Five exercises cut 300 bytes into the fifth, where the byte that is now
+// the count byte holds 2: two converted, and the two whole ones after them
+// only said.
+std::string cutLeavingASmallerCount() {
+  std::vector<RecordBuilder> five;
+  for (int i = 0; i < 5; ++i) five.push_back(trellin::plausibleRecord().date(7, 1 + 2 * i));
+  constexpr int kCutInto = 300;
+  five[4].set(kCutInto - trellin::kCountOffsetFromEnd, 2);
+  return trellin::makeDump(five).substr(0, 4 * trellin::kRecordSize + kCutInto);
+}
+
 // Runs whose inputs are wrong: the console shows what a run over the stored
 // count (or none) shows, and standard error says what is wrong in one line.
 std::vector<GoldenCase> problemCases() {
@@ -258,6 +278,8 @@ std::vector<GoldenCase> problemCases() {
       {"dump_of_two_bytes", config(5, 52), std::string("\x03\x03", 2)},
       {"count_above_the_records_held", config(9, 52), trellin::makeDump(two, 255)},
       {"record_cut_short", config(9, 52), recordCutShort()},
+      {"dump_cut_by_one_byte", config(9, 52), dumpCutByOneByte()},
+      {"cut_leaving_a_smaller_count", config(9, 52), cutLeavingASmallerCount()},
   };
 }
 
