@@ -59,6 +59,13 @@ void appendDate(std::string& out, std::int64_t days) {
   appendTwoDigit(out, date.day);
 }
 
+void appendMonthKey(std::string& out, std::int64_t index) {
+  const CivilDate first = firstDayOfMonth(index);
+  appendYear(out, first.year);
+  out += '-';
+  appendTwoDigit(out, first.month);
+}
+
 void appendUtcTime(std::string& out, std::int64_t tenths) {
   const std::int64_t seconds = floorDiv(tenths, 10);
   const std::int64_t days = floorDiv(seconds, kSecondsPerDay);

@@ -230,7 +230,33 @@ std::string unknownOptionError(const std::string& text) {
 
 std::span<const CommandLineOption> commandLineOptions() { return kOptions; }
 
-Command parseCommandLine(int argc, char** argv) {
+std::optional<ExportFormat> formatNamed(std::string_view name) {
+  for (const FormatEntry& entry : kExportFormats) {
+    if (entry.name == name) return entry.format;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+Command parseArguments(int argc, char** argv, bool filesNeeded);
+
+}  // namespace
+
+Command parseCommandLine(int argc, char** argv) { return parseArguments(argc, argv, true); }
+
+Command parseOptions(const std::vector<std::string>& words) {
+  std::vector<std::string> arguments{"trellin-export"};
+  arguments.insert(arguments.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (std::string& word : arguments) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return parseArguments(static_cast<int>(arguments.size()), argv.data(), false);
+}
+
+namespace {
+
+Command parseArguments(int argc, char** argv, bool filesNeeded) {
   const GetoptTables& tables = getoptTables();
   CommandReading reading;
   Command& command = reading.command;
@@ -262,7 +288,10 @@ Command parseCommandLine(int argc, char** argv) {
       command.kind = CommandKind::kVersion;
       return command;
     }
-    if (command.options.files.empty()) command.error = "no FILE given";
+    if (filesNeeded && command.options.files.empty()) command.error = "no FILE given";
+    if (!filesNeeded && !command.options.files.empty()) {
+      command.error = "not an option: " + quoteName(command.options.files.front());
+    }
     if (command.options.utcOffset && command.options.timeZone) {
       command.error = "--utc-offset and --time-zone cannot be given together";
     }
@@ -270,5 +299,7 @@ Command parseCommandLine(int argc, char** argv) {
   if (!command.error.empty()) command.kind = CommandKind::kUsageError;
   return command;
 }
+
+}  // namespace
 
 }  // namespace trellin

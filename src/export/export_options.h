@@ -88,6 +88,16 @@ std::span<const CommandLineOption> commandLineOptions();
 // global state (starting it afresh) and may reorder argv's pointers.
 Command parseCommandLine(int argc, char** argv);
 
+// The options alone (["--sport", "running", "--time-zone", "UTC"]), read
+// as parseCommandLine reads them but with no FILE needed: a front end of
+// its own (the page) gives the export's options in the command line's
+// words, and so means what they mean there. A FILE among them is a usage
+// error.
+Command parseOptions(const std::vector<std::string>& words);
+
+// The format whose --format value is `name`; nullopt for none.
+std::optional<ExportFormat> formatNamed(std::string_view name);
+
 // The short usage for standard error after a usage error, and the whole
 // help for --help; LF line ends.
 extern const char kUsageText[];
