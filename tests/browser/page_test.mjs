@@ -321,6 +321,8 @@ async function checkWrongFile(page, name, bytes) {
   const shown = await page.evaluate(verdictState);
   const problems = verdictProblems(shown, name, verdictLine, native.exercises.length);
   check(problems.length === 0, `${name}: ${problems.join('; ')}`);
+  // The verdict is the not-a-dump problem, its sentence the advice.
+  if (shown.advice && !shown.advice.includes('config.ini')) kindsMet.add('not-a-dump');
   const placed = placedLines(native);
   sameLines(`${name}: the folded lines`, await shownMessages(page), placed.above.slice(0, -1));
   check(await page.locator('#exercises tr.exercise').count() === native.exercises.length,
