@@ -1,5 +1,7 @@
 #include "exercise/utc_time.h"
 
+#include <utility>
+
 #include "base/text_forms.h"
 
 namespace trellin {

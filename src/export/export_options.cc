@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/problem_reporter.h"
@@ -49,6 +50,27 @@ std::string_view formatName(ExportFormat format) {
     if (entry.format == format) return entry.name;
   }
   return {};
+}
+
+std::vector<std::string> utcOffsetChoices() {
+  constexpr std::int64_t kQuarterHour = 15 * 60;
+  std::vector<std::string> offsets;
+  for (std::int64_t seconds = kWestmostOffset; seconds <= kEastmostOffset; seconds += kQuarterHour) {
+    std::string text;
+    appendUtcOffset(text, seconds);
+    offsets.push_back(std::move(text));
+  }
+  return offsets;
+}
+
+std::string_view formatUseName(FormatUse use) {
+  switch (use) {
+    case FormatUse::kTrainingSoftware:
+      return "training software";
+    case FormatUse::kExtra:
+      return "extra";
+  }
+  return "";
 }
 
 struct CommandReading {

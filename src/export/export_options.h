@@ -44,6 +44,15 @@ inline constexpr FormatEntry kExportFormats[] = {
 // The --format value, and output suffix without its dot, of `format`.
 std::string_view formatName(ExportFormat format);
 
+// Every offset a list to choose from offers for --utc-offset, as
+// appendUtcOffset writes it: each quarter hour from kWestmostOffset to
+// kEastmostOffset, since every quarter hour is an offset some zone has
+// used (finer ones can be typed).
+std::vector<std::string> utcOffsetChoices();
+
+// A front end's name of a format's use: "training software", "extra".
+std::string_view formatUseName(FormatUse use);
+
 struct ExportOptions {
   ExportFormat format = ExportFormat::kTcx;
   std::string outputDirectory;  // empty: each output beside its input

@@ -346,8 +346,7 @@ val formats() {
     format.set("name", std::string(entry.name));
     format.set("label", std::string(entry.label));
     format.set("mediaType", std::string(entry.mediaType));
-    format.set("use",
-               entry.use == trellin::FormatUse::kTrainingSoftware ? "training software" : "extra");
+    format.set("use", std::string(trellin::formatUseName(entry.use)));
     format.set("recommended", entry.recommended);
     list.call<void>("push", format);
   }
@@ -368,26 +367,15 @@ val sports() {
   return list;
 }
 
-// Every quarter hour is an offset some zone has used; finer ones are only
-// a --utc-offset away.
-constexpr std::int64_t kFixedOffsetStep = 15 * 60;
-
-// What the zone list offers: {zones: every zone and link name of the
-// built-in data, sorted; offsets: "+HH:MM" for --utc-offset, every quarter
-// hour from the westmost to the eastmost offset it takes}.
+// What the zone list offers: {zones: builtInZoneChoices, offsets:
+// utcOffsetChoices, for --utc-offset}.
 val zoneChoices() {
-  std::vector<std::string_view> names = trellin::builtInZoneNames();
-  for (const std::string_view link : trellin::builtInLinkNames()) names.push_back(link);
-  std::sort(names.begin(), names.end());
   val zones = val::array();
-  for (const std::string_view name : names) zones.call<void>("push", std::string(name));
-  val offsets = val::array();
-  for (std::int64_t seconds = trellin::kWestmostOffset; seconds <= trellin::kEastmostOffset;
-       seconds += kFixedOffsetStep) {
-    std::string text;
-    trellin::appendUtcOffset(text, seconds);
-    offsets.call<void>("push", text);
+  for (const std::string_view name : trellin::builtInZoneChoices()) {
+    zones.call<void>("push", std::string(name));
   }
+  val offsets = val::array();
+  for (const std::string& offset : trellin::utcOffsetChoices()) offsets.call<void>("push", offset);
   val choices = val::object();
   choices.set("zones", zones);
   choices.set("offsets", offsets);
