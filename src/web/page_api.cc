@@ -1,13 +1,16 @@
 // The page's entry points into the programs' code, as JavaScript sees them
-// (embind), and the exercise summary its table shows. The module runs in
+// (embind): each converts JavaScript values to a call of the programs' own
+// code and its result back, and decides nothing itself. The module runs in
 // the page's worker (worker.js), which calls these and posts their results
-// back. Each call runs runConversion or runExport unchanged in a fresh
-// folder of Emscripten's in-memory file system, which the POSIX platform
-// file serves like a disk: the inputs are put there as files, the run
-// writes its files beside them, and every file it leaves is read back. So
-// the page gets the programs' bytes and their problems (as values, through
-// ProblemList), and knows
-// nothing of the formats.
+// back. convertDump runs runConversion unchanged in a fresh folder of
+// Emscripten's in-memory file system, which the POSIX platform file serves
+// like a disk: the dump and config.ini are put there as files, and every
+// file the run leaves is read back. openExercises hands the exercise files
+// to an ExportEngine (src/export), kept here until the next call, which
+// reads each once and checks it for every format; exerciseFile makes a file
+// from that kept value. So the page gets the programs' bytes and their
+// problems (as values, through ProblemList), and knows nothing of the
+// formats.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
