@@ -55,15 +55,15 @@ enum class ExportMode {
   kCheckOnly,  // makes every check, reports every line, renders and writes nothing
 };
 
-// The same with every file read and written through `files` (tests, the
-// page). With ExportMode::kCheckOnly the lines on `err` and the result are
-// those the run would give if every output could be put in place, and
-// nothing is written, nor printed on `out` by --verbose; the page uses it to
-// learn which files it can make before making any.
+// The same with every file read and written through `files` (tests).
+// With ExportMode::kCheckOnly the lines on `err` and the result are those
+// the run would give if every output could be put in place, and nothing is
+// written, nor printed on `out` by --verbose: a mode that learns which
+// files it could make before making any.
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out, std::ostream& err,
               FileSystem& files, ExportMode mode = ExportMode::kWrite);
-// The same with each problem handed to `problems` (the page keeps them as
-// values; a FILE's problems name it as fileName) and only the usage text
+// The same with each problem handed to `problems` (a front end keeps them
+// as values; a FILE's problems name it as fileName) and only the usage text
 // on `usage`; the lines on `err` above are ProblemLines(err, kExportName),
 // LF.
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out,

@@ -426,7 +426,7 @@ async function convertDump(file, year, rest) {
   showProgress('Converting…', 0, 0);
   const converted = await converter.call('convertDump', [file.name, bytes, year % 100, rest],
       (done, count) => showProgress('Converting: exercise ' + done + ' of ' + count, done, count));
-  const result = await checkAll(converted.files, converted.problems);
+  const result = await openAll(converted.files, converted.problems);
   result.speaksOfConfigFile = converted.speaksOfConfigFile;
   result.dumpFileName = file.name;
   if (converted.dumpName !== file.name) result.dumpStandIn = converted.dumpName;
@@ -451,7 +451,7 @@ async function readExerciseFiles(files) {
     showProgress('Reading: exercise file ' + inputs.length + ' of ' + files.length,
                  inputs.length, files.length);
   }
-  return checkAll(inputs, problems);
+  return openAll(inputs, problems);
 }
 
 // What the outputs of an exercise file are named after, as trellin-export
@@ -478,7 +478,7 @@ function isAbout(problem, exerciseName) {
 // by the conversion too, once). `problems` are the module's {subject,
 // fileName, kind, text} and the page's own {text}; those about no exercise
 // file stay the result's, with the history of them all.
-async function checkAll(inputs, problems) {
+async function openAll(inputs, problems) {
   const exportOptions = ['--sport', ui.sport.value, ...zoneArguments()];
   showProgress('Reading the exercise files…', 0, 0);
   const opened = await converter.call('openExercises', [inputs, exportOptions]);
@@ -566,7 +566,9 @@ function cell(row, label, content) {
 // --- Problems in plain words ------------------------------------------------
 
 // The page's own sentence for each kind of problem a person can act on
-// (problem.h's names): what it means and what to do, in the form's words.
+// (problem.h's names; the kinds personCanActOn marks, which the page's test
+// holds to a sentence here): what it means and what to do, in the form's
+// words.
 // The programs' line stays below it; a kind not here is shown in the
 // programs' words alone.
 const kPlainWords = {
