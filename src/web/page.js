@@ -318,7 +318,7 @@ function readChoice(files, problems) {
 // A problem with the user's input, said as it is, with nothing to reload.
 class InputProblem extends Error {}
 
-async function bytesOf(file) {
+async function readBytes(file) {
   try {
     return new Uint8Array(await file.arrayBuffer());
   } catch (error) {
@@ -326,6 +326,22 @@ async function bytesOf(file) {
                            '); a folder cannot be converted, only the files in it.');
   }
 }
+
+// Each chosen file's bytes, read once as soon as it is chosen, so that
+// Convert need not wait for the disk; a file that cannot be read says so
+// when Convert asks for it.
+const readingOf = new WeakMap();
+
+function bytesOf(file) {
+  if (!readingOf.has(file)) readingOf.set(file, readBytes(file));
+  return readingOf.get(file);
+}
+
+ui.files.addEventListener('change', () => {
+  for (const file of ui.files.files) {
+    if (file.size <= kMaxInputBytes) bytesOf(file).catch(() => {});
+  }
+});
 
 // Once the page has been drawn with what it holds now, and what else
 // waited for that drawing has run.
