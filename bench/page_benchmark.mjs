@@ -19,6 +19,7 @@
 //   made, and again with every file made (the zipping alone);
 // - 300 exercise files chosen at once: Convert until the table is complete,
 //   and the longest task meanwhile;
+// - the worker's own figures (workerFigures);
 // - the page's size, and the JavaScript heap (DevTools' Performance
 //   metrics, after a garbage collection) and the module's memory after
 //   each of ten conversions in a row.
@@ -140,6 +141,62 @@ async function moduleBytes(page) {
   return (worker || page).evaluate(() => self.Module.HEAPU8.length);
 }
 
+// The worker's own figures, medians of RUNS passes over the 255-record
+// dump, timed in the worker by calling the module there as the page's
+// calls do: the conversion, the reads with the checks of every format
+// (and the history), every file of the four formats made, and zipSync over
+// the 1,275 files. A page built before the engine (summarizeExercise,
+// checkExercise, exportExercise) is timed through those calls.
+async function workerFigures(browser) {
+  const { context, page } = await openPage(browser);
+  const dumpBytes = [...fs.readFileSync(dump)];
+  const passes = [];
+  for (let i = 0; i < runs; ++i) {
+    passes.push(await page.workers()[0].evaluate((bytes) => {
+      const formats = ['tcx', 'fit', 'csv', 'svg'];
+      const options = ['--sport', 'other', '--time-zone', 'UTC'];
+      const time = (fn) => {
+        const started = performance.now();
+        const value = fn();
+        return [performance.now() - started, value];
+      };
+      const [conversion, converted] = time(() => Module.convertDump('full.bin', new Uint8Array(bytes), 99, 0, () => {}));
+      const files = converted.files;
+      const entries = {};
+      const keep = (file) => {
+        if (file) entries[file.name] = [file.bytes, { level: 6, mtime: new Date(2000, 0, 1) }];
+      };
+      files.forEach(keep);
+      if (Module.openExercises) {
+        const [reads] = time(() => Module.openExercises(files, options));
+        const [making] = time(() => {
+          for (const file of files) for (const format of formats) keep(Module.exerciseFile(file.name, format));
+        });
+        const [zipping] = time(() => fflate.zipSync(entries));
+        return { conversion, 'reads, checks, figures and history (openExercises)': reads,
+                 'every file made (exerciseFile)': making, 'zipSync': zipping };
+      }
+      const [reads] = time(() => files.forEach((file) => Module.summarizeExercise(file.bytes)));
+      const [history] = time(() => Module.summarizeHistory(files.map((file) => file.bytes)));
+      const [checks] = time(() => files.forEach((file) => Module.checkExercise(file.name, file.bytes, formats, options)));
+      const [making] = time(() => {
+        for (const file of files) {
+          for (const format of formats) {
+            keep(Module.exportExercise(file.name, file.bytes, ['--format', format, ...options]).files[0]);
+          }
+        }
+      });
+      const [zipping] = time(() => fflate.zipSync(entries));
+      return { conversion, 'reads (summarizeExercise)': reads, 'history (summarizeHistory)': history,
+               'checks (checkExercise)': checks, 'every file made (exportExercise)': making, 'zipSync': zipping };
+    }, dumpBytes));
+  }
+  await context.close();
+  return Object.keys(passes[0]).map((name) =>
+    `in the worker, 255 records: ${name}: ${ms(median(passes.map((pass) => pass[name])))} ` +
+    `(runs: ${passes.map((pass) => Math.round(pass[name])).join(', ')})`);
+}
+
 const browser = await launchChromium();
 try {
   console.log(`page: ${pagePath}, ${fs.statSync(pagePath).size} bytes; ${runs} runs each`);
@@ -175,6 +232,8 @@ try {
   figures('zip of all four formats: bytes', zips.map((z) => z.first.bytes), (v) => `${v}`);
   figures('zip of all four formats: files still to be made, click to download', zips.map((z) => z.first.milliseconds));
   figures('zip of all four formats: every file made, click to download', zips.map((z) => z.again.milliseconds));
+
+  for (const line of await workerFigures(browser)) console.log(line);
 
   const { context, page, cdp } = await openPage(browser);
   await cdp.send('Performance.enable');

@@ -11,6 +11,8 @@
 // exported lap. Every accepted file, whatever its times, gives a
 // well-formed chart whose coordinates are integers inside its viewBox, and
 // so does a week chart of it alone and of it with a copy some weeks later.
+// The page's engine, given the same bytes, reads the file just as the
+// reader does and makes a file in exactly the formats its checks leave.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +22,11 @@
 #include <string_view>
 
 #include "formats/csv_writer.h"
+#include "exercise/exercise_figures.h"
 #include "exercise/exercise_reader.h"
 #include "export/export_options.h"
+#include "export/export_engine.h"
+#include "export/export_checks.h"
 #include "formats/fit_format.h"
 #include "checks/fit_walk.h"
 #include "formats/fit_writer.h"
@@ -125,10 +130,35 @@ void checkFit(const Exercise& exercise, std::int64_t utcStart) {
 }  // namespace
 }  // namespace trellin
 
+namespace trellin {
+namespace {
+
+void checkEngine(std::string_view bytes, bool readable, std::int64_t offset) {
+  ExportEngine engine({}, ZoneRules::fixed(offset), "1.0.0", secondsNow());
+  engine.add("fuzz.hrm", std::string(bytes));
+  const ExportEngine::Entry* entry = engine.find("fuzz.hrm");
+  TRELLIN_FUZZ_CHECK(entry != nullptr && entry->exercise.has_value() == readable);
+  if (!readable) {
+    TRELLIN_FUZZ_CHECK(entry->formats.empty() && !entry->problems.empty());
+    return;
+  }
+  const ExerciseFigures figures = exerciseFigures(*entry->exercise);
+  TRELLIN_FUZZ_CHECK(figures.date.starts_with(figures.month));
+  for (const FormatEntry& format : kExportFormats) {
+    const bool listed = std::find(entry->formats.begin(), entry->formats.end(), format.format) !=
+                        entry->formats.end();
+    TRELLIN_FUZZ_CHECK(engine.file("fuzz.hrm", format.format).has_value() == listed);
+  }
+}
+
+}  // namespace
+}  // namespace trellin
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace trellin;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const ReadResult result = readExercise(bytes);
+  checkEngine(bytes, result.exercise.has_value(), (static_cast<std::int64_t>(size % 47) - 23) * 3600);
   if (!result.exercise) {
     TRELLIN_FUZZ_CHECK(!result.problem.message.empty());
     TRELLIN_FUZZ_CHECK(result.warnings.empty());

@@ -138,10 +138,18 @@ class PosixWritableFile : public WritableFile {
     return Done{};
   }
   Result<> writeLines(std::string_view text) override {
+#ifdef __EMSCRIPTEN__
+    // The page's file system is its own memory, where no other reader can
+    // see a line before the next: the lines go in one call, as writeAll's,
+    // since each call crosses into JavaScript (some 60,000 calls for a dump
+    // of 255 records, line by line).
+    return writeAll(text);
+#else
     WriteSome writeSome{handle_};
     errno = 0;
     if (!writeLinesWith(writeSome, text)) return writeFailure();
     return Done{};
+#endif
   }
   Result<> close() override {
     if (handle_ < 0) return Done{};

@@ -90,6 +90,43 @@ void Problem::addValue(std::string name, long long number) {
   addValue(std::move(name), std::to_string(number));
 }
 
+bool personCanActOn(ProblemKind kind) {
+  switch (kind) {
+    case ProblemKind::kDumpTooShort:
+    case ProblemKind::kDumpRecordsMissing:
+    case ProblemKind::kNotADump:
+    case ProblemKind::kDumpRecordsBeyondCount:
+    case ProblemKind::kTimesOutsideFit:
+    case ProblemKind::kStartsAfterToday:
+    case ProblemKind::kSamplesWithoutInterval:
+      return true;
+    // What the page's own calls or its form rule out, or what leaves a
+    // person nothing to do but read the line.
+    case ProblemKind::kArgumentsIgnored:
+    case ProblemKind::kStandardOutputUnwritable:
+    case ProblemKind::kConfigUnreadable:
+    case ProblemKind::kConfigTooLong:
+    case ProblemKind::kConfigUtf16:
+    case ProblemKind::kConfigValue:
+    case ProblemKind::kNoDumpNamed:
+    case ProblemKind::kDumpUnopened:
+    case ProblemKind::kLapCountTooLarge:
+    case ProblemKind::kSampleCountTooLarge:
+    case ProblemKind::kExerciseFileUnwritten:
+    case ProblemKind::kUsage:
+    case ProblemKind::kTimeZoneUnknown:
+    case ProblemKind::kOutputFolderUnusable:
+    case ProblemKind::kInputUnreadable:
+    case ProblemKind::kExerciseFileInvalid:
+    case ProblemKind::kExerciseFileNote:
+    case ProblemKind::kTimesOutsideDates:
+    case ProblemKind::kOutputRefused:
+    case ProblemKind::kOutputUnwritten:
+      return false;
+  }
+  return false;
+}
+
 Problem runProblem(ProblemKind kind, std::string text) {
   Problem problem;
   problem.kind = kind;

@@ -93,6 +93,12 @@ Problem fileProblem(ProblemSubject subject, ProblemKind kind, std::string fileNa
 std::string_view problemSubjectName(ProblemSubject subject);
 std::string_view problemKindName(ProblemKind kind);
 
+// Whether a person using the page can meet a problem of `kind` there and
+// act on it (correct the form, copy the dump again, choose another file):
+// the page then says it in words of its own above the program's line, and
+// its tests hold it to that. The rest are shown in the programs' words alone.
+bool personCanActOn(ProblemKind kind);
+
 // The line a program prints for `problem`, without its line end:
 // "PROGRAM: TEXT".
 std::string problemLine(std::string_view program, const Problem& problem);

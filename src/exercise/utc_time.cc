@@ -1,5 +1,7 @@
 #include "exercise/utc_time.h"
 
+#include <utility>
+
 #include "base/text_forms.h"
 
 namespace trellin {
@@ -57,6 +59,13 @@ void appendDate(std::string& out, std::int64_t days) {
   appendTwoDigit(out, date.month);
   out += '-';
   appendTwoDigit(out, date.day);
+}
+
+void appendMonthKey(std::string& out, std::int64_t index) {
+  const CivilDate first = firstDayOfMonth(index);
+  appendYear(out, first.year);
+  out += '-';
+  appendTwoDigit(out, first.month);
 }
 
 void appendUtcTime(std::string& out, std::int64_t tenths) {

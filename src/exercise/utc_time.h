@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trellin {
 
@@ -54,6 +55,10 @@ void appendYear(std::string& out, std::int64_t year);
 // Appends "YYYY-MM-DD" (the year of four digits at least) of the day
 // `days` from 1970-01-01.
 void appendDate(std::string& out, std::int64_t days);
+
+// Appends "YYYY-MM" of the month `index` (a monthIndex), as appendDate
+// writes the month of its first day: the key of a month in a list.
+void appendMonthKey(std::string& out, std::int64_t index);
 
 // Appends "YYYY-MM-DDTHH:MM:SSZ" for a time in tenths of a second from
 // 1970-01-01T00:00:00Z, with ".T" before the Z when the tenths are not 0.

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/problem_reporter.h"
@@ -164,6 +165,27 @@ std::string_view formatName(ExportFormat format) {
     if (entry.format == format) return entry.name;
   }
   return {};
+}
+
+std::vector<std::string> utcOffsetChoices() {
+  constexpr std::int64_t kQuarterHour = 15 * 60;
+  std::vector<std::string> offsets;
+  for (std::int64_t seconds = kWestmostOffset; seconds <= kEastmostOffset; seconds += kQuarterHour) {
+    std::string text;
+    appendUtcOffset(text, seconds);
+    offsets.push_back(std::move(text));
+  }
+  return offsets;
+}
+
+std::string_view formatUseName(FormatUse use) {
+  switch (use) {
+    case FormatUse::kTrainingSoftware:
+      return "training software";
+    case FormatUse::kExtra:
+      return "extra";
+  }
+  return "";
 }
 
 struct CommandReading {
@@ -345,7 +367,33 @@ std::string unknownOptionError(const std::string& text) {
 
 std::span<const CommandLineOption> commandLineOptions() { return kOptions; }
 
-Command parseCommandLine(int argc, char** argv) {
+std::optional<ExportFormat> formatNamed(std::string_view name) {
+  for (const FormatEntry& entry : kExportFormats) {
+    if (entry.name == name) return entry.format;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+Command parseArguments(int argc, char** argv, bool filesNeeded);
+
+}  // namespace
+
+Command parseCommandLine(int argc, char** argv) { return parseArguments(argc, argv, true); }
+
+Command parseOptions(const std::vector<std::string>& words) {
+  std::vector<std::string> arguments{"trellin-export"};
+  arguments.insert(arguments.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (std::string& word : arguments) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return parseArguments(static_cast<int>(arguments.size()), argv.data(), false);
+}
+
+namespace {
+
+Command parseArguments(int argc, char** argv, bool filesNeeded) {
   const GetoptTables& tables = getoptTables();
   CommandReading reading;
   Command& command = reading.command;
@@ -377,7 +425,10 @@ Command parseCommandLine(int argc, char** argv) {
       command.kind = CommandKind::kVersion;
       return command;
     }
-    if (command.options.files.empty()) command.error = "no FILE given";
+    if (filesNeeded && command.options.files.empty()) command.error = "no FILE given";
+    if (!filesNeeded && !command.options.files.empty()) {
+      command.error = "not an option: " + quoteName(command.options.files.front());
+    }
     if (command.options.utcOffset && command.options.timeZone) {
       command.error = "--utc-offset and --time-zone cannot be given together";
     }
@@ -385,5 +436,7 @@ Command parseCommandLine(int argc, char** argv) {
   if (!command.error.empty()) command.kind = CommandKind::kUsageError;
   return command;
 }
+
+}  // namespace
 
 }  // namespace trellin

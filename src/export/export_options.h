@@ -56,6 +56,15 @@ inline constexpr Sport kDefaultSport = Sport::kOther;
 // The --format value, and output suffix without its dot, of `format`.
 std::string_view formatName(ExportFormat format);
 
+// Every offset a list to choose from offers for --utc-offset, as
+// appendUtcOffset writes it: each quarter hour from kWestmostOffset to
+// kEastmostOffset, since every quarter hour is an offset some zone has
+// used (finer ones can be typed).
+std::vector<std::string> utcOffsetChoices();
+
+// A front end's name of a format's use: "training software", "extra".
+std::string_view formatUseName(FormatUse use);
+
 struct ExportOptions {
   ExportFormat format = kDefaultFormat;
   std::string outputDirectory;  // empty: each output beside its input
@@ -99,6 +108,16 @@ std::span<const CommandLineOption> commandLineOptions();
 // repeated option takes its last value. Uses getopt_long's
 // global state (starting it afresh) and may reorder argv's pointers.
 Command parseCommandLine(int argc, char** argv);
+
+// The options alone (["--sport", "running", "--time-zone", "UTC"]), read
+// as parseCommandLine reads them but with no FILE needed: a front end of
+// its own (the page) gives the export's options in the command line's
+// words, and so means what they mean there. A FILE among them is a usage
+// error.
+Command parseOptions(const std::vector<std::string>& words);
+
+// The format whose --format value is `name`; nullopt for none.
+std::optional<ExportFormat> formatNamed(std::string_view name);
 
 // The short usage for standard error after a usage error, and the whole
 // help for --help; LF line ends. Both are put together at compile time,

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exercise/utc_time.h"
 #include "repository_files.h"
 
 namespace trellin {
@@ -273,6 +274,20 @@ TEST(ExportOptionsTest, EveryCountOfTheFormatsIsTheTables) {
       EXPECT_FALSE(mentions(text, count))
           << document << " speaks of " << count << ", not " << kNumbers[formats - 2];
     }
+  }
+}
+
+// A list to choose from: every quarter hour of the range, each reading back
+// as the offset it stands for.
+TEST(ExportOptionsTest, OffersEveryQuarterHourOfTheUtcOffsets) {
+  const std::vector<std::string> offsets = utcOffsetChoices();
+  ASSERT_EQ(offsets.size(), 105u);
+  EXPECT_EQ(offsets.front(), "-12:00");
+  EXPECT_EQ(offsets[1], "-11:45");
+  EXPECT_EQ(offsets.back(), "+14:00");
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    const UtcOffsetReading reading = readUtcOffset(offsets[i]);
+    EXPECT_EQ(reading.seconds, kWestmostOffset + static_cast<std::int64_t>(i) * 900) << offsets[i];
   }
 }
 

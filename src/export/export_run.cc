@@ -1,8 +1,8 @@
 #include "export/export_run.h"
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "base/file_system.h"
@@ -11,6 +11,7 @@
 #include "base/safe_file.h"
 #include "formats/csv_writer.h"
 #include "exercise/exercise_reader.h"
+#include "export/export_checks.h"
 #include "export/export_options.h"
 #include "export/export_plan.h"
 #include "formats/fit_writer.h"
@@ -123,16 +124,9 @@ std::vector<Input> expandDirectories(FileSystem& fileSystem,
 }
 
 // A problem about one FILE of the command line (an exercise file, or a
-// directory standing for them), perhaps about one line of it.
-Problem inputProblem(ProblemKind kind, const std::string& input, std::string text, int line = 0) {
-  return fileProblem(ProblemSubject::kExerciseFile, kind, input, line, std::move(text));
-}
-
-// Seconds from 1970-01-01T00:00:00Z to now, by the system's clock.
-std::int64_t secondsNow() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
+// directory standing for them).
+Problem inputProblem(ProblemKind kind, const std::string& input, std::string text) {
+  return exerciseFileProblem(kind, input, std::move(text));
 }
 
 class Exporter {
@@ -153,6 +147,10 @@ class Exporter {
   // that has one, in the order of `inputs`, whose files are options.files;
   // false when any could not be exported.
   bool exportAll(const std::vector<Input>& inputs);
+  // The bytes of `exercise`, read from `input`, in the options' format
+  // (empty when only checking), or nullopt after reporting why there are
+  // none: every check of checkExport is made here.
+  std::optional<std::string> render(const std::string& input, const Exercise& exercise);
 
  private:
   std::string outputPath(const std::string& input) const {
@@ -164,7 +162,6 @@ class Exporter {
   std::vector<PlanStep> plan() const;
   // Exports one FILE to `output`; false when it could not be exported.
   bool exportFile(const std::string& input, const std::string& output);
-  std::optional<std::string> render(const std::string& input, const Exercise& exercise);
   std::optional<FileIdentity> identify(const std::string& path) const {
     const Result<FileIdentity> identity =
         fileSystem_.identify(fileSystem_.workingDirectory(), path);
@@ -235,36 +232,9 @@ bool Exporter::exportAll(const std::vector<Input>& inputs) {
 // The bytes of the output (empty when only checking), or nullopt after
 // reporting why there is none.
 std::optional<std::string> Exporter::render(const std::string& input, const Exercise& exercise) {
-  const std::string name = quoteName(input);
   const std::int64_t utcStart = zone_.utcFromLocal(exercise.localStart);
-  if (!timesFitDates(exercise, utcStart)) {
-    problems_.report(inputProblem(ProblemKind::kTimesOutsideDates, input,
-                                  name + ": its times fall outside the years 1 to 9999"));
-    return std::nullopt;
-  }
-  if (options_.format == ExportFormat::kFit) {
-    if (const std::optional<std::string> problem = fitTimesProblem(exercise, utcStart)) {
-      problems_.report(inputProblem(ProblemKind::kTimesOutsideFit, input, name + ": " + *problem));
-      return std::nullopt;
-    }
-  }
-  // Days as the monitor's clock counts them, so that a start later today is
-  // not "after today".
-  const std::int64_t today = floorDiv(now_ + zone_.offsetAt(now_), kSecondsPerDay);
-  if (floorDiv(exercise.localStart, kSecondsPerDay) > today) {
-    // No monitor recorded the future: the year its converter was given was
-    // wrong, and every file of that dump is off by the same years.
-    problems_.report(
-        inputProblem(ProblemKind::kStartsAfterToday, input,
-                     name + ": it starts on " + dateText(exercise.localStart) +
-                         ", after today; was the start year in the converter's config.ini right?"));
-  }
-  if (exercise.interval == 0 && !exercise.samples.empty()) {
-    problems_.report(inputProblem(ProblemKind::kSamplesWithoutInterval, input,
-                                  name + ": Interval=0 names no interval, so its " +
-                                      std::to_string(exercise.samples.size()) +
-                                      " samples are left out"));
-  }
+  const ExportFormat format[] = {options_.format};
+  if (checkExport(exercise, input, format, zone_, now_, problems_).empty()) return std::nullopt;
   // Every check above, and none below: the renderers refuse nothing.
   if (mode_ == ExportMode::kCheckOnly) return std::string();
   // No default: a format in the table without its writer here does not build.
@@ -289,20 +259,9 @@ bool Exporter::exportFile(const std::string& input, const std::string& output) {
                                   name + " " + describeFailure(bytes.error())));
     return false;
   }
-  const ReadResult read = readExercise(bytes->bytes);
-  const auto noteProblem = [&](ProblemKind kind, const ReadNote& note) {
-    const std::string where =
-        note.line == 0 ? name + ": " : name + ", line " + std::to_string(note.line) + ": ";
-    return inputProblem(kind, input, where + note.message, note.line);
-  };
-  for (const ReadNote& warning : read.warnings) {
-    problems_.report(noteProblem(ProblemKind::kExerciseFileNote, warning));
-  }
-  if (!read.exercise) {
-    problems_.report(noteProblem(ProblemKind::kExerciseFileInvalid, read.problem));
-    return false;
-  }
-  const std::optional<std::string> text = render(input, *read.exercise);
+  const std::optional<Exercise> exercise = readExerciseFile(input, bytes->bytes, problems_);
+  if (!exercise) return false;
+  const std::optional<std::string> text = render(input, *exercise);
   if (!text) return false;
   if (mode_ == ExportMode::kCheckOnly) return true;
   if (const Result<> written =
@@ -341,51 +300,83 @@ int runExport(int argc, char** argv, std::string_view version, std::ostream& out
   return runExport(argc, argv, version, out, err, problems, files, mode);
 }
 
-int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
-              std::ostream& usage, ProblemReporter& problems, FileSystem& files,
-              ExportMode mode) {
-  Command command = parseCommandLine(argc, argv);
+std::optional<int> answerWithoutExport(const Command& command, std::string_view version,
+                                       std::ostream& out, std::ostream& usage,
+                                       ProblemReporter& problems) {
   if (command.kind == CommandKind::kUsageError) {
     problems.report(runProblem(ProblemKind::kUsage, command.error));
     write(usage, kUsageText);
     return kExitUsage;
   }
+  if (command.kind == CommandKind::kExport) return std::nullopt;
   Output output(out);
-  if (command.kind == CommandKind::kHelp || command.kind == CommandKind::kVersion) {
-    if (command.kind == CommandKind::kHelp) {
-      output.write(kHelpText);
-    } else {
-      output.write("trellin-export " + std::string(version) + "\n");
-      if (const std::string_view zones = carriedZoneDataVersion(); !zones.empty()) {
-        output.write("time-zone data " + std::string(zones) + " (IANA), built in\n");
-      }
+  if (command.kind == CommandKind::kHelp) {
+    output.write(kHelpText);
+  } else {
+    output.write("trellin-export " + std::string(version) + "\n");
+    if (const std::string_view zones = carriedZoneDataVersion(); !zones.empty()) {
+      output.write("time-zone data " + std::string(zones) + " (IANA), built in\n");
     }
-    return output.arrived(problems) ? kExitSuccess : kExitSomeNotExported;
   }
-  const ExportOptions& options = command.options;
-  const ZoneLookup zone = options.utcOffset  ? ZoneLookup{ZoneRules::fixed(*options.utcOffset), {}}
-                          : options.timeZone ? namedZoneRules(*options.timeZone)
-                                             : systemZoneRules();
-  if (!zone.rules) {
-    problems.report(runProblem(ProblemKind::kTimeZoneUnknown, zone.problem));
-    return kExitUsage;
-  }
-  if (!options.outputDirectory.empty() && !files.openDirectory(options.outputDirectory)) {
-    const bool exists = files.identify(files.workingDirectory(), options.outputDirectory).ok();
-    problems.report(runProblem(ProblemKind::kOutputFolderUnusable,
-                               "--output-dir " + quoteName(options.outputDirectory) +
-                                   (exists ? ": is not a directory" : ": no such directory")));
-    write(usage, kUsageText);
-    return kExitUsage;
-  }
+  return output.arrived(problems) ? kExitSuccess : kExitSomeNotExported;
+}
+
+std::optional<ZoneRules> exportZone(const ExportOptions& options, ProblemReporter& problems) {
+  ZoneLookup zone = options.utcOffset  ? ZoneLookup{ZoneRules::fixed(*options.utcOffset), {}}
+                    : options.timeZone ? namedZoneRules(*options.timeZone)
+                                       : systemZoneRules();
+  if (!zone.rules) problems.report(runProblem(ProblemKind::kTimeZoneUnknown, zone.problem));
+  return std::move(zone.rules);
+}
+
+bool outputFolderUsable(const ExportOptions& options, FileSystem& files, std::ostream& usage,
+                        ProblemReporter& problems) {
+  if (options.outputDirectory.empty() || files.openDirectory(options.outputDirectory)) return true;
+  const bool exists = files.identify(files.workingDirectory(), options.outputDirectory).ok();
+  problems.report(runProblem(ProblemKind::kOutputFolderUnusable,
+                             "--output-dir " + quoteName(options.outputDirectory) +
+                                 (exists ? ": is not a directory" : ": no such directory")));
+  write(usage, kUsageText);
+  return false;
+}
+
+int exportFiles(const ExportOptions& options, const ZoneRules& zone, std::string_view version,
+                std::ostream& out, ProblemReporter& problems, FileSystem& files, ExportMode mode) {
   const std::vector<Input> inputs = expandDirectories(files, options.files);
-  command.options.files.clear();
+  // The plan takes the files the directories stand for, not the directories.
+  ExportOptions planned = options;
+  planned.files.clear();
   for (const Input& input : inputs) {
-    if (!input.problem) command.options.files.push_back(input.file);
+    if (!input.problem) planned.files.push_back(input.file);
   }
-  Exporter exporter(options, mode, *zone.rules, version, output, problems, files);
+  Output output(out);
+  Exporter exporter(planned, mode, zone, version, output, problems, files);
   const bool all = exporter.exportAll(inputs);
   return output.arrived(problems) && all ? kExitSuccess : kExitSomeNotExported;
+}
+
+std::optional<std::string> exportBytes(const ExportOptions& options, const ZoneRules& zone,
+                                       std::string_view version, const std::string& input,
+                                       const Exercise& exercise, ProblemReporter& problems) {
+  std::ostringstream unused;  // an Exporter's --verbose lines, which rendering never writes
+  Output output(unused);
+  Exporter exporter(options, ExportMode::kWrite, zone, version, output, problems,
+                    systemFileSystem());
+  return exporter.render(input, exercise);
+}
+
+int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
+              std::ostream& usage, ProblemReporter& problems, FileSystem& files,
+              ExportMode mode) {
+  const Command command = parseCommandLine(argc, argv);
+  if (const std::optional<int> answered =
+          answerWithoutExport(command, version, out, usage, problems)) {
+    return *answered;
+  }
+  const std::optional<ZoneRules> zone = exportZone(command.options, problems);
+  if (!zone) return kExitUsage;
+  if (!outputFolderUsable(command.options, files, usage, problems)) return kExitUsage;
+  return exportFiles(command.options, *zone, version, out, problems, files, mode);
 }
 
 }  // namespace trellin

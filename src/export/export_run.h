@@ -5,12 +5,16 @@
 #ifndef TRELLIN_EXPORT_EXPORT_RUN_H_
 #define TRELLIN_EXPORT_EXPORT_RUN_H_
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "base/file_system.h"
 #include "base/problem_reporter.h"
+#include "exercise/exercise.h"
+#include "export/export_options.h"
+#include "zones/zone_rules.h"
 
 namespace trellin {
 
@@ -51,20 +55,53 @@ enum class ExportMode {
   kCheckOnly,  // makes every check, reports every line, renders and writes nothing
 };
 
-// The same with every file read and written through `files` (tests, the
-// page). With ExportMode::kCheckOnly the lines on `err` and the result are
-// those the run would give if every output could be put in place, and
-// nothing is written, nor printed on `out` by --verbose; the page uses it to
-// learn which files it can make before making any.
+// The same with every file read and written through `files` (tests).
+// With ExportMode::kCheckOnly the lines on `err` and the result are those
+// the run would give if every output could be put in place, and nothing is
+// written, nor printed on `out` by --verbose: a mode that learns which
+// files it could make before making any.
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out, std::ostream& err,
               FileSystem& files, ExportMode mode = ExportMode::kWrite);
-// The same with each problem handed to `problems` (the page keeps them as
-// values; a FILE's problems name it as fileName) and only the usage text
+// The same with each problem handed to `problems` (a front end keeps them
+// as values; a FILE's problems name it as fileName) and only the usage text
 // on `usage`; the lines on `err` above are ProblemLines(err, kExportName),
 // LF.
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
               std::ostream& usage, ProblemReporter& problems, FileSystem& files,
               ExportMode mode = ExportMode::kWrite);
+
+// runExport's jobs, in its order, each for another mode or front end to
+// reuse (the page's engine takes the zone, the checks and the bytes).
+//
+// 1. What a command that exports nothing prints and returns: a usage error
+// (its problem, then the usage on `usage`: kExitUsage), --help or
+// --version (on `out`); nullopt for an export. The command is
+// parseCommandLine's (export_options.h).
+std::optional<int> answerWithoutExport(const Command& command, std::string_view version,
+                                       std::ostream& out, std::ostream& usage,
+                                       ProblemReporter& problems);
+// 2. The zone of the monitor's clock: --utc-offset's, --time-zone's, else
+// the computer's; nullopt after reporting why it cannot be found
+// (kTimeZoneUnknown, for which runExport returns kExitUsage).
+std::optional<ZoneRules> exportZone(const ExportOptions& options, ProblemReporter& problems);
+// 3. Whether --output-dir, when given, is a directory; false after
+// reporting why not and writing the usage on `usage` (kExitUsage).
+bool outputFolderUsable(const ExportOptions& options, FileSystem& files, std::ostream& usage,
+                        ProblemReporter& problems);
+// 4. Exports every FILE of `options` as runExport does (directories
+// expanded, the plan, each file read, checked, rendered and written):
+// kExitSuccess or kExitSomeNotExported.
+int exportFiles(const ExportOptions& options, const ZoneRules& zone, std::string_view version,
+                std::ostream& out, ProblemReporter& problems, FileSystem& files,
+                ExportMode mode = ExportMode::kWrite);
+
+// The bytes trellin-export writes for `exercise`, read from the file
+// `input`, in options.format with options.sport and `zone`, through the
+// same checks (checkExport, reported to `problems`) and the same renderer;
+// nullopt when the checks refuse it. Nothing is read or written.
+std::optional<std::string> exportBytes(const ExportOptions& options, const ZoneRules& zone,
+                                       std::string_view version, const std::string& input,
+                                       const Exercise& exercise, ProblemReporter& problems);
 
 }  // namespace trellin
 

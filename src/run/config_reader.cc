@@ -10,6 +10,7 @@
 
 #include "base/file_system.h"
 #include "base/platform.h"
+#include "base/text_forms.h"
 #include "base/unicode.h"
 
 namespace trellin {
@@ -370,6 +371,40 @@ bool readConfiguration(ConverterConfig& config, ProblemReporter& problems, FileS
     problems.report(configProblem(ProblemKind::kConfigValue, warning.line, ", " + warning.text));
   }
   return true;
+}
+
+namespace {
+
+bool endsWithHrmOfAnyCase(std::string_view name) {
+  if (name.size() < 4) return false;
+  std::string end(name.substr(name.size() - 4));
+  for (char& c : end) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  return end == ".hrm";
+}
+
+}  // namespace
+
+std::string dumpNameForConfiguration(const std::string& userName) {
+  const bool fits = !userName.empty() && userName.size() <= kMaxDumpFileNameLength &&
+                    userName.find_first_of("\r\n/") == std::string::npos &&
+                    userName != kConfigFileName && userName != "." && userName != ".." &&
+                    !endsWithHrmOfAnyCase(userName);
+  return fits ? userName : kStandInDumpName;
+}
+
+std::string configurationText(const ConverterConfig& config) {
+  std::string text = "DumpFile=" + config.dumpFileName + "\r\nStartYear=";
+  appendDecimal(text, config.startYear);
+  text += "\r\nRestHR=";
+  appendDecimal(text, config.restingHeartRate);
+  text += "\r\n";
+  return text;
+}
+
+bool speaksOfConfigFile(std::span<const Problem> problems) {
+  return std::any_of(problems.begin(), problems.end(), [](const Problem& problem) {
+    return problem.text.find(kConfigFileName) != std::string::npos;
+  });
 }
 
 }  // namespace trellin

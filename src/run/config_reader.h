@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,24 @@ bool readConfiguration(ConverterConfig& config, ProblemReporter& problems);
 Problem configProblem(ProblemKind kind, int line, std::string_view afterName);
 // The same through `files` (tests).
 bool readConfiguration(ConverterConfig& config, ProblemReporter& problems, FileSystem& files);
+
+// For a front end where a form stands for config.ini (the page).
+//
+// The dump's name for config.ini when the user's file is named `userName`:
+// that name, or kStandInDumpName where it cannot stand: empty, over
+// kMaxDumpFileNameLength bytes, with a line break or a '/' in it, or a
+// name the converter reads or writes itself (config.ini, ".", "..", a name
+// ending in .hrm of any case).
+inline constexpr const char* kStandInDumpName = "dump.bin";
+std::string dumpNameForConfiguration(const std::string& userName);
+// The text of a config.ini that gives `config` (a dump name that can stand
+// there; a start year of 0..99 and a resting heart rate of 0..250), CR LF,
+// each number in decimal without a leading zero, so that
+// readConfiguration reads the same values back without a warning.
+std::string configurationText(const ConverterConfig& config);
+// Whether the words of any of `problems` name config.ini: the front end
+// then says what the file is there.
+bool speaksOfConfigFile(std::span<const Problem> problems);
 
 }  // namespace trellin
 

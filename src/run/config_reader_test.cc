@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "run/converter_config.h"
 #include "test_support.h"
@@ -311,6 +312,51 @@ TEST_F(ReadConfiguration, AUtf16FileIsReadAsItStandsAndGetsAHint) {
     EXPECT_NE(lines[0].find("UTF-16"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("plain text"), std::string::npos) << lines[0];
   }
+}
+
+// The page's form as config.ini: a name that cannot stand there gets the
+// stand-in, and the text reads back as the values it was made of.
+TEST(ConfigurationForAForm, NamesTextAndWhatSpeaksOfTheFile) {
+  const struct {
+    std::string userName;
+    std::string inConfig;
+  } names[] = {
+      {"dump.dmp", "dump.dmp"},
+      {std::string(48, 'a'), std::string(48, 'a')},
+      {std::string(49, 'a'), kStandInDumpName},
+      {"", kStandInDumpName},
+      {"a\nb", kStandInDumpName},
+      {"a\rb", kStandInDumpName},
+      {"a/b", kStandInDumpName},
+      {"config.ini", kStandInDumpName},
+      {".", kStandInDumpName},
+      {"..", kStandInDumpName},
+      {"05030101.HRM", kStandInDumpName},
+      {"hrm", "hrm"},
+  };
+  for (const auto& name : names) {
+    EXPECT_EQ(dumpNameForConfiguration(name.userName), name.inConfig) << name.userName;
+  }
+  for (const ConverterConfig& values :
+       {ConverterConfig{"dump.dmp", 5, 52}, ConverterConfig{"x", 0, 0},
+        ConverterConfig{std::string(48, 'n'), 99, 250}}) {
+    const std::string text = configurationText(values);
+    EXPECT_EQ(text, "DumpFile=" + values.dumpFileName + "\r\nStartYear=" +
+                        std::to_string(values.startYear) + "\r\nRestHR=" +
+                        std::to_string(values.restingHeartRate) + "\r\n");
+    ConverterConfig read;
+    ConfigReadings readings;
+    parseConfiguration(text, read, readings);
+    EXPECT_EQ(read.dumpFileName, values.dumpFileName);
+    EXPECT_EQ(read.startYear, values.startYear);
+    EXPECT_EQ(read.restingHeartRate, values.restingHeartRate);
+    EXPECT_TRUE(configurationWarnings(readings).empty()) << text;
+  }
+  const Problem aboutTheFile = configProblem(ProblemKind::kConfigValue, 2, ": line 2: odd");
+  const Problem aboutADump = runProblem(ProblemKind::kDumpUnopened, "\"dump.bin\" cannot be opened");
+  EXPECT_TRUE(speaksOfConfigFile(std::vector<Problem>{aboutADump, aboutTheFile}));
+  EXPECT_FALSE(speaksOfConfigFile(std::vector<Problem>{aboutADump}));
+  EXPECT_FALSE(speaksOfConfigFile({}));
 }
 
 }  // namespace

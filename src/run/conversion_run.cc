@@ -170,7 +170,7 @@ RecordTally convertRecords(DumpReader& reader, int count, const std::string& fil
     ++tally.converted;
     const std::optional<std::string> exerciseFile = sink.consume(record);
     reportBoundedCounts(decoded.notes, {fileName, number, exerciseFile}, problems);
-    console.put("-");
+    console.put(std::string_view(&kRecordMark, 1));
     if (sharedTerminal) problems.startNextOnNewLine();
   }
   return tally;
@@ -321,7 +321,7 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, Problem
                                                  " bytes long, too short for a record count") +
                         "; nothing converted"));
   }
-  std::string countLine = "Number of Files: ";
+  std::string countLine(kCountLineStart);
   appendDecimal(countLine, count);
   out.line(countLine);
 

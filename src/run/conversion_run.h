@@ -4,6 +4,7 @@
 #define TRELLIN_RUN_CONVERSION_RUN_H_
 
 #include <ostream>
+#include <string_view>
 
 #include "base/file_system.h"
 #include "run/record_sink.h"
@@ -23,6 +24,12 @@ struct RunSettings {
 
 // The name that begins each of its problem lines.
 inline constexpr char kConverterName[] = "trellin-convert";
+
+// The console line that gives the dump's record count after it, and the
+// mark the console shows after each record: what a front end that shows
+// the run's progress (the page) follows.
+inline constexpr std::string_view kCountLineStart = "Number of Files: ";
+inline constexpr char kRecordMark = '-';
 
 // Reads config.ini from the working directory, makes the sink with
 // `sinkCreator`, opens the configured dump and hands each of its counted

@@ -1,8 +1,9 @@
 // The page: the form, the table, the chart and the downloads. Every file,
-// summary and message comes from the module (src/web/page_api.cc), which
-// runs the programs' own code in the page's worker (worker.js); nothing
-// here reads or writes the formats. A file is made when it is first asked
-// for (a download, the chart, the zip) and kept.
+// figure and message comes from the module (src/web/page_api.cc), which
+// runs the programs' own code in the page's worker (worker.js) and keeps
+// the opened exercises there; nothing here reads or writes the formats. A
+// file is made when it is first asked for (a download, the chart) and
+// kept; the zip's files are made in the worker.
 
 // A dump is a few hundred kilobytes; far larger files are surely not one
 // and would only fill the page's memory.
@@ -12,6 +13,8 @@ const kZipName = 'exercise-files.zip';
 // responsive while a long table is built, also on a slow phone, where the
 // same time holds fewer rows.
 const kMillisecondsPerPart = 12;
+// About as many rows as the first screen shows: drawn first, on their own.
+const kFirstPartRows = 16;
 // How many messages one place shows before "Show all N messages": enough
 // for a dump with a problem or two, few enough that a wrong file's hundreds
 // do not bury the page.
@@ -43,10 +46,12 @@ let converterReady = false;
 // format names in the order a row and the zip offer them (the files for
 // training software, the recommended one first, then the extras; the chart
 // is the "svg" file), those for training software, and the media type of
-// every download by its format name, "hrm" and "zip".
+// every download by its format name, "hrm" and "zip", and the label of
+// each file's link.
 let formatNames = [];
 let softwareFormats = [];
 let mediaTypes = {};
+let formatLabels = {};
 
 function setStatus(text, isProblem) {
   ui.status.textContent = text;
@@ -201,7 +206,11 @@ function useFormats(formats, otherMediaTypes) {
   formatNames = [...forSoftware, ...others].map((format) => format.name);
   softwareFormats = forSoftware.map((format) => format.name);
   mediaTypes = { ...otherMediaTypes };
-  for (const format of formats) mediaTypes[format.name] = format.mediaType;
+  formatLabels = { hrm: 'HRM' };
+  for (const format of formats) {
+    mediaTypes[format.name] = format.mediaType;
+    formatLabels[format.name] = format.label;
+  }
   ui.zipFormats.append(formatGroup('For your training software', forSoftware),
                        formatGroup('Also', others));
 }
@@ -312,13 +321,35 @@ function readChoice(files, problems) {
 // A problem with the user's input, said as it is, with nothing to reload.
 class InputProblem extends Error {}
 
-async function bytesOf(file) {
+async function readBytes(file) {
   try {
     return new Uint8Array(await file.arrayBuffer());
   } catch (error) {
     throw new InputProblem(file.name + ' cannot be read (' + error.message +
                            '); a folder cannot be converted, only the files in it.');
   }
+}
+
+// Each chosen file's bytes, read once as soon as it is chosen, so that
+// Convert need not wait for the disk; a file that cannot be read says so
+// when Convert asks for it.
+const readingOf = new WeakMap();
+
+function bytesOf(file) {
+  if (!readingOf.has(file)) readingOf.set(file, readBytes(file));
+  return readingOf.get(file);
+}
+
+ui.files.addEventListener('change', () => {
+  for (const file of ui.files.files) {
+    if (file.size <= kMaxInputBytes) bytesOf(file).catch(() => {});
+  }
+});
+
+// Once the page has been drawn with what it holds now, and what else
+// waited for that drawing has run.
+function nextPaint() {
+  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => setTimeout(resolve, 0), 0)));
 }
 
 // Lets the page's thread draw and answer between two parts of a long job.
@@ -328,19 +359,6 @@ function nextTask() {
     channel.port1.onmessage = resolve;
     channel.port2.postMessage(null);
   });
-}
-
-// Calls fn(item, index) for each of `items`, letting the page draw and
-// answer between parts of about kMillisecondsPerPart.
-async function eachInParts(items, fn) {
-  let partStart = performance.now();
-  for (let index = 0; index < items.length; ++index) {
-    fn(items[index], index);
-    if (performance.now() - partStart > kMillisecondsPerPart) {
-      await nextTask();
-      partStart = performance.now();
-    }
-  }
 }
 
 // How far a job is: `text` beside a bar at `done` of `count`, a moving bar
@@ -432,7 +450,7 @@ async function convertDump(file, year, rest, bytes = undefined) {
   showProgress('Converting…', 0, 0);
   const converted = await converter.call('convertDump', [file.name, bytes, year % 100, rest],
       (done, count) => showProgress('Converting: exercise ' + done + ' of ' + count, done, count));
-  const result = await checkAll(converted.files, converted.problems);
+  const result = await openAll(converted.files, converted.problems);
   result.speaksOfConfigFile = converted.speaksOfConfigFile;
   result.dumpFileName = file.name;
   result.dump = { file, year, rest };
@@ -479,7 +497,7 @@ async function readExerciseFiles(files) {
     showProgress('Reading: exercise file ' + inputs.length + ' of ' + files.length,
                  inputs.length, files.length);
   }
-  return checkAll(inputs, problems);
+  return openAll(inputs, problems);
 }
 
 // What the outputs of an exercise file are named after, as trellin-export
@@ -498,77 +516,50 @@ function isAbout(problem, exerciseName) {
   return kRowSubjects.includes(problem.subject) && problem.fileName === exerciseName;
 }
 
-// Every exercise file with the table's summary, in time order, each with
-// the problems of `problems` about it and `checked`: the promise of its
-// check, which fills in `formats` (those it can be written in) and adds the
-// problems their exports have with it (one that several formats had, once).
-// `problems` are the module's {subject, fileName, kind, text} and the page's
-// own {text}; those about no exercise file stay the result's. The checks are
-// asked for all at once and come back in the table's order, so its first
-// rows can be shown before the last are checked; the first exercise's chart
-// is asked for right after its check. `history` is the promise of the
-// module's summarizeHistory of them all, asked for before the checks.
-async function checkAll(inputs, problems) {
+// Every exercise file opened in the worker's engine (page_api.cc's
+// openExercises: each read and checked there once, for every format), in
+// time order, with its row's figures (null for a file that cannot be read),
+// `formats` (those it can be written in) and its problems: those of
+// `problems` about it, then those its exports have with it (a line said
+// by the conversion too, once). `problems` are the module's {subject,
+// fileName, kind, text} and the page's own {text}; those about no exercise
+// file stay the result's, with the history of them all.
+async function openAll(inputs, problems) {
   const exportOptions = ['--sport', ui.sport.value, ...zoneArguments()];
-  const exercises = inputs.map((input) => ({
-    name: input.name, bytes: input.bytes, exportOptions, formats: [],
-    problems: problems.filter((problem) => isAbout(problem, input.name)),
-    files: { hrm: { name: input.name, bytes: input.bytes } }, making: {},
-  }));
-  const aboveTheTable = problems.filter(
-      (problem) => !exercises.some((exercise) => isAbout(problem, exercise.name)));
-  // Each call copies its file into the worker: asked for in parts.
-  const summaries = [];
-  await eachInParts(exercises, (exercise) => {
-    summaries.push(converter.call('summarizeExercise', [exercise.bytes]));
+  showProgress('Reading the exercise files…', 0, 0);
+  const opened = await converter.call('openExercises', [inputs, exportOptions]);
+  const bytesByName = new Map(inputs.map((input) => [input.name, input.bytes]));
+  const exercises = opened.exercises.map((read) => {
+    const own = problems.filter((problem) => isAbout(problem, read.name));
+    const fromExports = read.problems.filter((problem) => !own.some((known) => known.text === problem.text));
+    return {
+      name: read.name, figures: read.figures, formats: read.formats,
+      problems: [...own, ...fromExports], speaksOfConfigFile: read.speaksOfConfigFile,
+      files: { hrm: { name: read.name, bytes: bytesByName.get(read.name) } }, making: {},
+    };
   });
-  const history = converter.call('summarizeHistory', [exercises.map((exercise) => exercise.bytes)]);
-  (await Promise.all(summaries)).forEach((summary, index) => { exercises[index].summary = summary; });
-  // In time order (names sort 2000 before 1999); files that cannot be read
-  // last, by name.
-  const key = (exercise) => exercise.summary.problem === undefined
-      ? '0 ' + exercise.summary.date.padStart(10, '0') + ' ' +
-        exercise.summary.start.padStart(8, '0') + ' ' + exercise.name
-      : '1 ' + exercise.name;
-  exercises.sort((a, b) => (key(a) < key(b) ? -1 : key(a) > key(b) ? 1 : 0));
-  let checkedCount = 0;
-  await eachInParts(exercises, (exercise, index) => {
-    exercise.checked = converter.call('checkExercise',
-                                      [exercise.name, exercise.bytes, formatNames, exportOptions])
-        .then((check) => {
-          exercise.formats = check.formats;
-          for (const problem of check.problems) {
-            if (!exercise.problems.some((known) => known.text === problem.text)) {
-              exercise.problems.push(problem);
-            }
-          }
-          exercise.speaksOfConfigFile = check.speaksOfConfigFile;
-          exercise.checkDone = true;
-          checkedCount += 1;
-          showProgress('Checking: exercise ' + checkedCount + ' of ' + exercises.length,
-                       checkedCount, exercises.length);
-        });
-    if (index === 0) fileOf(exercise, 'svg');
-  });
-  return { exercises, problems: aboveTheTable, history };
+  const aboveTheTable = [...problems.filter(
+      (problem) => !exercises.some((exercise) => isAbout(problem, exercise.name))), ...opened.problems];
+  const first = exercises[0];
+  if (first && first.formats.includes('svg')) fileOf(first, 'svg');
+  return { exercises, problems: aboveTheTable, history: opened.history };
 }
 
 // The exercise's file in `format` ({name, bytes}, or null when the export
-// makes none), made in the worker when first asked for and kept.
+// makes none), made in the worker from its opened exercise when first
+// asked for, and kept.
 function fileOf(exercise, format) {
   if (!exercise.making[format]) {
     exercise.making[format] = exercise.files[format]
         ? Promise.resolve(exercise.files[format])
-        : converter.call('exportExercise', [exercise.name, exercise.bytes,
-                                            ['--format', format, ...exercise.exportOptions]])
-            .then((run) => {
-              exercise.files[format] = run.files[0] || null;
-              return exercise.files[format];
-            }, (error) => {
-              // Not kept: the next ask tries again.
-              delete exercise.making[format];
-              throw error;
-            });
+        : converter.call('exerciseFile', [exercise.name, format]).then((file) => {
+          exercise.files[format] = file;
+          return file;
+        }, (error) => {
+          // Not kept: the next ask tries again.
+          delete exercise.making[format];
+          throw error;
+        });
   }
   return exercise.making[format];
 }
@@ -587,7 +578,7 @@ function urlFor(bytes, type) {
 function downloadLink(exercise, format) {
   const link = document.createElement('a');
   link.href = '#';
-  link.textContent = format.toUpperCase();
+  link.textContent = formatLabels[format];
   link.title = 'Download the ' + link.textContent + ' file of ' + exercise.name;
   const follow = (file) => {
     link.download = file.name;
@@ -621,7 +612,9 @@ function cell(row, label, content) {
 // --- Problems in plain words ------------------------------------------------
 
 // The page's own sentence for each kind of problem a person can act on
-// (problem.h's names): what it means and what to do, in the form's words.
+// (problem.h's names; the kinds personCanActOn marks, which the page's test
+// holds to a sentence here): what it means and what to do, in the form's
+// words.
 // The programs' line stays below it; a kind not here is shown in the
 // programs' words alone.
 const kPlainWords = {
@@ -712,8 +705,7 @@ function rescueOf(result) {
 // The month an exercise is listed under: its history's key ("2005-03"), or
 // "" for a file that cannot be read.
 function monthKeyOf(exercise) {
-  const date = exercise.summary.date;
-  return exercise.summary.problem === undefined ? date.slice(0, date.lastIndexOf('-')) : '';
+  return exercise.figures ? exercise.figures.month : '';
 }
 
 // A row group headed by its month's name and figures (from the module's
@@ -750,13 +742,13 @@ function addRow(exercise, index, history) {
   const key = monthKeyOf(exercise);
   const group = shown.group && shown.group.key === key ? shown.group.element
       : addMonthGroup(key, history,
-                      shown.exercises.filter((other) => other.summary.problem !== undefined).length);
+                      shown.exercises.filter((other) => !other.figures).length);
   const row = group.insertRow();
   row.setAttribute('role', 'row');
   row.className = 'exercise';
   row.dataset.index = String(index);
-  const summary = exercise.summary;
-  const readable = summary.problem === undefined;
+  const figures = exercise.figures;
+  const readable = Boolean(figures);
   const nameCell = document.createElement('th');
   nameCell.scope = 'row';
   nameCell.setAttribute('role', 'rowheader');
@@ -774,13 +766,13 @@ function addRow(exercise, index, history) {
   nameCell.append(button);
   row.append(nameCell);
   const none = '–';
-  cell(row, 'Date', readable ? summary.date : none);
-  cell(row, 'Start', readable ? summary.start : none);
-  cell(row, 'Duration', readable ? summary.duration : none);
-  cell(row, 'Laps', readable ? String(summary.laps) : none);
-  cell(row, 'Samples', readable ? String(summary.samples) : none);
-  cell(row, 'Average HR', readable && summary.averageHeartRate ? String(summary.averageHeartRate) : none);
-  cell(row, 'Highest HR', readable && summary.maxHeartRate ? String(summary.maxHeartRate) : none);
+  cell(row, 'Date', readable ? figures.date : none);
+  cell(row, 'Start', readable ? figures.start : none);
+  cell(row, 'Duration', readable ? figures.duration : none);
+  cell(row, 'Laps', readable ? String(figures.laps) : none);
+  cell(row, 'Samples', readable ? String(figures.samples) : none);
+  cell(row, 'Average HR', readable && figures.averageHeartRate ? String(figures.averageHeartRate) : none);
+  cell(row, 'Highest HR', readable && figures.highestHeartRate ? String(figures.highestHeartRate) : none);
   const links = document.createElement('span');
   links.className = 'links';
   links.append(downloadLink(exercise, 'hrm'));
@@ -988,8 +980,11 @@ function showHistory(history) {
   ui.history.hidden = history.exercises === 0;
   if (history.exercises === 0) return;
   ui.historyLine.textContent = history.line[0].toUpperCase() + history.line.slice(1) + '.';
-  ui.historyImage.src = dataUrl(history.chart, mediaTypes.svg);
   ui.historyImage.alt = history.description;
+}
+
+function showHistoryChart(history) {
+  if (history.exercises > 0) ui.historyImage.src = dataUrl(history.chart, mediaTypes.svg);
 }
 
 // The notes under the messages: what config.ini means on the page, and the
@@ -1013,25 +1008,25 @@ function pageNotes(result) {
   return notes;
 }
 
-// The result's rows, a part at a time as their checks arrive (each part
-// one task of at most about kMillisecondsPerPart), under the history, with
-// the first exercise's chart open; resolves once the table is complete.
+// The result's rows, a part at a time (each part one task of at most
+// about kMillisecondsPerPart), under the history, with the first
+// exercise's chart open; resolves once the table is complete.
 async function showResult(result) {
   replaceShown(result);
   ui.result.hidden = result.exercises.length === 0;
-  const history = result.history ? await result.history : { exercises: 0, months: [] };
-  if (shown.exercises !== result.exercises) return;
+  const history = result.history || { exercises: 0, months: [] };
   showHistory(history);
   let partStart = performance.now();
   for (let index = 0; index < result.exercises.length; ++index) {
-    const exercise = result.exercises[index];
-    if (!exercise.checkDone) {
-      await exercise.checked;
+    addRow(result.exercises[index], index, history);
+    // The first screen's rows are drawn before the rest are built, and
+    // before the pictures, which take longest to draw.
+    if (index + 1 === Math.min(kFirstPartRows, result.exercises.length)) {
+      await nextPaint();
+      showHistoryChart(history);
+      if (result.exercises[0].formats.includes('svg')) openExercise(0, false);
       partStart = performance.now();
-    }
-    addRow(exercise, index, history);
-    if (index === 0 && exercise.formats.includes('svg')) await openExercise(0, false);
-    if (performance.now() - partStart > kMillisecondsPerPart) {
+    } else if (performance.now() - partStart > kMillisecondsPerPart) {
       await nextTask();
       partStart = performance.now();
     }
@@ -1058,9 +1053,9 @@ function offerDownload(name, bytes, type) {
 // parts of its start by the monitor's clock, the same in every browser's
 // zone; a file that cannot be read, zip's first day.
 function zipTime(exercise) {
-  const summary = exercise.summary;
-  if (summary.problem !== undefined) return [1980, 1, 1, 0, 0, 0];
-  return [...summary.date.split('-'), ...summary.start.split(':')].map(Number);
+  const figures = exercise.figures;
+  if (!figures) return [1980, 1, 1, 0, 0, 0];
+  return [...figures.date.split('-'), ...figures.start.split(':')].map(Number);
 }
 
 // The formats the zip holds of `exercise` for the ticked `chosen`: each it
@@ -1077,7 +1072,8 @@ function zipFormatsOf(exercise, chosen) {
 }
 
 // The zip of every exercise file and of its files in the chosen formats,
-// those not made yet made first; both steps show how far they are.
+// made and zipped in the worker (no file crosses to the page and back);
+// both steps show how far they are.
 async function onDownloadAll() {
   const exercises = shown.exercises;
   const chosen = formatNames.filter((format) => {
@@ -1086,27 +1082,16 @@ async function onDownloadAll() {
   });
   setWorking(ui.downloadAll, true);
   try {
-    // A row whose check has not come back has no formats yet: its files
-    // would be left out of the zip without a word.
-    await Promise.all(exercises.map((exercise) => exercise.checked));
     const wanted = [];
     for (const exercise of exercises) {
-      wanted.push({ exercise, format: 'hrm' });
-      for (const format of zipFormatsOf(exercise, chosen)) wanted.push({ exercise, format });
+      const time = zipTime(exercise);
+      wanted.push({ name: exercise.name, format: 'hrm', time });
+      for (const format of zipFormatsOf(exercise, chosen)) wanted.push({ name: exercise.name, format, time });
     }
-    let made = 0;
-    const making = [];
-    // Each ask copies its file into the worker: asked for in parts.
-    await eachInParts(wanted, ({ exercise, format }) => {
-      making.push(fileOf(exercise, format).then((file) => {
-        made += 1;
-        showProgress('Making files: ' + made + ' of ' + wanted.length, made, wanted.length);
-        return file && { name: file.name, bytes: file.bytes, time: zipTime(exercise) };
-      }));
+    const zip = await converter.call('zipExercises', [wanted], (made, count) => {
+      if (made < count) showProgress('Making files: ' + made + ' of ' + count, made, count);
+      else showProgress('Zipping ' + count + ' files…', 0, 0);
     });
-    const files = await Promise.all(making);
-    const zip = await converter.call('zipFiles', [files.filter(Boolean)], (done, count) =>
-      showProgress('Zipping ' + count + ' files…', 0, 0));
     if (shown.exercises === exercises) offerDownload(kZipName, zip, mediaTypes.zip);
   } catch (error) {
     // A stopped worker has said so already; anything else is the page's own fault.

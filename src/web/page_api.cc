@@ -1,13 +1,16 @@
 // The page's entry points into the programs' code, as JavaScript sees them
-// (embind), and the exercise summary its table shows. The module runs in
+// (embind): each converts JavaScript values to a call of the programs' own
+// code and its result back, and decides nothing itself. The module runs in
 // the page's worker (worker.js), which calls these and posts their results
-// back. Each call runs runConversion or runExport unchanged in a fresh
-// folder of Emscripten's in-memory file system, which the POSIX platform
-// file serves like a disk: the inputs are put there as files, the run
-// writes its files beside them, and every file it leaves is read back. So
-// the page gets the programs' bytes and their problems (as values, through
-// ProblemList), and knows
-// nothing of the formats.
+// back. convertDump runs runConversion unchanged in a fresh folder of
+// Emscripten's in-memory file system, which the POSIX platform file serves
+// like a disk: the dump and config.ini are put there as files, and every
+// file the run leaves is read back. openExercises hands the exercise files
+// to an ExportEngine (src/export), kept here until the next call, which
+// reads each once and checks it for every format; exerciseFile makes a file
+// from that kept value. So the page gets the programs' bytes and their
+// problems (as values, through ProblemList), and knows nothing of the
+// formats.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -29,9 +32,11 @@
 #include "dump/dump_rescue.h"
 #include "zones/built_in_zones.h"
 #include "exercise/exercise.h"
-#include "exercise/exercise_reader.h"
+#include "exercise/exercise_figures.h"
 #include "exercise/sport.h"
 #include "exercise/utc_time.h"
+#include "export/export_checks.h"
+#include "export/export_engine.h"
 #include "export/export_options.h"
 #include "export/export_run.h"
 #include "formats/training_summary.h"
@@ -45,12 +50,6 @@ namespace {
 using emscripten::val;
 
 namespace fs = std::filesystem;
-
-// The name config.ini gives the dump when the user's name cannot stand
-// there: too long for its 48 bytes, a line break in it, or a name the
-// converter itself writes or reads.
-constexpr char kFallbackDumpName[] = "dump.bin";
-constexpr std::size_t kMaxDumpNameBytes = 48;
 
 // A fresh, empty folder per call, made the working directory for the run
 // and removed with everything in it afterwards, so that no call sees what
@@ -127,14 +126,6 @@ val problemsForJs(const std::vector<trellin::Problem>& problems, std::string_vie
   return list;
 }
 
-// Whether any of the lines speaks of config.ini, which on the page is the
-// form: the page then says so once.
-bool speaksOfConfigFile(const std::vector<trellin::Problem>& problems) {
-  return std::any_of(problems.begin(), problems.end(), [](const trellin::Problem& problem) {
-    return problem.text.find(trellin::kConfigFileName) != std::string::npos;
-  });
-}
-
 val filesForJs(const std::vector<std::pair<std::string, std::string>>& files) {
   val list = val::array();
   for (const auto& [name, bytes] : files) {
@@ -144,20 +135,6 @@ val filesForJs(const std::vector<std::pair<std::string, std::string>>& files) {
     list.call<void>("push", file);
   }
   return list;
-}
-
-bool endsWithHrm(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-  return name.size() >= 4 && name.compare(name.size() - 4, 4, ".hrm") == 0;
-}
-
-std::string dumpNameFor(const std::string& userName) {
-  const bool fits = !userName.empty() && userName.size() <= kMaxDumpNameBytes &&
-                    userName.find_first_of("\r\n/") == std::string::npos &&
-                    userName != trellin::kConfigFileName && userName != "." &&
-                    userName != ".." && !endsWithHrm(userName);
-  return fits ? userName : kFallbackDumpName;
 }
 
 // The converter's console as the page takes it: its count line gives the
@@ -179,10 +156,8 @@ class ProgressConsole : public std::streambuf {
   }
 
  private:
-  static constexpr std::string_view kCountLine = "Number of Files: ";
-
   void take(char c) {
-    if (c == '-' && recordCount_ >= 0) {
+    if (c == trellin::kRecordMark && recordCount_ >= 0) {
       onMark_(++marks_, recordCount_);
       return;
     }
@@ -190,8 +165,8 @@ class ProgressConsole : public std::streambuf {
       line_ += c;
       return;
     }
-    if (line_.rfind(kCountLine, 0) == 0) {
-      recordCount_ = std::atoi(line_.c_str() + kCountLine.size());
+    if (line_.rfind(trellin::kCountLineStart, 0) == 0) {
+      recordCount_ = std::atoi(line_.c_str() + trellin::kCountLineStart.size());
       onMark_(0, recordCount_);
     }
     line_.clear();
@@ -213,13 +188,9 @@ class ProgressConsole : public std::streambuf {
 val convertDump(const std::string& userName, const std::string& bytes, int startYear,
                 int restingHeartRate, val onProgress) {
   ScratchFolder folder;
-  const std::string dumpName = dumpNameFor(userName);
-  std::string config = "DumpFile=" + dumpName + "\r\nStartYear=";
-  trellin::appendDecimal(config, startYear);
-  config += "\r\nRestHR=";
-  trellin::appendDecimal(config, restingHeartRate);
-  config += "\r\n";
-  folder.put(trellin::kConfigFileName, config);
+  const std::string dumpName = trellin::dumpNameForConfiguration(userName);
+  folder.put(trellin::kConfigFileName,
+             trellin::configurationText({dumpName, startYear, restingHeartRate}));
   folder.put(dumpName, bytes);
   ProgressConsole marks(std::move(onProgress));
   std::ostream console(&marks);
@@ -232,7 +203,7 @@ val convertDump(const std::string& userName, const std::string& bytes, int start
   val result = val::object();
   result.set("files", filesForJs(folder.filesBut({trellin::kConfigFileName, dumpName})));
   result.set("problems", problemsForJs(problems.problems(), trellin::kConverterName));
-  result.set("speaksOfConfigFile", speaksOfConfigFile(problems.problems()));
+  result.set("speaksOfConfigFile", trellin::speaksOfConfigFile(problems.problems()));
   result.set("dumpName", dumpName);
   return result;
 }
@@ -248,143 +219,52 @@ val rescueDump(const std::string& bytes) {
   return result;
 }
 
-struct ExportOutcome {
-  int status = 0;
-  std::vector<std::pair<std::string, std::string>> files;
-  std::vector<trellin::Problem> problems;
-};
-
-// `trellin-export ARGUMENTS... -- NAME` in `folder`, which holds the
-// exercise file `name` and nothing else.
-ExportOutcome runExportIn(const ScratchFolder& folder, const std::string& name,
-                          const std::vector<std::string>& arguments, trellin::ExportMode mode) {
-  std::vector<std::string> words{"trellin-export"};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  words.push_back("--");
-  words.push_back(name);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::ostringstream out;
-  std::ostringstream usage;  // the page's arguments are always right
-  trellin::ProblemList problems;
-  ExportOutcome outcome;
-  outcome.status =
-      trellin::runExport(static_cast<int>(words.size()), argv.data(), TRELLIN_VERSION, out, usage,
-                         problems, trellin::systemFileSystem(), mode);
-  outcome.files = folder.filesBut({name});
-  outcome.problems = problems.problems();
-  return outcome;
+// The exercises of the page's result: kept in the worker from the call
+// that opens them until the next one, so that each file is read once.
+std::optional<trellin::ExportEngine>& engine() {
+  static std::optional<trellin::ExportEngine> kept;
+  return kept;
 }
 
-// Exports the exercise file `bytes` named `name` as
-// `trellin-export ARGUMENTS... NAME` does (the arguments as the command line
-// has them: "--format", "svg", "--time-zone", "Europe/Berlin"). Gives
-// {status, files: [{name, bytes}], problems: [problemsForJs],
-// speaksOfConfigFile}; the file's problems name `name` as fileName.
-val exportExercise(const std::string& name, const std::string& bytes, val arguments) {
-  ScratchFolder folder;
-  folder.put(name, bytes);
-  const ExportOutcome outcome = runExportIn(
-      folder, name, emscripten::vecFromJSArray<std::string>(arguments), trellin::ExportMode::kWrite);
-  val result = val::object();
-  result.set("status", outcome.status);
-  result.set("files", filesForJs(outcome.files));
-  result.set("problems", problemsForJs(outcome.problems, trellin::kExportName));
-  result.set("speaksOfConfigFile", speaksOfConfigFile(outcome.problems));
-  return result;
+// A row's figures as exerciseFigures gives them: {date, month, start,
+// duration, laps, samples, averageHeartRate, highestHeartRate (0: none)}.
+val figuresForJs(const trellin::ExerciseFigures& figures) {
+  val row = val::object();
+  row.set("date", figures.date);
+  row.set("month", figures.month);
+  row.set("start", figures.start);
+  row.set("duration", figures.duration);
+  // Whole numbers far below 2^53: exact as JavaScript numbers.
+  row.set("laps", static_cast<double>(figures.laps));
+  row.set("samples", static_cast<double>(figures.samples));
+  row.set("averageHeartRate", figures.averageHeartRate);
+  row.set("highestHeartRate", figures.highestHeartRate);
+  return row;
 }
 
-// What exporting the exercise file `bytes` named `name` to each of
-// `formats` ("tcx", "fit"...) with `arguments` (as for exportExercise, but
-// no --format) would say, with nothing rendered: {formats: those it can be
-// written in, in the order given, problems: [problemsForJs], each line once,
-// in the order the exports print them, speaksOfConfigFile}.
-val checkExercise(const std::string& name, const std::string& bytes, val formats,
-                  val arguments) {
-  std::vector<std::string> words = emscripten::vecFromJSArray<std::string>(arguments);
-  words.insert(words.begin(), {"--format", ""});
-  val writable = val::array();
-  std::vector<trellin::Problem> problems;
-  // One folder for every format: a check writes nothing into it.
-  ScratchFolder folder;
-  folder.put(name, bytes);
-  for (const std::string& format : emscripten::vecFromJSArray<std::string>(formats)) {
-    words[1] = format;
-    const ExportOutcome outcome = runExportIn(folder, name, words, trellin::ExportMode::kCheckOnly);
-    if (outcome.status == trellin::kExitSuccess) writable.call<void>("push", format);
-    for (const trellin::Problem& problem : outcome.problems) {
-      const bool said = std::any_of(problems.begin(), problems.end(),
-                                    [&](const trellin::Problem& earlier) {
-                                      return earlier.text == problem.text;
-                                    });
-      if (!said) problems.push_back(problem);
-    }
+val formatNamesForJs(const std::vector<trellin::ExportFormat>& formats) {
+  val names = val::array();
+  for (const trellin::ExportFormat format : formats) {
+    names.call<void>("push", std::string(trellin::formatName(format)));
   }
-  val result = val::object();
-  result.set("formats", writable);
-  result.set("problems", problemsForJs(problems, trellin::kExportName));
-  result.set("speaksOfConfigFile", speaksOfConfigFile(problems));
-  return result;
+  return names;
 }
 
-// What the table shows of one exercise file: {date "2005-03-08", start
-// "7:05:00", duration "1:02:30", laps, samples, averageHeartRate and
-// maxHeartRate as readingsOf gives them (0: none)}, or {problem}
-// when the file cannot be read.
-val summarizeExercise(const std::string& bytes) {
-  const trellin::ReadResult read = trellin::readExercise(bytes);
-  val summary = val::object();
-  if (!read.exercise) {
-    summary.set("problem", read.problem.message);
-    return summary;
-  }
-  const trellin::Exercise& exercise = *read.exercise;
-  const std::int64_t day = trellin::floorDiv(exercise.localStart, trellin::kSecondsPerDay);
-  summary.set("date", trellin::dateText(exercise.localStart));
-  std::string start;
-  trellin::appendHoursMinutesSeconds(start, exercise.localStart - day * trellin::kSecondsPerDay);
-  summary.set("start", start);
-  // Whole seconds, rounded up, as the exports and the chart end the recording.
-  std::string duration;
-  trellin::appendHoursMinutesSeconds(duration, trellin::lastElapsedSeconds(exercise));
-  summary.set("duration", duration);
-  // The laps the exported files and the chart hold, the tail lap included
-  // (one over the whole recording for a file without splits).
-  summary.set("laps", static_cast<int>(trellin::lapsForExport(exercise).size()));
-  summary.set("samples", static_cast<int>(exercise.samples.size()));
-  // As the chart's title gives them.
-  const trellin::Readings readings = trellin::readingsOf(exercise);
-  summary.set("averageHeartRate", readings.average);
-  summary.set("maxHeartRate", readings.highest);
-  return summary;
-}
-
-// The whole history of the exercise files `files` ([bytes]) at a glance,
-// those that cannot be read left out: {line: summaryLine, chart: the week
-// chart's SVG file as bytes, description: its text alternative, exercises:
-// how many were read, months: [{key: "2005-03", as the month of summarizeExercise's date,
-// name: "March 2005", exercises, time: "10 h 5 min"}], earliest first}.
-val summarizeHistory(val files) {
-  std::vector<trellin::Exercise> exercises;
-  for (const std::string& bytes : emscripten::vecFromJSArray<std::string>(files)) {
-    trellin::ReadResult read = trellin::readExercise(bytes);
-    if (read.exercise) exercises.push_back(std::move(*read.exercise));
-  }
+// The history of `exercises` at a glance: {line: summaryLine, chart: the
+// week chart's SVG file as bytes, description: its text alternative,
+// exercises: how many, months: [{key: "2005-03", as a row's month, name:
+// "March 2005", exercises, time: "10 h 5 min"}], earliest first}.
+val historyForJs(const std::vector<trellin::Exercise>& exercises) {
   const trellin::TrainingSummary summary = trellin::summarizeTraining(exercises);
   val history = val::object();
   history.set("line", trellin::summaryLine(summary));
   history.set("chart", bytesForJs(trellin::renderWeekChart(exercises)));
   history.set("description", trellin::weekChartDescription(exercises));
-  // A whole number far below 2^53: exact as a JavaScript number.
   history.set("exercises", static_cast<double>(summary.exercises));
   val months = val::array();
   for (const trellin::MonthTotal& total : trellin::monthTotals(exercises)) {
-    const trellin::CivilDate first = trellin::firstDayOfMonth(total.month);
-    // "YYYY-MM-01" less its day.
     std::string key;
-    trellin::appendDate(key, trellin::daysFromCivil(first));
-    key.resize(key.size() - 3);
+    trellin::appendMonthKey(key, total.month);
     std::string name;
     trellin::appendMonthAndYear(name, total.month);
     std::string time;
@@ -398,6 +278,78 @@ val summarizeHistory(val files) {
   }
   history.set("months", months);
   return history;
+}
+
+// Reads each of the exercise files `files` ([{name, bytes}]) once and
+// checks it for every format as trellin-export ARGUMENTS... NAME would
+// (the arguments as the command line has them, no --format: "--sport",
+// "running", "--time-zone", "Europe/Berlin"); they replace those opened
+// before, and exerciseFile makes their files. Gives {exercises: [{name,
+// figures: figuresForJs, or null for a file that cannot be read, formats:
+// the --format values it can be written in, in kExportFormats' order,
+// problems: [problemsForJs], each line once, speaksOfConfigFile}] in time
+// order (those that cannot be read last, by name), history: historyForJs
+// of those read, problems: [problemsForJs] of the arguments, which leave
+// no exercise}.
+val openExercises(val files, val arguments) {
+  engine().reset();
+  val result = val::object();
+  trellin::ProblemList runProblems;
+  const trellin::Command command =
+      trellin::parseOptions(emscripten::vecFromJSArray<std::string>(arguments));
+  std::optional<trellin::ZoneRules> zone;
+  if (command.kind != trellin::CommandKind::kExport) {
+    runProblems.report(trellin::runProblem(trellin::ProblemKind::kUsage, command.error));
+  } else {
+    zone = trellin::exportZone(command.options, runProblems);
+  }
+  result.set("problems", problemsForJs(runProblems.problems(), trellin::kExportName));
+  if (!zone) {
+    result.set("exercises", val::array());
+    result.set("history", historyForJs({}));
+    return result;
+  }
+  trellin::ExportEngine& opened =
+      engine().emplace(command.options, *zone, TRELLIN_VERSION, trellin::secondsNow());
+  const int count = files["length"].as<int>();
+  for (int i = 0; i < count; ++i) {
+    const val file = files[i];
+    opened.add(file["name"].as<std::string>(), file["bytes"].as<std::string>());
+  }
+  val exercises = val::array();
+  for (const trellin::ExportEngine::Entry* entry : opened.inTimeOrder()) {
+    val exercise = val::object();
+    exercise.set("name", entry->name);
+    exercise.set("figures", entry->exercise ? figuresForJs(trellin::exerciseFigures(*entry->exercise))
+                                            : val::null());
+    exercise.set("formats", formatNamesForJs(entry->formats));
+    exercise.set("problems", problemsForJs(entry->problems, trellin::kExportName));
+    exercise.set("speaksOfConfigFile", trellin::speaksOfConfigFile(entry->problems));
+    exercises.call<void>("push", exercise);
+  }
+  result.set("exercises", exercises);
+  result.set("history", historyForJs(opened.exercises()));
+  return result;
+}
+
+// The file `format` ("tcx", "fit"... as --format names it, or "hrm" for the
+// exercise file itself) of the opened exercise file `name`, as
+// trellin-export writes it: {name, bytes}, or null when it makes none.
+val exerciseFile(const std::string& name, const std::string& format) {
+  if (!engine()) return val::null();
+  std::optional<trellin::ExportFile> file;
+  if (format == "hrm") {
+    if (const trellin::ExportEngine::Entry* entry = engine()->find(name)) {
+      file = trellin::ExportFile{entry->name, entry->bytes};
+    }
+  } else if (const std::optional<trellin::ExportFormat> named = trellin::formatNamed(format)) {
+    file = engine()->file(name, *named);
+  }
+  if (!file) return val::null();
+  val made = val::object();
+  made.set("name", file->name);
+  made.set("bytes", bytesForJs(file->bytes));
+  return made;
 }
 
 // The page's lists, each from the table that the programs read too, so that
@@ -414,8 +366,7 @@ val formats() {
     format.set("name", std::string(entry.name));
     format.set("label", std::string(entry.label));
     format.set("mediaType", std::string(entry.mediaType));
-    format.set("use",
-               entry.use == trellin::FormatUse::kTrainingSoftware ? "training software" : "extra");
+    format.set("use", std::string(trellin::formatUseName(entry.use)));
     format.set("recommended", entry.recommended);
     list.call<void>("push", format);
   }
@@ -436,30 +387,35 @@ val sports() {
   return list;
 }
 
-// Every quarter hour is an offset some zone has used; finer ones are only
-// a --utc-offset away.
-constexpr std::int64_t kFixedOffsetStep = 15 * 60;
-
-// What the zone list offers: {zones: every zone and link name of the
-// built-in data, sorted; offsets: "+HH:MM" for --utc-offset, every quarter
-// hour from the westmost to the eastmost offset it takes}.
+// What the zone list offers: {zones: builtInZoneChoices, offsets:
+// utcOffsetChoices, for --utc-offset}.
 val zoneChoices() {
-  std::vector<std::string_view> names = trellin::builtInZoneNames();
-  for (const std::string_view link : trellin::builtInLinkNames()) names.push_back(link);
-  std::sort(names.begin(), names.end());
   val zones = val::array();
-  for (const std::string_view name : names) zones.call<void>("push", std::string(name));
-  val offsets = val::array();
-  for (std::int64_t seconds = trellin::kWestmostOffset; seconds <= trellin::kEastmostOffset;
-       seconds += kFixedOffsetStep) {
-    std::string text;
-    trellin::appendUtcOffset(text, seconds);
-    offsets.call<void>("push", text);
+  for (const std::string_view name : trellin::builtInZoneChoices()) {
+    zones.call<void>("push", std::string(name));
   }
+  val offsets = val::array();
+  for (const std::string& offset : trellin::utcOffsetChoices()) offsets.call<void>("push", offset);
   val choices = val::object();
   choices.set("zones", zones);
   choices.set("offsets", offsets);
   return choices;
+}
+
+// Every problem kind either program reports, by problem.h's name:
+// [{name, personCanActOn}], the kinds the page says in its own words
+// marked so.
+val problemKinds() {
+  val list = val::array();
+  for (int kind = 0;; ++kind) {
+    const std::string_view name = trellin::problemKindName(static_cast<trellin::ProblemKind>(kind));
+    if (name.empty()) break;
+    val entry = val::object();
+    entry.set("name", std::string(name));
+    entry.set("personCanActOn", trellin::personCanActOn(static_cast<trellin::ProblemKind>(kind)));
+    list.call<void>("push", entry);
+  }
+  return list;
 }
 
 // The media types of the page's other downloads: {hrm: an exercise file,
@@ -476,10 +432,9 @@ val mediaTypes() {
 EMSCRIPTEN_BINDINGS(trellin_page) {
   emscripten::function("convertDump", &convertDump);
   emscripten::function("rescueDump", &rescueDump);
-  emscripten::function("exportExercise", &exportExercise);
-  emscripten::function("checkExercise", &checkExercise);
-  emscripten::function("summarizeExercise", &summarizeExercise);
-  emscripten::function("summarizeHistory", &summarizeHistory);
+  emscripten::function("openExercises", &openExercises);
+  emscripten::function("exerciseFile", &exerciseFile);
+  emscripten::function("problemKinds", &problemKinds);
   emscripten::function("formats", &formats);
   emscripten::function("sports", &sports);
   emscripten::function("zoneChoices", &zoneChoices);

@@ -42,19 +42,34 @@ function zipDate(parts) {
   return new Date(year, month - 1, day, 12, 0, 0);
 }
 
+// How often the zip's making reports how far it is: often enough for a
+// moving bar, seldom enough that the page's thread is not kept busy.
+const kFilesPerProgress = 64;
+
 const kOwnCalls = {
-  // A zip of `files` [{name, bytes, time: local parts as zipDate takes
-  // them}], each entry deflated, in their order; `onProgress(0, fileCount)`
-  // as it starts. Names must be unique. One zipSync call: fflate's
-  // streaming zip, which could report each file, takes twice as long.
-  zipFiles(files, onProgress) {
-    onProgress(0, files.length);
+  // A zip of the files `wanted` [{name: an exercise file opened by
+  // openExercises, format: as exerciseFile takes it, time: local parts as
+  // zipDate takes them}], each made by the module's exerciseFile (those it
+  // makes none of left out) and deflated, in their order.
+  // `onProgress(filesMade, fileCount)` as they are made, and once with
+  // both the count as the zipping starts. The files' names must be unique.
+  // One zipSync call: fflate's streaming zip, which could report each
+  // file, takes twice as long.
+  zipExercises(wanted, onProgress) {
     const entries = {};
-    for (const file of files) {
-      entries[file.name] = [file.bytes, {
-        level: 6, mtime: zipDate(file.time), os: kMadeOnUnix, attrs: kRegularFileAttributes,
-      }];
-    }
+    onProgress(0, wanted.length);
+    wanted.forEach(({ name, format, time }, index) => {
+      const file = Module.exerciseFile(name, format);
+      if (file) {
+        entries[file.name] = [file.bytes, {
+          level: 6, mtime: zipDate(time), os: kMadeOnUnix, attrs: kRegularFileAttributes,
+        }];
+      }
+      if ((index + 1) % kFilesPerProgress === 0 && index + 1 < wanted.length) {
+        onProgress(index + 1, wanted.length);
+      }
+    });
+    onProgress(wanted.length, wanted.length);
     return fflate.zipSync(entries);
   },
 };

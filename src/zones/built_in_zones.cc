@@ -1,5 +1,7 @@
 #include "zones/built_in_zones.h"
 
+#include <algorithm>
+
 #include <cstddef>
 
 namespace trellin {
@@ -45,6 +47,13 @@ std::vector<std::string_view> builtInZoneNames() {
 std::vector<std::string_view> builtInLinkNames() {
   std::vector<std::string_view> names;
   for (const BuiltInLink& link : kLinks) names.emplace_back(link.name);
+  return names;
+}
+
+std::vector<std::string_view> builtInZoneChoices() {
+  std::vector<std::string_view> names = builtInZoneNames();
+  for (const std::string_view link : builtInLinkNames()) names.push_back(link);
+  std::sort(names.begin(), names.end());
   return names;
 }
 

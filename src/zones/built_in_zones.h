@@ -20,6 +20,10 @@ std::vector<std::string_view> builtInZoneNames();
 // finds.
 std::vector<std::string_view> builtInLinkNames();
 
+// Every name builtInZoneFile finds, zones and links, sorted: what a list
+// of zones to choose from offers.
+std::vector<std::string_view> builtInZoneChoices();
+
 // The zone data's release ("2025b").
 std::string_view builtInZoneDataVersion();
 

@@ -43,5 +43,14 @@ TEST(BuiltInZonesTest, EveryWindowsKeyHasItsZone) {
   EXPECT_FALSE(ianaNameOfWindowsZone("Nowhere Standard Time"));
 }
 
+TEST(BuiltInZonesTest, TheChoicesAreEveryZoneAndLinkSorted) {
+  const std::vector<std::string_view> choices = builtInZoneChoices();
+  EXPECT_TRUE(std::is_sorted(choices.begin(), choices.end()));
+  EXPECT_EQ(choices.size(), builtInZoneNames().size() + builtInLinkNames().size());
+  for (const std::string_view name : {"Europe/Berlin", "Asia/Calcutta", "UTC"}) {
+    EXPECT_TRUE(std::binary_search(choices.begin(), choices.end(), name)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace trellin

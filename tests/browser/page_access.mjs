@@ -19,11 +19,13 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import { launchChromium } from './chromium.mjs';
-import { pageTestArguments, pageTestKit } from './page_checks.mjs';
+import { moduleTables, pageTestArguments, pageTestKit } from './page_checks.mjs';
 
-const { nativeBuild, outDir, sourceDir, scratch, fileUrl } =
+const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_access.mjs', 'page-access');
 const { tally, check, run, program, nativeConversion } = pageTestKit(nativeBuild, scratch);
+// The chart's format as the module names it.
+const chartLabel = (await moduleTables(pagePath)).formats.find((format) => format.name === 'svg').label;
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const kAxeTags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
 const kWidths = [1280, 360];
@@ -458,10 +460,10 @@ async function checkKeyboardPath(browser) {
     steps.push(`Enter: "${news}"`);
 
     await page.evaluate(() => document.getElementById('result-title').focus());
-    if (!await reach('the SVG box', (focus) => focus.label === 'SVG')) return;
+    if (!await reach(`the ${chartLabel} box`, (focus) => focus.label === chartLabel)) return;
     await page.keyboard.press('Space');
-    check(await page.getByLabel('SVG', { exact: true }).isChecked(), 'keyboard: Space ticks SVG');
-    steps.push('Space: SVG ticked');
+    check(await page.getByLabel(chartLabel, { exact: true }).isChecked(), `keyboard: Space ticks ${chartLabel}`);
+    steps.push(`Space: ${chartLabel} ticked`);
     if (!await reach('Download all (.zip)', (focus) => focus.text === 'Download all (.zip)')) return;
     const [zip] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
     const zipPath = path.join(scratch, 'keyboard', zip.suggestedFilename());

@@ -5,6 +5,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import vm from 'node:vm';
 import zlib from 'node:zlib';
 
 // The command line every page test takes, PAGE NATIVE_BUILD OUT_DIR (it
@@ -22,6 +23,43 @@ export function pageTestArguments(script, scratchName) {
   fs.rmSync(scratch, { recursive: true, force: true });
   fs.mkdirSync(scratch, { recursive: true });
   return { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl: pathToFileURL(pagePath).href };
+}
+
+// What the module itself says, loaded in node from the page's worker
+// script as the page's worker runs it, so that the tests compare what a
+// table of the programs holds, not a copy: {formats: the module's formats()
+// ([{name, label, mediaType, use, recommended}], in kExportFormats' order),
+// kinds: problemKinds() ([{name, personCanActOn}])}.
+export async function moduleTables(pagePath) {
+  const html = fs.readFileSync(pagePath, 'utf8');
+  const open = '<script type="text/plain" id="worker-script">';
+  const start = html.indexOf(open);
+  if (start < 0) throw new Error(`${pagePath} holds no worker script`);
+  const text = html.slice(start + open.length, html.indexOf('</script>', start));
+  const answers = new Map();
+  let started;
+  const ready = new Promise((resolve, reject) => { started = { resolve, reject }; });
+  const context = vm.createContext({
+    console, crypto: globalThis.crypto, fetch, URL, TextDecoder, TextEncoder, WebAssembly,
+    setTimeout, clearTimeout, performance, location: { href: 'blob:null/module' }, importScripts() {},
+    postMessage(message) {
+      if (message.ready) started.resolve();
+      else if (message.aborted !== undefined) started.reject(new Error(message.aborted));
+      else answers.get(message.id)?.(message);
+    },
+  });
+  context.self = context;
+  vm.runInContext(text, context);
+  await ready;
+  let nextId = 1;
+  const call = (name) => new Promise((resolve, reject) => {
+    const id = nextId++;
+    answers.set(id, (message) => (message.error !== undefined ? reject(new Error(message.error))
+                                                             : resolve(message.result)));
+    context.onmessage({ data: { id, name, args: [] } });
+  });
+  // Plain values of this realm: the module's arrays are of the other one.
+  return JSON.parse(JSON.stringify({ formats: await call('formats'), kinds: await call('problemKinds') }));
 }
 
 // nativeBuild: a build directory holding trellin-convert, trellin-export,

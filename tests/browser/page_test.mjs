@@ -15,13 +15,22 @@ import http from 'node:http';
 import path from 'node:path';
 
 import { launchChromium } from './chromium.mjs';
-import { describeRequests, holdWorkerAnswers, kCutDumpWords, layoutProblems, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
+import { describeRequests, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test.mjs', 'page-test');
 
 const { tally, check, run, lines, listFiles, program, nativeConversion, nativeExports, compareFiles, sameLines } =
   pageTestKit(nativeBuild, scratch);
+
+// The formats and problem kinds as the module has them: a format or a
+// kind's mark added there is checked here with no edit.
+const { formats: moduleFormats, kinds: moduleKinds } = await moduleTables(pagePath);
+// The files for training software, the recommended one first, as the zip's
+// first group offers them.
+const softwareFormats = moduleFormats.filter((format) => format.use === 'training software')
+  .sort((a, b) => Number(b.recommended) - Number(a.recommended));
+const recommended = moduleFormats.find((format) => format.recommended);
 
 // Opens the page (at `pageUrl`, by default from the disk) in a fresh
 // context, with `initScript` run before the page's: {context, page,
@@ -62,11 +71,11 @@ async function convert(page, files, values) {
 // every one of them checked.
 async function checkAllFormats(page) {
   const formats = [];
-  for (const label of ['TCX', 'FIT', 'CSV', 'SVG']) {
-    const box = page.getByLabel(label, { exact: true });
+  for (const format of moduleFormats) {
+    const box = page.getByLabel(format.label, { exact: true });
     if (await box.isEnabled()) {
       await box.check();
-      formats.push(label.toLowerCase());
+      formats.push(format.name);
     }
   }
   return formats;
@@ -99,11 +108,13 @@ async function rowMessages(page, exercise) {
   return row.locator('td[data-label=Messages] li samp').allTextContents();
 }
 
-// The kinds a person can act on, which the page words itself: each shown
-// with a sentence of its own that speaks of the form, not of config.ini,
-// above the programs' line.
-const kActionableKinds = ['dump-records-missing', 'dump-too-short', 'starts-after-today',
-                          'samples-without-interval', 'times-outside-fit', 'not-a-dump'];
+// The kinds a person can act on (the module's mark, personCanActOn), which
+// the page words itself: each shown with a sentence of its own that speaks
+// of the form, not of config.ini, above the programs' line. Every marked
+// kind must be met by some case here (checked at the end), so a kind
+// marked, or a sentence removed, cannot go unchecked.
+const actionableKinds = moduleKinds.filter((kind) => kind.personCanActOn).map((kind) => kind.name);
+const kindsMet = new Set();
 
 async function checkPlainWords(page, label) {
   const items = await page.evaluate(() => [...document.querySelectorAll('li[data-kind]')].map((item) => ({
@@ -111,7 +122,8 @@ async function checkPlainWords(page, label) {
     plain: item.querySelector('.plain')?.textContent ?? null,
     line: item.querySelector('samp')?.textContent ?? null,
   })));
-  for (const item of items.filter((each) => kActionableKinds.includes(each.kind))) {
+  for (const item of items.filter((each) => actionableKinds.includes(each.kind))) {
+    kindsMet.add(item.kind);
     check(item.plain && !item.plain.includes('config.ini') && item.line,
           `${label}: a ${item.kind} problem in plain words above its line: ${JSON.stringify(item)}`);
   }
@@ -313,6 +325,8 @@ async function checkWrongFile(page, name, bytes, title = undefined, nativeName =
   const shown = await page.evaluate(verdictState);
   const problems = verdictProblems(shown, name, verdictLine, native.exercises.length, title);
   check(problems.length === 0, `${name}: ${problems.join('; ')}`);
+  // The verdict is the not-a-dump problem, its sentence the advice.
+  if (shown.advice && !shown.advice.includes('config.ini')) kindsMet.add('not-a-dump');
   const placed = placedLines(native);
   sameLines(`${name}: the folded lines`, await shownMessages(page), placed.above.slice(0, -1));
   check(await page.locator('#exercises tr.exercise').count() === native.exercises.length,
@@ -337,6 +351,8 @@ async function checkRescue(page, dumpPath, full, values) {
   check(offered.shown && offered.words === kCutDumpWords && offered.line === native.problems.at(-1) &&
         offered.button === 'Convert the 255 exercises it seems to hold' && offered.rows === 0,
         `cut by one byte: the rescue is offered: ${JSON.stringify(offered)}`);
+  // The rescue's words are the page's sentence for this kind.
+  if (offered.shown && offered.words === kCutDumpWords) kindsMet.add('dump-records-beyond-count');
   await screenshot(page, 'page-cut-by-one-byte-360.png', 360);
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.getByRole('button', { name: 'Convert the 255 exercises it seems to hold' }).click();
@@ -371,15 +387,19 @@ try {
   check(sport === 'other', `the sport ${sport} is preselected, not other`);
   const zipDefaults = await page.evaluate(() =>
     Array.from(document.querySelectorAll('.downloads input:checked'), (box) => box.value).join(' '));
-  check(zipDefaults === 'fit', `the zip's boxes checked at first: "${zipDefaults}", not "fit"`);
+  check(zipDefaults === recommended.name,
+        `the zip's boxes checked at first: "${zipDefaults}", not "${recommended.name}"`);
   // FIT first, with its hint, among the files for training software; the rest under "Also".
   const groups = await page.evaluate(() => [...document.querySelectorAll('#zip-formats fieldset')].map((group) =>
     group.querySelector('legend').textContent + ': ' +
     [...group.querySelectorAll('label')].map((label) => label.textContent.trim() +
       (label.control.getAttribute('aria-describedby') ? ' (' +
         document.getElementById(label.control.getAttribute('aria-describedby')).textContent + ')' : '')).join(', ')));
-  check(groups.join(' / ') === 'For your training software: FIT (recommended), TCX / Also: CSV, SVG',
-        `the zip's formats: ${groups.join(' / ')}`);
+  const expectedGroups = 'For your training software: ' +
+    softwareFormats.map((format) => format.label + (format.recommended ? ' (recommended)' : '')).join(', ') +
+    ' / Also: ' + moduleFormats.filter((format) => format.use !== 'training software')
+      .map((format) => format.label).join(', ');
+  check(groups.join(' / ') === expectedGroups, `the zip's formats: ${groups.join(' / ')}, not ${expectedGroups}`);
 
   await page.getByRole('button', { name: 'Convert', exact: true }).click();
   check((await page.locator('#status').textContent()).includes('Choose a dump'),
@@ -398,7 +418,8 @@ try {
   const samplePath = path.join(sourceDir, 'sample/sample.dmp');
   const sample = await convertAndCompare(page, 'sample', samplePath,
                                          { year: 2005, rest: 52, sport: 'running', compareRows: true });
-  check(sample.formats.join(' ') === 'tcx fit csv svg', `the page offers ${sample.formats.join(' ')}`);
+  check(sample.formats.join(' ') === moduleFormats.map((format) => format.name).join(' '),
+        `the page offers ${sample.formats.join(' ')}`);
   // The table's figures are those of the chart's title.
   for (const row of await page.locator('#exercises tr.exercise').all()) {
     const text = async (label) => row.locator(`td[data-label="${label}"]`).textContent();
@@ -446,7 +467,7 @@ try {
   await checkHistory(page, 'sample');
 
   // Each file on its own, from its row.
-  for (const format of ['HRM', 'TCX']) {
+  for (const format of ['HRM', ...moduleFormats.map((each) => each.label)]) {
     const [download] = await Promise.all([
       page.waitForEvent('download'),
       page.locator('#exercises tr.exercise').first().getByRole('link', { name: format, exact: true }).click(),
@@ -552,7 +573,9 @@ try {
     await checkPlainWords(page, 'before-fit');
     console.log(`before-fit: the first row shows: ` + (await page.locator(
         '#exercises tr.exercise td[data-label=Messages] li').first().textContent()));
-    for (const label of ['TCX', 'CSV', 'SVG']) await page.getByLabel(label, { exact: true }).uncheck();
+    for (const format of moduleFormats.filter((each) => each.name !== 'fit')) {
+      await page.getByLabel(format.label, { exact: true }).uncheck();
+    }
     const zip = await downloadZip(page, 'before-fit-fit-only');
     const expected = Object.fromEntries(Object.entries(beforeFit.exported.files)
         .filter(([name]) => name.endsWith('.hrm') || name.endsWith('.tcx')));
@@ -737,6 +760,10 @@ try {
         `a zone the data lacks gives UTC and a note: ${chosenZone}, ${note}`);
   checkQuiet('no zone', unknown);
   await unknown.context.close();
+
+  const unmet = actionableKinds.filter((kind) => !kindsMet.has(kind));
+  check(unmet.length === 0, `kinds a person can act on that no case here shows with the page's sentence: ` +
+        `${unmet.join(' ')} (give each a case)`);
 
   console.log(`page: ${fs.statSync(pagePath).size} bytes, loaded (Convert enabled) in ` +
               `${berlin.loadMilliseconds} ms and ${calcutta.loadMilliseconds} ms`);

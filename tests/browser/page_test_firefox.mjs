@@ -15,9 +15,9 @@ import path from 'node:path';
 
 import puppeteer from 'puppeteer-core';
 
-import { describeRequests, holdWorkerAnswers, kCutDumpWords, layoutProblems, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
+import { describeRequests, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
 
-const { nativeBuild, outDir, sourceDir, scratch, fileUrl } =
+const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test_firefox.mjs', 'page-test-firefox');
 const { tally, check, run, program, nativeConversion, nativeExports, compareFiles, sameLines } =
   pageTestKit(nativeBuild, scratch);
@@ -77,10 +77,22 @@ async function convert(page, files, values) {
   await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
 }
 
-// Every format box checked: the formats the page offers.
-function checkAllFormats(page) {
-  return page.evaluate(() => [...document.querySelectorAll('.downloads input[type=checkbox]')]
-    .filter((box) => !box.disabled).map((box) => { box.checked = true; return box.value; }));
+// The formats as the module has them: a format added there is compared
+// here with no edit.
+const { formats: moduleFormats } = await moduleTables(pagePath);
+
+// Every format box checked: the formats the page offers, which must be
+// every one of the module's, by its label.
+async function checkAllFormats(page) {
+  const offered = await page.evaluate(() => [...document.querySelectorAll('.downloads input[type=checkbox]')]
+    .filter((box) => !box.disabled).map((box) => {
+      box.checked = true;
+      return { name: box.value, label: box.labels[0].textContent.trim() };
+    }));
+  const byName = (list) => JSON.stringify(list.map(({ name, label }) => [name, label]).sort());
+  check(byName(offered) === byName(moduleFormats),
+        `the page offers ${byName(offered)}, the module's formats are ${byName(moduleFormats)}`);
+  return offered.map((format) => format.name);
 }
 
 // The file a click on `start` downloads, once it is complete.
