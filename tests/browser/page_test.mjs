@@ -370,6 +370,54 @@ async function checkResultsFollowTheForm(page, samplePath, sample) {
   await changeAndFollow(page, () => page.getByLabel('Sport').selectOption('running'));
 }
 
+// At 360 px, the 255 exercises with the 251st open: a new year renames
+// every file, yet the open exercise is still the 251st (by its place in
+// the dump), the page does not move under the person at the year's field,
+// and no task of the page's thread takes 50 ms or more; then back to the
+// year of 1999.
+async function checkFollowingKeepsThePlace(page) {
+  await page.setViewportSize({ width: 360, height: 800 });
+  await showSettings(page);
+  const year = page.getByLabel('Year of the first exercise', { exact: true });
+  await year.fill('2000');
+  const place = () => page.evaluate(() => {
+    const rows = document.querySelectorAll('#exercises tr.exercise');
+    return { scrolled: window.scrollY, rowAt: rows[200].getBoundingClientRect().top + window.scrollY,
+             name: rows[200].querySelector('th').textContent };
+  });
+  const before = await place();
+  await page.evaluate(() => {
+    window.testLongTasks = [];
+    window.testLongTaskWatch = new PerformanceObserver((list) => {
+      window.testLongTasks.push(...list.getEntries().map((entry) => Math.round(entry.duration)));
+    });
+    window.testLongTaskWatch.observe({ type: 'longtask' });
+  });
+  await changeAndFollow(page, () => year.press('Tab'));
+  await page.waitForFunction(() => document.getElementById('chart-image').complete && !document.getElementById('chart').hidden);
+  const after = { ...await place(), ...await page.evaluate(() => {
+    window.testLongTaskWatch.disconnect();
+    const rows = [...document.querySelectorAll('#exercises tr.exercise')];
+    return {
+      open: rows.findIndex((row) => row.getAttribute('aria-current') === 'true'),
+      caption: document.getElementById('chart-caption').textContent,
+      openName: rows[250].querySelector('th').textContent,
+      longTasks: window.testLongTasks,
+    };
+  }) };
+  check(after.name !== before.name && Math.abs(after.scrolled - before.scrolled) <= 2,
+        `a new year: the page at ${before.scrolled} px, the 201st row, ${before.name}, at ${before.rowAt} px; ` +
+        `then at ${after.scrolled} px, ${after.name} at ${after.rowAt} px`);
+  check(after.open === 250 && after.caption === after.openName,
+        `a new year: the 251st exercise stays open: row ${after.open}, the chart of ${after.caption}`);
+  check(after.longTasks.length === 0, `a new year: tasks of the page's thread of ${after.longTasks.join(', ')} ms`);
+  console.log(`full dump at 360 px, a new year: ${before.name} -> ${after.name} at ${after.rowAt} px (was ` +
+              `${before.rowAt}), the page at ${after.scrolled} px (was ${before.scrolled}), the chart of ` +
+              `${after.caption} open, tasks over 50 ms: ${after.longTasks.length}`);
+  await changeAndFollow(page, () => typeAndLeave(page, 'Year of the first exercise', '1999'));
+  await page.setViewportSize({ width: 1280, height: 800 });
+}
+
 // The form's mistakes, each with its message that says how to put it
 // right, between the field's hint and the field: one refused field takes
 // focus; two or more give the summary "There is a problem" with a link to
@@ -941,6 +989,7 @@ try {
   await calcutta.page.waitForFunction(() => document.activeElement === document.getElementById('chart'));
   await calcutta.page.screenshot({ path: path.join(outDir, 'page-full-dump-open-360.png') });
   console.log(`screenshot: ${path.join(outDir, 'page-full-dump-open-360.png')}`);
+  await checkFollowingKeepsThePlace(calcutta.page);
   await calcutta.page.setViewportSize({ width: 1280, height: 800 });
   await progressScreenshots(calcutta.page, dump);
   await checkRescue(calcutta.page, dump, full, { year: 1999, rest: 61, sport: 'biking' });
