@@ -747,6 +747,10 @@ async function showUpdate(result, mine) {
   const place = rowInView();
   const scrolled = window.scrollY;
   const openIndex = shown.chartIndex;
+  // Focus in the list stays where it was: on the chart, or on the name of
+  // the same exercise.
+  const chartHadFocus = ui.chart.contains(document.activeElement);
+  const focusedRow = document.activeElement.closest('tr.exercise')?.dataset.index;
   replaceShown(result);
   live.append(...staging.tBodies);
   ui.result.hidden = result.exercises.length === 0;
@@ -758,7 +762,8 @@ async function showUpdate(result, mine) {
   const row = place && rowOf(place.index);
   if (row) window.scrollBy(0, row.getBoundingClientRect().top - place.top);
   else window.scrollTo(0, scrolled);
-  if (openIndex >= 0 && openIndex < result.exercises.length) openExercise(openIndex, false);
+  if (openIndex >= 0 && openIndex < result.exercises.length) openExercise(openIndex, chartHadFocus);
+  if (focusedRow !== undefined) rowOf(focusedRow)?.querySelector('.show-chart')?.focus({ preventScroll: true });
   return true;
 }
 
@@ -802,16 +807,19 @@ ui.result.addEventListener('click', (event) => {
   whenUpdated().then(() => {
     if (outOfDate) return;
     const again = rowOf(index)?.querySelector('.links a[data-format="' + format + '"]');
-    if (again) again.click();
+    if (again) {
+      again.focus({ preventScroll: true });
+      again.click();
+    }
     else setStatus('The updated exercise has no ' + formatLabels[format] + ' file.', true);
   });
 }, true);
 
-// A file name that may break after its dots and nowhere else ("0521021201.
-// hrm"), never inside its digits.
+// A file name that may break before its dots and nowhere else
+// ("0521021201" / ".hrm"), never inside its digits.
 function nameWithBreaks(name) {
   const parts = [];
-  name.split(/(?<=\.)/).forEach((part, index) => {
+  name.split(/(?=\.)/).forEach((part, index) => {
     if (index > 0) parts.push(document.createElement('wbr'));
     parts.push(part);
   });
@@ -1479,8 +1487,10 @@ function zipFormatsOf(exercise, chosen) {
 // both steps show how far they are. Asked of a result being updated, it
 // waits for the new one; one being made when the form changes is of the
 // old result: it is dropped, and made again of the new one. Of a result
-// out of date, the person is taken to the field to correct.
+// out of date, the person is taken to the field to correct; after a later
+// Convert, nothing is offered.
 async function onDownloadAll() {
+  const asked = generation;
   setWorking(ui.downloadAll, true);
   try {
     for (;;) {
@@ -1491,11 +1501,11 @@ async function onDownloadAll() {
       }
       const exercises = shown.exercises;
       const zip = await makeZip(exercises);
+      if (generation !== asked) return;
       if (shown.exercises === exercises && !isUpdating()) {
         offerDownload(kZipName, zip, mediaTypes.zip);
         return;
       }
-      if (!shown.source) return;
     }
   } catch (error) {
     // A stopped worker has said so already; anything else is the page's own fault.
