@@ -1,7 +1,9 @@
 // The page for every person, in Chromium: axe-core's rules for WCAG 2.0,
 // 2.1 and 2.2 levels A and AA at 1280 and 360 px, light and dark, before
-// Convert, after a full dump, after a picture that is not a dump and after
-// a dump cut by one byte (the rescue it is offered); and
+// Convert, with three mistakes in the form (its error summary), after a
+// full dump, while that result is being updated for a new sport, after a
+// picture that is not a dump and after a dump cut by one byte (the rescue
+// it is offered); and
 // what axe does not judge: every target with its label at least 24 x 24 px
 // at 360 px, the focus ring's contrast against every background it stands
 // on (from the computed styles), a refused field marked, described and

@@ -2,7 +2,9 @@
 // would: every file it hands over (the zip of a download) must be byte for
 // byte what the native programs write for the same dump and the same
 // values, the problem lines it shows those the programs print, and it may
-// make no request beyond its own file nor log a console error.
+// make no request beyond its own file nor log a console error. The form's
+// mistakes each get their own message, and a result follows the form's
+// later changes as a Convert with them would give it.
 //
 //   node tests/browser/page_test.mjs PAGE NATIVE_BUILD OUT_DIR
 //

@@ -3,9 +3,12 @@
 // the bundled sample's zip byte for byte what the programs write (and the
 // same bytes in two browser zones), a cut dump, the 255-exercise dump (and
 // its 1-byte cut, rescued), files that are no dump (their verdict's heading)
-// and exercise files as input, each with the lines the programs print; the
-// layout at 360 px; no request beyond the page, its worker and data: URLs;
-// no console error. page_test.mjs runs these and more in Chromium.
+// and exercise files as input, each with the lines the programs print; a
+// result that follows the form (a new sport, then a new year, no Convert);
+// the layout at 360 px; the form with three mistakes and a result being
+// updated, seen at 360 and 1280 px, light and dark; no request beyond the
+// page, its worker and data: URLs; no console error. page_test.mjs runs
+// these and more in Chromium.
 //
 //   node tests/browser/page_test_firefox.mjs PAGE NATIVE_BUILD OUT_DIR
 //
