@@ -771,15 +771,26 @@ async function showUpdate(result, mine) {
 // the press that made it (leaving a field for Convert, say) has ended: a
 // field's message then moves nothing under the pointer, and a Convert
 // pressed comes first.
+// A press released outside the window may never say so: a change waits
+// for it at most kPressWaitMilliseconds.
+const kPressWaitMilliseconds = 1000;
 let pointerIsDown = false;
 document.addEventListener('pointerdown', () => { pointerIsDown = true; }, true);
 for (const type of ['pointerup', 'pointercancel']) {
   document.addEventListener(type, () => { pointerIsDown = false; }, true);
 }
+window.addEventListener('blur', () => { pointerIsDown = false; });
 
 function onFormChange() {
   if (pointerIsDown) {
-    document.addEventListener('pointerup', onFormChange, { once: true, capture: true });
+    const go = () => {
+      document.removeEventListener('pointerup', go, true);
+      clearTimeout(timer);
+      pointerIsDown = false;
+      onFormChange();
+    };
+    document.addEventListener('pointerup', go, true);
+    const timer = setTimeout(go, kPressWaitMilliseconds);
     return;
   }
   setTimeout(() => {
@@ -982,7 +993,6 @@ function urlFor(bytes, type) {
 function downloadLink(exercise, format) {
   const link = document.createElement('a');
   link.href = '#';
-  link.dataset.format = format;
   link.textContent = formatLabels[format];
   link.title = 'Download the ' + link.textContent + ' file of ' + exercise.name;
   const follow = (file) => {
@@ -1003,6 +1013,8 @@ function downloadLink(exercise, format) {
       link.click();
     }, (error) => setStatus(link.title + ' could not be made: ' + error.message, true));
   });
+  // Which file it is, for a download asked while the result is updated.
+  link.dataset.format = format;
   return link;
 }
 
