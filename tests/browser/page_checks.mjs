@@ -350,3 +350,47 @@ export function rescueState() {
 export const kCutDumpWords = 'This dump says it holds no exercises, yet it seems to hold 255: most ' +
     'likely it was cut short while it was copied. Copy it from the monitor again, or convert what ' +
     'it seems to hold.';
+
+// The widths a phone list must fit: small phones, Firefox's 360 px window
+// less its scroll bar, and the common phones.
+export const kPhoneWidths = [320, 348, 360, 375];
+
+// Runs in the page, with every row laid out: what is cut or overflows in
+// the list, one line each: the page wider than the screen, a row's cell
+// whose text is wider than its box or reaches out of it, and a figure
+// (duration, laps, samples, heart rates) on more than one line; and
+// how many rows were laid out of how many.
+export function rowFitProblems() {
+  const style = document.createElement('style');
+  style.textContent = '#exercises tr.exercise { content-visibility: visible !important; }';
+  document.head.append(style);
+  const problems = [];
+  const width = document.documentElement.clientWidth;
+  if (document.documentElement.scrollWidth > width) {
+    problems.push(`the page is ${document.documentElement.scrollWidth} px wide at ${width} px`);
+  }
+  const rows = [...document.querySelectorAll('#exercises tr.exercise')];
+  let laidOut = 0;
+  const oneLine = ['Duration', 'Laps', 'Samples', 'Average HR', 'Highest HR'];
+  for (const row of rows) {
+    if (row.getBoundingClientRect().height > 0) laidOut += 1;
+    for (const cell of row.querySelectorAll(':scope > th, :scope > td')) {
+      const box = cell.getBoundingClientRect();
+      // Cells hidden for the eye (a closed row's on a phone) are 1 px.
+      if (box.width <= 1 || box.height <= 1) continue;
+      const range = document.createRange();
+      range.selectNodeContents(cell);
+      const lines = [...range.getClientRects()].filter((rect) => rect.width > 0);
+      const what = `${row.querySelector('th').textContent.trim()}: ${cell.dataset.label} "${cell.textContent.trim()}"`;
+      if (cell.scrollWidth > cell.clientWidth + 1 ||
+          lines.some((rect) => rect.left < box.left - 0.5 || rect.right > box.right + 0.5)) {
+        problems.push(`${what} is cut (${cell.scrollWidth} px of text in ${cell.clientWidth} px)`);
+      }
+      if (oneLine.includes(cell.dataset.label) && new Set(lines.map((rect) => Math.round(rect.bottom))).size > 1) {
+        problems.push(`${what} stands on two lines`);
+      }
+    }
+  }
+  style.remove();
+  return { problems, rows: rows.length, laidOut };
+}
