@@ -951,6 +951,13 @@ async function openExercise(index, moveFocus) {
     // its top in some. The picture's size is kept before it is drawn.
     ui.chart.focus({ preventScroll: true });
     ui.chart.scrollIntoView({ block: 'nearest' });
+    // Rows above that come into view are laid out only now and may move
+    // it: once they are, it is brought into view again.
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      if (shown.chartIndex === index && document.activeElement === ui.chart) {
+        ui.chart.scrollIntoView({ block: 'nearest' });
+      }
+    }));
   }
 }
 

@@ -394,3 +394,61 @@ export function rowFitProblems() {
   style.remove();
   return { problems, rows: rows.length, laidOut };
 }
+
+const kDayWords = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
+const kMonthWords = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+
+// What a row's name says ("Tue 8 Mar 2005, 09:05"): {date: "2005-03-08",
+// clock: "09:05"}, or null when it is not so worded or names the wrong
+// weekday.
+export function rowStart(words) {
+  const match = /^([A-Z][a-z]{2}) (\d{1,2}) ([A-Z][a-z]{2}) (\d+), (\d\d):(\d\d)$/.exec(words);
+  if (!match) return null;
+  const [, weekday, day, monthWord, year, hours, minutes] = match;
+  const month = kMonthWords.indexOf(monthWord) + 1;
+  const when = new Date(0);
+  when.setUTCFullYear(Number(year), month - 1, Number(day));
+  if (month === 0 || kDayWords[when.getUTCDay()] !== weekday) return null;
+  return { date: `${year.padStart(4, '0')}-${String(month).padStart(2, '0')}-${day.padStart(2, '0')}`,
+           clock: `${hours}:${minutes}` };
+}
+
+// The seconds a row's duration says ("1 h 02 min 30 s", "2 h 00 min",
+// "45 min"), or NaN.
+export function durationSeconds(words) {
+  const match = /^(?:(\d+) h (\d\d)|(\d{1,2})) min(?: (\d\d) s)?$/.exec(words);
+  if (!match) return NaN;
+  const [, hours, minutes, onlyMinutes, seconds] = match;
+  return Number(hours || 0) * 3600 + Number(minutes ?? onlyMinutes) * 60 + Number(seconds || 0);
+}
+
+// The rows of an accessibility snapshot's text (Playwright's
+// ariaSnapshot()), each {name, cells: its rowheaders and cells}.
+export function snapshotRows(snapshot) {
+  const rows = [];
+  let row = null;
+  for (const line of snapshot.split('\n')) {
+    const indent = line.search(/\S/);
+    const rowLine = /^- row(?: "(.*)")?:?$/.exec(line.trim());
+    if (rowLine) {
+      row = { name: rowLine[1] || '', indent, cells: [] };
+      rows.push(row);
+    } else if (row && indent === row.indent + 2 && /^- (cell|rowheader)\b/.test(line.trim())) {
+      row.cells.push(line.trim());
+    } else if (row && indent <= row.indent) {
+      row = null;
+    }
+  }
+  return rows;
+}
+
+// The zip's name for the exercise files `exercises` in `dir`, from their
+// Date= lines: "exercises-2005-03-08-to-2005-04-02.zip", one day once.
+export function expectedZipName(dir, exercises) {
+  const dates = exercises.map((name) => {
+    const [, year, month, day] = /^Date=(\d{4})(\d\d)(\d\d)\r$/m.exec(fs.readFileSync(path.join(dir, name), 'latin1'));
+    return `${year}-${month}-${day}`;
+  }).sort();
+  if (dates.length === 0) return 'exercise-files.zip';
+  return `exercises-${dates[0]}${dates.at(-1) === dates[0] ? '' : '-to-' + dates.at(-1)}.zip`;
+}
