@@ -301,28 +301,7 @@ try {
   const full = await convertAndCompare(calcutta, 'full-dump', dump, { year: 1999, rest: 61, sport: 'biking' });
   await checkLayout(calcutta.page, 'full-dump', 360);
   await checkRowsFit(calcutta.page, 'full-dump');
-  {
-    // Enter on a name far down the list opens its chart, all of it in view.
-    await calcutta.page.setViewport({ width: 360, height: 740 });
-    const name = await calcutta.page.evaluateHandle(() => {
-      const named = document.querySelectorAll('#exercises .show-chart')[250];
-      named.scrollIntoView({ block: 'end' });
-      return named;
-    });
-    await name.press('Enter');
-    await calcutta.page.waitForFunction(() => document.activeElement === document.getElementById('chart') &&
-                                              document.getElementById('chart-image').complete,
-                                        { timeout: 10000 }).catch(() => {});
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    const box = await calcutta.page.evaluate(() => {
-      const { top, bottom } = document.getElementById('chart').getBoundingClientRect();
-      return { top, bottom, height: innerHeight, focus: document.activeElement.id || document.activeElement.tagName };
-    });
-    check(box.focus === 'chart', `full-dump at 360 px: Enter on a name opens its chart, focus there: ${JSON.stringify(box)}`);
-    check(box.top >= -1 && box.bottom <= box.height + 1, `full-dump at 360 px: Enter shows the whole chart: ${JSON.stringify(box)}`);
-    await screenshot(calcutta.page, 'firefox-full-dump-open-360.png');
-    await calcutta.page.setViewport({ width: 1280, height: 800 });
-  }
+
   await (await byLabel(calcutta.page, 'Dump or exercise files')).uploadFile(dump);
   const held = async (name, after, start) => {
     await calcutta.page.evaluate((count) => { window.testHold = { after: count }; }, after);
@@ -367,6 +346,32 @@ try {
   console.log(`cut by one byte: ${offered.words} / ${rescued.rescued}`);
   checkQuiet('Asia/Kolkata', calcutta);
   await calcutta.context.close();
+  {
+    // Enter on a name far down the list opens its chart, all of it in view;
+    // in a page of its own, since after a download this browser's keys no
+    // longer reach the page under the driver.
+    const keyed = await openPage(browser, 'keyed', 'Asia/Kolkata');
+    await convert(keyed.page, dump, { year: 1999, rest: 61, sport: 'biking' });
+    await keyed.page.setViewport({ width: 360, height: 740 });
+    const name = await keyed.page.evaluateHandle(() => {
+      const named = document.querySelectorAll('#exercises .show-chart')[250];
+      named.scrollIntoView({ block: 'end' });
+      return named;
+    });
+    await name.press('Enter');
+    await keyed.page.waitForFunction(() => document.activeElement === document.getElementById('chart') &&
+                                              document.getElementById('chart-image').complete,
+                                        { timeout: 10000 }).catch(() => {});
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const box = await keyed.page.evaluate(() => {
+      const { top, bottom } = document.getElementById('chart').getBoundingClientRect();
+      return { top, bottom, height: innerHeight, focus: document.activeElement.id || document.activeElement.tagName };
+    });
+    check(box.focus === 'chart', `full-dump at 360 px: Enter on a name opens its chart, focus there: ${JSON.stringify(box)}`);
+    check(box.top >= -1 && box.bottom <= box.height + 1, `full-dump at 360 px: Enter shows the whole chart: ${JSON.stringify(box)}`);
+    await screenshot(keyed.page, 'firefox-full-dump-open-360.png');
+    await keyed.context.close();
+  }
   console.log(`Convert to table in Firefox: the sample in ${sample.milliseconds} ms, ` +
               `255 records in ${full.milliseconds} ms`);
 } finally {
