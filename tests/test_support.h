@@ -18,8 +18,23 @@
 #include "base/platform.h"
 #include "base/problem_reporter.h"
 #include "dump/dump_reader.h"
+#include "dump/record_decoder.h"
+#include "dump_builder.h"
+#include "output/exercise_dating.h"
+#include "output/hrm_render.h"
 
 namespace trellin {
+
+// The exercise file the converter writes for the builder's record `index`
+// (sampleRecord), dated from 2005 with a resting heart rate of 52.
+inline std::string exerciseFile(int index, int laps = 3, int samples = 10) {
+  ExerciseRecord record;
+  decodeRecordBytes(sampleRecord(index, laps, samples).bytes(), record);
+  ExerciseDating dating(5);
+  std::string text;
+  renderNextExerciseFile(record, dating, 52, text);
+  return text;
+}
 
 // A reader over an in-memory dump.
 inline void openInMemory(DumpReader& reader, const std::string& dump) {

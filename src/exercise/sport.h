@@ -18,8 +18,8 @@ struct SportName {
 };
 
 // Every sport, in the order the usage and the page list them. A new sport
-// is one entry here, its case in each writer, and its word in the usage,
-// the help, the manual page and README.
+// is one entry here and its case in each writer; the usage, the help and
+// the page take it from here (HACKING.md, "How to add ...").
 inline constexpr SportName kSports[] = {
     {"running", "running", Sport::kRunning},
     {"biking", "biking", Sport::kBiking},

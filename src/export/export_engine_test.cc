@@ -19,16 +19,6 @@
 namespace trellin {
 namespace {
 
-// An exercise file as the converter writes it.
-std::string exerciseFile(int index, int laps = 3, int samples = 10) {
-  ExerciseRecord record;
-  decodeRecordBytes(sampleRecord(index, laps, samples).bytes(), record);
-  ExerciseDating dating(5);
-  std::string text;
-  renderNextExerciseFile(record, dating, 52, text);
-  return text;
-}
-
 struct Input {
   std::string name;
   std::string bytes;

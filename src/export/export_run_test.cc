@@ -27,16 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An exercise file as the converter writes it.
-std::string exerciseFile(int index, int laps = 3, int samples = 10) {
-  ExerciseRecord record;
-  decodeRecordBytes(sampleRecord(index, laps, samples).bytes(), record);
-  ExerciseDating dating(5);
-  std::string text;
-  renderNextExerciseFile(record, dating, 52, text);
-  return text;
-}
-
 struct Outcome {
   int status = -1;
   std::string out;
