@@ -1,5 +1,6 @@
-// How fast the page is, in Debian's Chromium from file://: prints figures,
-// the median of RUNS runs each (5 by default), and asserts nothing.
+// How fast the page is, in Debian's Chromium and Firefox ESR from file://:
+// prints figures, the median of RUNS runs each (5 by default), and asserts
+// nothing.
 //
 //   node bench/page_benchmark.mjs PAGE NATIVE_BUILD [RUNS]
 //
@@ -15,8 +16,15 @@
 //   50 ms), also with the page's CPU slowed 4 times (which reaches the
 //   page's thread only, not a worker);
 // - the zip of all four formats for the 255 exercises: its size, the time
-//   from "Download all (.zip)" to the download with every file still to be
-//   made, and again with every file made (the zipping alone);
+//   from the press of "Download all (.zip)" (in the page's clock, from the
+//   press itself) until the page hands the zip to the browser, with every
+//   file still to be made, and again with every file made (the zipping
+//   alone);
+// - in both browsers at 1280 px and at 360 px (a phone; Firefox's 360 px
+//   window is a 348 px page, its scroll bar taking the rest): the load, the
+//   Convert of the 255-record dump and both zips, as above; controls found
+//   by their ids (never by an accessibility query, which in Firefox over
+//   WebDriver BiDi walks the whole tree and takes seconds at 360 px);
 // - 300 exercise files chosen at once: Convert until the table is complete,
 //   and the longest task meanwhile;
 // - the worker's own figures (workerFigures);
@@ -30,6 +38,8 @@ import { spawnSync } from 'node:child_process';
 import { pathToFileURL } from 'node:url';
 
 import { launchChromium } from '../tests/browser/chromium.mjs';
+
+import puppeteer from 'puppeteer-core';
 
 const [pageArg, buildArg, runsArg] = process.argv.slice(2);
 if (!buildArg) {
@@ -59,16 +69,30 @@ const exerciseFiles = fs.readdirSync(exerciseDir).filter((name) => name.endsWith
 function recordMoments() {
   const moments = { longTasks: [] };
   window.benchMoments = moments;
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) moments.longTasks.push([entry.startTime, entry.duration]);
-  }).observe({ type: 'longtask', buffered: true });
+  // Firefox has no long-task timing: its longest task stays unknown.
+  if (PerformanceObserver.supportedEntryTypes.includes('longtask')) {
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) moments.longTasks.push([entry.startTime, entry.duration]);
+    }).observe({ type: 'longtask', buffered: true });
+  } else {
+    moments.longTasks = null;
+  }
   document.addEventListener('click', (event) => {
     if (event.target.id === 'convert') {
       moments.convertAt = performance.now();
       moments.firstRowsAt = undefined;
       moments.doneAt = undefined;
+    } else if (event.target.id === 'download-all') {
+      moments.zipPressAt = performance.now();
+      moments.zipOfferedAt = undefined;
     }
   }, true);
+  // The page hands a download to the browser by a click on a link of its own.
+  const click = HTMLAnchorElement.prototype.click;
+  HTMLAnchorElement.prototype.click = function offered() {
+    if (this.download && this.download.endsWith('.zip')) moments.zipOfferedAt = performance.now();
+    return click.call(this);
+  };
   document.addEventListener('DOMContentLoaded', () => {
     const convert = document.getElementById('convert');
     const result = document.getElementById('result');
@@ -91,8 +115,8 @@ function recordMoments() {
   });
 }
 
-async function openPage(browser) {
-  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 800 } });
+async function openPage(browser, width = 1280) {
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width, height: 800 } });
   await context.addInitScript(recordMoments);
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
@@ -108,22 +132,98 @@ async function convert(page, files = dump) {
   await page.getByRole('button', { name: 'Convert' }).click();
   await page.waitForFunction(() => window.benchMoments.doneAt !== undefined &&
                                    window.benchMoments.firstRowsAt > 0);
-  return page.evaluate(() => {
-    const m = window.benchMoments;
-    const longest = m.longTasks.filter(([start]) => start >= m.convertAt - 1 && start < m.doneAt)
-      .reduce((most, [, duration]) => Math.max(most, duration), 0);
-    return { firstRows: m.firstRowsAt - m.convertAt, done: m.doneAt - m.convertAt, longest };
-  });
+  return page.evaluate(convertMoments);
 }
 
+// Runs in the page: the figures of its last Convert.
+function convertMoments() {
+  const m = window.benchMoments;
+  const longest = m.longTasks === null ? NaN
+      : m.longTasks.filter(([start]) => start >= m.convertAt - 1 && start < m.doneAt)
+        .reduce((most, [, duration]) => Math.max(most, duration), 0);
+  return { firstRows: m.firstRowsAt - m.convertAt, done: m.doneAt - m.convertAt, longest };
+}
+
+const zipIsOffered = () => window.benchMoments.zipOfferedAt !== undefined;
+const zipMilliseconds = () => window.benchMoments.zipOfferedAt - window.benchMoments.zipPressAt;
+
 async function zip(page) {
-  const started = Date.now();
   const [download] = await Promise.all([
     page.waitForEvent('download'),
-    page.getByRole('button', { name: 'Download all (.zip)' }).click(),
+    page.locator('#download-all').click(),
   ]);
   const file = await download.path();
-  return { milliseconds: Date.now() - started, bytes: fs.statSync(file).size };
+  await page.waitForFunction(zipIsOffered);
+  return { milliseconds: await page.evaluate(zipMilliseconds), bytes: fs.statSync(file).size };
+}
+
+// The same in Firefox ESR (puppeteer-core over WebDriver BiDi): a page at
+// `width`, its downloads into `downloads`.
+async function openFirefoxPage(browser, width, downloads) {
+  const context = await browser.createBrowserContext({
+    downloadBehavior: { policy: 'allow', downloadPath: downloads },
+  });
+  const page = await context.newPage();
+  await page.setViewport({ width, height: 800 });
+  await page.evaluateOnNewDocument(recordMoments);
+  await page.goto(fileUrl);
+  await page.waitForFunction(() => window.benchMoments.readyAt !== undefined);
+  return { context, page };
+}
+
+async function convertInFirefox(page) {
+  await (await page.$('#files')).uploadFile(dump);
+  await page.$eval('#year', (input) => { input.value = ''; });
+  await page.type('#year', '1999');
+  await page.click('#convert');
+  await page.waitForFunction(() => window.benchMoments.doneAt !== undefined &&
+                                   window.benchMoments.firstRowsAt > 0);
+  return page.evaluate(convertMoments);
+}
+
+async function zipInFirefox(page) {
+  await page.click('#download-all');
+  await page.waitForFunction(zipIsOffered, { timeout: 60000 });
+  return { milliseconds: await page.evaluate(zipMilliseconds) };
+}
+
+// Firefox's figures at each width: [label, values] pairs.
+async function firefoxFigures() {
+  const browser = await puppeteer.launch({
+    browser: 'firefox', executablePath: process.env.TRELLIN_FIREFOX || '/usr/bin/firefox-esr', headless: true,
+  });
+  const lines = [`firefox: ${await browser.version()}`];
+  try {
+    for (const width of [1280, 360]) {
+      const load = [];
+      const converted = [];
+      const zips = [];
+      let pageWidth = 0;
+      for (let i = 0; i < runs; ++i) {
+        const downloads = fs.mkdtempSync(path.join(scratch, 'firefox-'));
+        const { context, page } = await openFirefoxPage(browser, width, downloads);
+        pageWidth = await page.evaluate(() => document.documentElement.clientWidth);
+        load.push(await page.evaluate(() => window.benchMoments.readyAt));
+        converted.push(await convertInFirefox(page));
+        await page.$$eval('.downloads input[type=checkbox]:enabled', (boxes) => {
+          for (const box of boxes) box.checked = true;
+        });
+        const first = await zipInFirefox(page);
+        const again = await zipInFirefox(page);
+        zips.push({ first, again });
+        await context.close();
+      }
+      const at = `Firefox at ${width} px (a ${pageWidth} px page)`;
+      lines.push(line(`${at}: load until Convert can be pressed`, load));
+      lines.push(line(`${at}, 255 records: Convert until the first rows are painted`, converted.map((c) => c.firstRows)));
+      lines.push(line(`${at}, 255 records: Convert until the table is complete`, converted.map((c) => c.done)));
+      lines.push(line(`${at}: zip of all four formats: files still to be made, press to download`, zips.map((z) => z.first.milliseconds)));
+      lines.push(line(`${at}: zip of all four formats: every file made, press to download`, zips.map((z) => z.again.milliseconds)));
+    }
+  } finally {
+    await browser.close();
+  }
+  return lines;
 }
 
 function median(values) {
@@ -132,8 +232,9 @@ function median(values) {
 }
 
 const ms = (value) => `${Math.round(value)} ms`;
-const figures = (label, values, unit = ms) =>
-  console.log(`${label}: ${unit(median(values))} (runs: ${values.map((v) => Math.round(v)).join(', ')})`);
+const line = (label, values, unit = ms) =>
+  `${label}: ${unit(median(values))} (runs: ${values.map((v) => Math.round(v)).join(', ')})`;
+const figures = (label, values, unit = ms) => console.log(line(label, values, unit));
 
 // The module's memory: in the worker where the page has one, else on the page.
 async function moduleBytes(page) {
@@ -230,8 +331,32 @@ try {
   figures(`${exerciseFiles.length} exercise files: Convert until the table is complete`, chosenFiles.map((c) => c.done));
   figures(`${exerciseFiles.length} exercise files: the longest task of the page's thread`, chosenFiles.map((c) => c.longest));
   figures('zip of all four formats: bytes', zips.map((z) => z.first.bytes), (v) => `${v}`);
-  figures('zip of all four formats: files still to be made, click to download', zips.map((z) => z.first.milliseconds));
-  figures('zip of all four formats: every file made, click to download', zips.map((z) => z.again.milliseconds));
+  figures('zip of all four formats: files still to be made, press to download', zips.map((z) => z.first.milliseconds));
+  figures('zip of all four formats: every file made, press to download', zips.map((z) => z.again.milliseconds));
+
+  // Chromium on a phone's screen: the load, the Convert and both zips.
+  {
+    const load360 = [];
+    const converted = [];
+    const zips360 = [];
+    for (let i = 0; i < runs; ++i) {
+      const { context, page } = await openPage(browser, 360);
+      load360.push(await page.evaluate(() => window.benchMoments.readyAt));
+      converted.push(await convert(page));
+      await page.locator('.downloads input[type=checkbox]:enabled').evaluateAll((boxes) => {
+        for (const box of boxes) box.checked = true;
+      });
+      zips360.push({ first: await zip(page), again: await zip(page) });
+      await context.close();
+    }
+    const at = 'Chromium at 360 px';
+    figures(`${at}: load until Convert can be pressed`, load360);
+    figures(`${at}, 255 records: Convert until the first rows are painted`, converted.map((c) => c.firstRows));
+    figures(`${at}, 255 records: Convert until the table is complete`, converted.map((c) => c.done));
+    figures(`${at}, 255 records: the longest task of the page's thread`, converted.map((c) => c.longest));
+    figures(`${at}: zip of all four formats: files still to be made, press to download`, zips360.map((z) => z.first.milliseconds));
+    figures(`${at}: zip of all four formats: every file made, press to download`, zips360.map((z) => z.again.milliseconds));
+  }
 
   for (const line of await workerFigures(browser)) console.log(line);
 
@@ -251,6 +376,8 @@ try {
   console.log(`ten conversions: the module's memory after each (MB): ` +
               memory.map((bytes) => (bytes / 1048576).toFixed(1)).join(', '));
   await context.close();
+  await browser.close();
+  for (const text of await firefoxFigures()) console.log(text);
 } finally {
   await browser.close();
   fs.rmSync(scratch, { recursive: true, force: true });

@@ -21,17 +21,17 @@
 #include <string>
 #include <string_view>
 
-#include "formats/csv_writer.h"
+#include "checks/fit_walk.h"
+#include "checks/tcx_shape_check.h"
 #include "exercise/exercise_figures.h"
 #include "exercise/exercise_reader.h"
-#include "export/export_options.h"
-#include "export/export_engine.h"
 #include "export/export_checks.h"
+#include "export/export_engine.h"
+#include "export/export_options.h"
+#include "formats/csv_writer.h"
 #include "formats/fit_format.h"
-#include "checks/fit_walk.h"
 #include "formats/fit_writer.h"
 #include "formats/svg_chart.h"
-#include "checks/tcx_shape_check.h"
 #include "formats/tcx_writer.h"
 #include "formats/week_chart.h"
 #include "fuzz_check.h"
@@ -158,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace trellin;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const ReadResult result = readExercise(bytes);
-  checkEngine(bytes, result.exercise.has_value(), (static_cast<std::int64_t>(size % 47) - 23) * 3600);
+  checkEngine(bytes, result.exercise.has_value(),
+              (static_cast<std::int64_t>(size % 47) - 23) * 3600);
   if (!result.exercise) {
     TRELLIN_FUZZ_CHECK(!result.problem.message.empty());
     TRELLIN_FUZZ_CHECK(result.warnings.empty());

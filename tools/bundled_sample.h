@@ -18,8 +18,9 @@ inline constexpr int kBundledSampleRestingHeartRate = 52;
 // The records in the order the monitor stored them: several dates, two
 // exercises on one date in time order, a start before 10:00, intervals of
 // 30 s to 4 min, laps whose splits add up to each exercise's length, stored
-// as a monitor stores them (dump_format.h), one exercise without laps. No later date has both month and day at most the
-// first one's, so the year never rolls on.
+// as a monitor stores them (dump_format.h), one exercise without laps. No
+// later date has both month and day at most the first one's, so the year
+// never rolls on.
 std::vector<RecordBuilder> bundledSampleRecords();
 
 }  // namespace trellin

@@ -1,7 +1,8 @@
 // Reads a dump file: the record count byte near its end, then the bytes of
 // the exercise records from its start, in one forward pass through a block
-// buffer, as far as the count covers or, asked to read on, a little further. Absorbs every stream failure, so that callers see plain values and
-// a few flags.
+// buffer, as far as the count covers or, asked to read on, a little
+// further. Absorbs every stream failure, so that callers see plain values
+// and a few flags.
 #ifndef TRELLIN_DUMP_DUMP_READER_H_
 #define TRELLIN_DUMP_DUMP_READER_H_
 

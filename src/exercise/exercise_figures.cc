@@ -16,6 +16,7 @@ ExerciseFigures exerciseFigures(const Exercise& exercise) {
   figures.samples = static_cast<std::int64_t>(exercise.samples.size());
   const Readings readings = readingsOf(exercise);
   figures.averageHeartRate = readings.average;
+  figures.lowestHeartRate = readings.lowest;
   figures.highestHeartRate = readings.highest;
   return figures;
 }

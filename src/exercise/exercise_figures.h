@@ -22,6 +22,7 @@ struct ExerciseFigures {
   std::int64_t samples = 0;
   // As readingsOf gives them, and so the chart's title; 0: no reading.
   int averageHeartRate = 0;
+  int lowestHeartRate = 0;
   int highestHeartRate = 0;
 };
 

@@ -25,6 +25,7 @@ TEST(ExerciseFiguresTest, TheRowOfAnExercise) {
   EXPECT_EQ(figures.laps, 2);
   EXPECT_EQ(figures.samples, 4);
   EXPECT_EQ(figures.averageHeartRate, 126);
+  EXPECT_EQ(figures.lowestHeartRate, 120);
   EXPECT_EQ(figures.highestHeartRate, 131);
 
   // No laps, no readings, a year of three digits, over a day long: one lap
@@ -40,6 +41,7 @@ TEST(ExerciseFiguresTest, TheRowOfAnExercise) {
   EXPECT_EQ(plain.duration, "25:00:00");
   EXPECT_EQ(plain.laps, 1);
   EXPECT_EQ(plain.averageHeartRate, 0);
+  EXPECT_EQ(plain.lowestHeartRate, 0);
   EXPECT_EQ(plain.highestHeartRate, 0);
 }
 

@@ -97,8 +97,8 @@ TEST(UtcTimeTest, WritesOffsetsAsTheyAreRead) {
 }
 
 TEST(UtcTimeTest, MonthKeysAreTheDatesOfTheirFirstDaysLessTheDay) {
-  for (const CivilDate first : {CivilDate{2005, 3, 1}, CivilDate{987, 12, 1}, CivilDate{1, 1, 1},
-                                CivilDate{9999, 12, 1}}) {
+  for (const CivilDate first :
+       {CivilDate{2005, 3, 1}, CivilDate{987, 12, 1}, CivilDate{1, 1, 1}, CivilDate{9999, 12, 1}}) {
     std::string key;
     appendMonthKey(key, monthIndex(first.year, first.month));
     std::string date;

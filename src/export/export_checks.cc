@@ -37,9 +37,8 @@ std::optional<Exercise> readExerciseFile(const std::string& input, std::string_v
 }
 
 std::vector<ExportFormat> checkExport(const Exercise& exercise, const std::string& input,
-                                      std::span<const ExportFormat> formats,
-                                      const ZoneRules& zone, std::int64_t now,
-                                      ProblemReporter& problems) {
+                                      std::span<const ExportFormat> formats, const ZoneRules& zone,
+                                      std::int64_t now, ProblemReporter& problems) {
   const std::string name = quoteName(input);
   const std::int64_t utcStart = zone.utcFromLocal(exercise.localStart);
   if (!timesFitDates(exercise, utcStart)) {
@@ -52,7 +51,8 @@ std::vector<ExportFormat> checkExport(const Exercise& exercise, const std::strin
     if (format != ExportFormat::kFit) {
       writable.push_back(format);
     } else if (const std::optional<std::string> problem = fitTimesProblem(exercise, utcStart)) {
-      problems.report(exerciseFileProblem(ProblemKind::kTimesOutsideFit, input, name + ": " + *problem));
+      problems.report(
+          exerciseFileProblem(ProblemKind::kTimesOutsideFit, input, name + ": " + *problem));
     } else {
       writable.push_back(format);
     }

@@ -44,9 +44,8 @@ std::optional<Exercise> readExerciseFile(const std::string& input, std::string_v
 // (seconds from 1970-01-01T00:00:00Z) and samples without an interval,
 // which change nothing.
 std::vector<ExportFormat> checkExport(const Exercise& exercise, const std::string& input,
-                                      std::span<const ExportFormat> formats,
-                                      const ZoneRules& zone, std::int64_t now,
-                                      ProblemReporter& problems);
+                                      std::span<const ExportFormat> formats, const ZoneRules& zone,
+                                      std::int64_t now, ProblemReporter& problems);
 
 }  // namespace trellin
 

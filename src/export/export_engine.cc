@@ -28,17 +28,14 @@ class OnceEach : public ProblemReporter {
   std::vector<Problem>& problems_;
 };
 
-// Drops what it is told: a file made on demand was checked when it was added.
-class Unheard : public ProblemReporter {
- public:
-  void report(const Problem&) override {}
-};
-
 }  // namespace
 
 ExportEngine::ExportEngine(ExportOptions options, ZoneRules zone, std::string version,
                            std::int64_t now)
-    : options_(std::move(options)), zone_(std::move(zone)), version_(std::move(version)), now_(now) {}
+    : options_(std::move(options)),
+      zone_(std::move(zone)),
+      version_(std::move(version)),
+      now_(now) {}
 
 void ExportEngine::add(std::string name, std::string bytes) {
   if (byName_.contains(name)) return;
@@ -65,7 +62,8 @@ std::vector<const ExportEngine::Entry*> ExportEngine::inTimeOrder() const {
   std::vector<const Entry*> order;
   for (const Entry& entry : entries_) order.push_back(&entry);
   std::stable_sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) {
-    if (a->exercise && b->exercise) return startsBefore(*a->exercise, a->name, *b->exercise, b->name);
+    if (a->exercise && b->exercise)
+      return startsBefore(*a->exercise, a->name, *b->exercise, b->name);
     if (a->exercise || b->exercise) return a->exercise.has_value();
     return a->name < b->name;
   });
@@ -86,15 +84,11 @@ std::optional<ExportFile> ExportEngine::file(std::string_view name, ExportFormat
       std::find(entry->formats.begin(), entry->formats.end(), format) == entry->formats.end()) {
     return std::nullopt;
   }
-  ExportOptions options = options_;
-  options.format = format;
-  Unheard unheard;
-  std::optional<std::string> bytes =
-      exportBytes(options, zone_, version_, entry->name, *entry->exercise, unheard);
-  if (!bytes) return std::nullopt;
+  // Checked once when added: a format it lists is one its checks let through.
   std::string suffix = ".";
   suffix += formatName(format);
-  return ExportFile{outputPathFor(entry->name, suffix, ""), std::move(*bytes)};
+  return ExportFile{outputPathFor(entry->name, suffix, ""),
+                    renderChecked(format, options_.sport, zone_, version_, *entry->exercise)};
 }
 
 }  // namespace trellin

@@ -31,8 +31,8 @@ class ExportEngine {
  public:
   // One exercise file as the engine keeps it.
   struct Entry {
-    std::string name;   // as given, and as its problems name it
-    std::string bytes;  // the file itself
+    std::string name;                  // as given, and as its problems name it
+    std::string bytes;                 // the file itself
     std::optional<Exercise> exercise;  // nullopt: it cannot be read
     // Those it can be written in, in kExportFormats' order.
     std::vector<ExportFormat> formats;

@@ -74,8 +74,8 @@ TEST(ExportEngineTest, SaysAndMakesWhatTheProgramDoesForEveryFormat) {
           runExport(static_cast<int>(words.size()), argv.data(), "9.8.7", out, err, disk);
       for (const std::string& line : linesOf(err.str())) programLines.insert(line);
       const std::optional<ExportFile> made = engine.file(input.name, format.format);
-      std::string output = input.name.substr(0, input.name.size() - 4) + "." +
-                           std::string(format.name);
+      std::string output =
+          input.name.substr(0, input.name.size() - 4) + "." + std::string(format.name);
       if (status == kExitSuccess) {
         programFormats.push_back(format.format);
         ASSERT_TRUE(made) << input.name << " " << format.name;
@@ -104,9 +104,9 @@ TEST(ExportEngineTest, ListsInTimeOrderTheUnreadableLastAndKeepsANameOnce) {
   for (const ExportEngine::Entry* entry : engine.inTimeOrder()) order.push_back(entry->name);
   // 1995, then the sample's records 0, 4 and 3 of 2005 (in the order of
   // their starts), then 2099.
-  EXPECT_EQ(order, (std::vector<std::string>{"old.hrm", "clean.hrm", "blank-end.hrm",
-                                             "no-interval.hrm", "future.hrm",
-                                             "another-broken.hrm", "broken.hrm"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"old.hrm", "clean.hrm", "blank-end.hrm", "no-interval.hrm",
+                                      "future.hrm", "another-broken.hrm", "broken.hrm"}));
   EXPECT_EQ(engine.find("clean.hrm")->bytes, exerciseFile(0));
   EXPECT_EQ(engine.exercises().size(), 5u);
   EXPECT_EQ(engine.find("missing.hrm"), nullptr);

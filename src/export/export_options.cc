@@ -170,7 +170,8 @@ std::string_view formatName(ExportFormat format) {
 std::vector<std::string> utcOffsetChoices() {
   constexpr std::int64_t kQuarterHour = 15 * 60;
   std::vector<std::string> offsets;
-  for (std::int64_t seconds = kWestmostOffset; seconds <= kEastmostOffset; seconds += kQuarterHour) {
+  for (std::int64_t seconds = kWestmostOffset; seconds <= kEastmostOffset;
+       seconds += kQuarterHour) {
     std::string text;
     appendUtcOffset(text, seconds);
     offsets.push_back(std::move(text));

@@ -9,16 +9,16 @@
 #include "base/platform.h"
 #include "base/problem_reporter.h"
 #include "base/safe_file.h"
-#include "formats/csv_writer.h"
 #include "exercise/exercise_reader.h"
+#include "exercise/utc_time.h"
 #include "export/export_checks.h"
 #include "export/export_options.h"
 #include "export/export_plan.h"
+#include "formats/csv_writer.h"
 #include "formats/fit_writer.h"
-#include "zones/local_time_rules.h"
 #include "formats/svg_chart.h"
 #include "formats/tcx_writer.h"
-#include "exercise/utc_time.h"
+#include "zones/local_time_rules.h"
 
 namespace trellin {
 
@@ -232,23 +232,10 @@ bool Exporter::exportAll(const std::vector<Input>& inputs) {
 // The bytes of the output (empty when only checking), or nullopt after
 // reporting why there is none.
 std::optional<std::string> Exporter::render(const std::string& input, const Exercise& exercise) {
-  const std::int64_t utcStart = zone_.utcFromLocal(exercise.localStart);
   const ExportFormat format[] = {options_.format};
   if (checkExport(exercise, input, format, zone_, now_, problems_).empty()) return std::nullopt;
-  // Every check above, and none below: the renderers refuse nothing.
   if (mode_ == ExportMode::kCheckOnly) return std::string();
-  // No default: a format in the table without its writer here does not build.
-  switch (options_.format) {
-    case ExportFormat::kTcx:
-      return renderTcx(exercise, options_.sport, utcStart, version_);
-    case ExportFormat::kCsv:
-      return renderCsv(exercise, utcStart);
-    case ExportFormat::kFit:
-      return renderFit(exercise, options_.sport, utcStart, version_);
-    case ExportFormat::kSvg:
-      return renderSvg(exercise);
-  }
-  return std::nullopt;  // not reached: the switch has every format
+  return renderChecked(options_.format, options_.sport, zone_, version_, exercise);
 }
 
 bool Exporter::exportFile(const std::string& input, const std::string& output) {
@@ -355,19 +342,25 @@ int exportFiles(const ExportOptions& options, const ZoneRules& zone, std::string
   return output.arrived(problems) && all ? kExitSuccess : kExitSomeNotExported;
 }
 
-std::optional<std::string> exportBytes(const ExportOptions& options, const ZoneRules& zone,
-                                       std::string_view version, const std::string& input,
-                                       const Exercise& exercise, ProblemReporter& problems) {
-  std::ostringstream unused;  // an Exporter's --verbose lines, which rendering never writes
-  Output output(unused);
-  Exporter exporter(options, ExportMode::kWrite, zone, version, output, problems,
-                    systemFileSystem());
-  return exporter.render(input, exercise);
+std::string renderChecked(ExportFormat format, Sport sport, const ZoneRules& zone,
+                          std::string_view version, const Exercise& exercise) {
+  const std::int64_t utcStart = zone.utcFromLocal(exercise.localStart);
+  // No default: a format in the table without its writer here does not build.
+  switch (format) {
+    case ExportFormat::kTcx:
+      return renderTcx(exercise, sport, utcStart, version);
+    case ExportFormat::kCsv:
+      return renderCsv(exercise, utcStart);
+    case ExportFormat::kFit:
+      return renderFit(exercise, sport, utcStart, version);
+    case ExportFormat::kSvg:
+      return renderSvg(exercise);
+  }
+  return {};  // not reached: the switch has every format
 }
 
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
-              std::ostream& usage, ProblemReporter& problems, FileSystem& files,
-              ExportMode mode) {
+              std::ostream& usage, ProblemReporter& problems, FileSystem& files, ExportMode mode) {
   const Command command = parseCommandLine(argc, argv);
   if (const std::optional<int> answered =
           answerWithoutExport(command, version, out, usage, problems)) {

@@ -44,9 +44,10 @@ std::string outputPathFor(const std::string& input, std::string_view suffix,
 // name of the same file) is exported once, silently. A FILE that cannot be
 // read, whose output name an earlier FILE of the run has written, whose
 // output would replace one of the inputs, whose times the format cannot
-// hold (fitTimesProblem), or whose output cannot be written, is reported and makes the result kExitSomeNotExported; warnings (laps out of order, samples
-// without an interval, a start after the run began) are reported and change nothing. With
-// --verbose, one line on `out` per file written. The TCX and FIT files name `version` as their program's.
+// hold (fitTimesProblem), or whose output cannot be written, is reported and makes the result
+// kExitSomeNotExported; warnings (laps out of order, samples without an interval, a start after the
+// run began) are reported and change nothing. With --verbose, one line on `out` per file
+// written. The TCX and FIT files name `version` as their program's.
 int runExport(int argc, char** argv, std::string_view version, std::ostream& out,
               std::ostream& err);
 // What a run makes of each file it would export.
@@ -95,13 +96,12 @@ int exportFiles(const ExportOptions& options, const ZoneRules& zone, std::string
                 std::ostream& out, ProblemReporter& problems, FileSystem& files,
                 ExportMode mode = ExportMode::kWrite);
 
-// The bytes trellin-export writes for `exercise`, read from the file
-// `input`, in options.format with options.sport and `zone`, through the
-// same checks (checkExport, reported to `problems`) and the same renderer;
-// nullopt when the checks refuse it. Nothing is read or written.
-std::optional<std::string> exportBytes(const ExportOptions& options, const ZoneRules& zone,
-                                       std::string_view version, const std::string& input,
-                                       const Exercise& exercise, ProblemReporter& problems);
+// The bytes trellin-export writes for `exercise` in `format`, with `sport`
+// and `zone`, for an exercise that checkExport has let through in that
+// format: every check is made there, and the renderers refuse nothing.
+// Nothing is read or written.
+std::string renderChecked(ExportFormat format, Sport sport, const ZoneRules& zone,
+                          std::string_view version, const Exercise& exercise);
 
 }  // namespace trellin
 

@@ -12,15 +12,15 @@
 
 #include "dump/record_decoder.h"
 #include "dump_builder.h"
-#include "formats/csv_writer.h"
 #include "exercise/exercise_reader.h"
-#include "formats/fit_writer.h"
-#include "zones/local_time_rules.h"
 #include "export/export_options.h"
+#include "formats/csv_writer.h"
+#include "formats/fit_writer.h"
 #include "memory_file_system.h"
 #include "output/hrm_render.h"
 #include "repository_files.h"
 #include "test_support.h"
+#include "zones/local_time_rules.h"
 
 namespace trellin {
 namespace {
@@ -298,7 +298,7 @@ TEST(ExportRunMemoryTest, CheckingOnlySaysWhatWritingSaysAndWritesNothing) {
     files.addFile("broken.hrm", "[Params]\r\nVersion=106\r\n");
     files.addFile("clean.tcx", "an input the output would replace");
   };
-  const std::vector<std::string> inputs = {"clean.hrm", "old.hrm",    "future.hrm",
+  const std::vector<std::string> inputs = {"clean.hrm",       "old.hrm",    "future.hrm",
                                            "no-interval.hrm", "broken.hrm", "missing.hrm"};
   for (const FormatEntry& entry : kExportFormats) {
     const std::string format(entry.name);
@@ -323,7 +323,8 @@ TEST(ExportRunMemoryTest, CheckingOnlySaysWhatWritingSaysAndWritesNothing) {
   MemoryFileSystem files;
   addInputs(files);
   const auto checkOne = [&](const char* format, const char* name) {
-    return exportWith(files, {"--format", format, "--utc-offset", "Z", name}, ExportMode::kCheckOnly)
+    return exportWith(files, {"--format", format, "--utc-offset", "Z", name},
+                      ExportMode::kCheckOnly)
         .status;
   };
   EXPECT_EQ(checkOne("fit", "clean.hrm"), kExitSuccess);

@@ -315,10 +315,14 @@ std::string subtitle(const Chart& chart) {
 
 // The words a screen reader gives: the summary, how many weeks hold
 // training, the busiest week, and each month's figures.
-std::string description(const Chart& chart, std::span<const Exercise> exercises) {
-  std::string desc = "Training time per week: " + summaryLine(chart.summary);
+// With `withSummary` the summary line first; without, "in 40 of 68
+// weeks" stands alone, for a page that shows the line just before.
+std::string description(const Chart& chart, std::span<const Exercise> exercises,
+                        bool withSummary = true) {
+  std::string desc = "Training time per week: ";
+  if (withSummary || chart.summary.exercises == 0) desc += summaryLine(chart.summary);
   if (chart.summary.exercises == 0) return desc + '.';
-  desc += ", in ";
+  desc += withSummary ? ", in " : "in ";
   appendDecimal(desc, static_cast<std::int64_t>(chart.totals.size()));
   desc += " of ";
   appendDecimal(desc, chart.weeks);
@@ -442,6 +446,10 @@ void appendTimeLabels(std::string& out, const Chart& chart) {
 
 std::string weekChartDescription(std::span<const Exercise> exercises) {
   return description(Chart(exercises), exercises);
+}
+
+std::string weekChartDetails(std::span<const Exercise> exercises) {
+  return description(Chart(exercises), exercises, false);
 }
 
 std::string renderWeekChart(std::span<const Exercise> exercises) {

@@ -44,6 +44,11 @@ std::string renderWeekChart(std::span<const Exercise> exercises);
 // page shows the chart as a picture.
 std::string weekChartDescription(std::span<const Exercise> exercises);
 
+// The same words without the summary line (summaryLine) they start with,
+// for a page that shows that line just before the chart: "Training time
+// per week: in 40 of 68 weeks; the most in one week ...".
+std::string weekChartDetails(std::span<const Exercise> exercises);
+
 }  // namespace trellin
 
 #endif  // TRELLIN_FORMATS_WEEK_CHART_H_

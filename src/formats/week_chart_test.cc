@@ -10,6 +10,7 @@
 
 #include "checks/chart_check.h"
 #include "exercise/utc_time.h"
+#include "formats/training_summary.h"
 
 namespace trellin {
 namespace {
@@ -106,6 +107,17 @@ TEST(WeekChartTest, IsAStandaloneChartThatScalesAndHoldsOnlyIntegers) {
     EXPECT_TRUE(between(svg, "<desc>", "</desc>").starts_with("Training time per week: "));
     // The page's text alternative is the <desc>'s words (none of them needs escaping here).
     EXPECT_EQ(weekChartDescription(exercises), between(svg, "<desc>", "</desc>"));
+    // Without the summary line, which a page shows just before the chart,
+    // the rest of it word for word.
+    const std::string line = summaryLine(summarizeTraining(exercises));
+    const std::string details = weekChartDetails(exercises);
+    if (exercises.empty()) {
+      EXPECT_EQ(details, weekChartDescription(exercises));
+    } else {
+      EXPECT_EQ(details.find(line), std::string::npos) << details;
+      EXPECT_EQ("Training time per week: " + line + ", " + details.substr(24),
+                weekChartDescription(exercises));
+    }
     for (const char* outside : {"<script", "href", "@import", "@font-face", "url("}) {
       EXPECT_EQ(svg.find(outside), std::string::npos) << outside;
     }

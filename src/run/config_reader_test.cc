@@ -341,9 +341,9 @@ TEST(ConfigurationForAForm, NamesTextAndWhatSpeaksOfTheFile) {
        {ConverterConfig{"dump.dmp", 5, 52}, ConverterConfig{"x", 0, 0},
         ConverterConfig{std::string(48, 'n'), 99, 250}}) {
     const std::string text = configurationText(values);
-    EXPECT_EQ(text, "DumpFile=" + values.dumpFileName + "\r\nStartYear=" +
-                        std::to_string(values.startYear) + "\r\nRestHR=" +
-                        std::to_string(values.restingHeartRate) + "\r\n");
+    EXPECT_EQ(text, "DumpFile=" + values.dumpFileName +
+                        "\r\nStartYear=" + std::to_string(values.startYear) +
+                        "\r\nRestHR=" + std::to_string(values.restingHeartRate) + "\r\n");
     ConverterConfig read;
     ConfigReadings readings;
     parseConfiguration(text, read, readings);
@@ -353,7 +353,8 @@ TEST(ConfigurationForAForm, NamesTextAndWhatSpeaksOfTheFile) {
     EXPECT_TRUE(configurationWarnings(readings).empty()) << text;
   }
   const Problem aboutTheFile = configProblem(ProblemKind::kConfigValue, 2, ": line 2: odd");
-  const Problem aboutADump = runProblem(ProblemKind::kDumpUnopened, "\"dump.bin\" cannot be opened");
+  const Problem aboutADump =
+      runProblem(ProblemKind::kDumpUnopened, "\"dump.bin\" cannot be opened");
   EXPECT_TRUE(speaksOfConfigFile(std::vector<Problem>{aboutADump, aboutTheFile}));
   EXPECT_FALSE(speaksOfConfigFile(std::vector<Problem>{aboutADump}));
   EXPECT_FALSE(speaksOfConfigFile({}));

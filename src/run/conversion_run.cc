@@ -181,8 +181,11 @@ RecordTally convertRecords(DumpReader& reader, int count, const std::string& fil
 // records stays below half. Every record is still converted; the verdict
 // only tells the person what they most likely chose, after all else the
 // run said, so that it is the last line they read.
+// The one measure of "most": of `whole` records, at least half, and one.
+bool atLeastHalf(int part, int whole) { return whole > 0 && 2 * part >= whole; }
+
 bool verdictHolds(const RecordTally& tally) {
-  return tally.converted > 0 && 2 * tally.impossible >= tally.converted;
+  return atLeastHalf(tally.impossible, tally.converted);
 }
 
 void reportVerdict(const RecordTally& tally, const std::string& fileName,
@@ -207,7 +210,9 @@ std::string recordsText(int count) {
 void reportRecordsBeyondCount(const RecordTally& tally, const RecordsJudged& after, int count,
                               std::int64_t fileSize, const std::string& fileName,
                               ProblemReporter& problems) {
-  if (verdictHolds(tally) || after.possible == 0 || 2 * after.possible < after.judged) return;
+  if (verdictHolds(tally) || after.possible == 0 || !atLeastHalf(after.possible, after.judged)) {
+    return;
+  }
   const bool more = wholeRecordsIn(fileSize) - count > after.judged;
   const std::string judged = (more ? "first " : "") + std::to_string(after.judged) +
                              (after.judged == 1 ? " whole record" : " whole records");
@@ -247,7 +252,7 @@ void reportRecordsBeyondCount(const RecordTally& tally, const RecordsJudged& aft
 bool recordsSayNoDump(const RecordTally& tally, const RecordsJudged& after, std::int64_t fileSize) {
   if (wholeRecordsIn(fileSize) == 0) return true;
   if (tally.converted > 0) return verdictHolds(tally);
-  return after.judged > 0 && 2 * (after.judged - after.possible) >= after.judged;
+  return atLeastHalf(after.judged - after.possible, after.judged);
 }
 
 // The line naming what the file is instead, when its first bytes show a

@@ -8,7 +8,6 @@
 // A dump is a few hundred kilobytes; far larger files are surely not one
 // and would only fill the page's memory.
 const kMaxInputBytes = 64 * 1024 * 1024;
-const kZipName = 'exercise-files.zip';
 // How long one task may build rows: short enough that the page stays
 // responsive while a long table is built, also on a slow phone, where the
 // same time holds fewer rows.
@@ -37,7 +36,7 @@ const ui = {
   rescueLine: $('rescue-line'), rescueButton: $('rescue-button'), rescued: $('rescued'),
   errorSummary: $('error-summary'), errorList: $('error-summary-list'), settings: $('settings'),
   settingsLine: $('settings-line'), settingsWords: $('settings-words'), settingsChange: $('settings-change'),
-  resultState: $('result-state'),
+  resultState: $('result-state'), zipNews: $('zip-news'),
 };
 
 // The shown result: its exercises, the blob: URLs made for it (revoked
@@ -994,7 +993,8 @@ function downloadLink(exercise, format) {
   const link = document.createElement('a');
   link.href = '#';
   link.textContent = formatLabels[format];
-  link.title = 'Download the ' + link.textContent + ' file of ' + exercise.name;
+  // Thirty links read "FIT" alike; the name says which file each is.
+  link.setAttribute('aria-label', rowWords.fileLink(formatLabels[format], exercise));
   const follow = (file) => {
     link.download = file.name;
     link.href = urlFor(file.bytes, mediaTypes[format]);
@@ -1011,7 +1011,8 @@ function downloadLink(exercise, format) {
       if (!made || !shown.exercises.includes(exercise)) return;
       follow(made);
       link.click();
-    }, (error) => setStatus(link.title + ' could not be made: ' + error.message, true));
+    }, (error) => setStatus(link.getAttribute('aria-label') + ' could not be made: ' + error.message,
+                            true));
   });
   // Which file it is, for a download asked while the result is updated.
   link.dataset.format = format;
@@ -1136,7 +1137,7 @@ function addMonthGroup(key, history, unreadable) {
   row.setAttribute('role', 'row');
   const heading = document.createElement('th');
   heading.scope = 'rowgroup';
-  heading.colSpan = 10;
+  heading.colSpan = kColumns;
   heading.setAttribute('role', 'rowheader');
   const name = document.createElement('h3');
   const figures = document.createElement('span');
@@ -1155,6 +1156,10 @@ function addMonthGroup(key, history, unreadable) {
   return group;
 }
 
+// The table's columns, as page.html heads them: the exercise, then one per
+// figure, its downloads and its messages.
+const kColumns = 8;
+
 function addRow(exercise, index, history) {
   const key = monthKeyOf(exercise);
   const group = shown.group && shown.group.key === key ? shown.group.element
@@ -1166,30 +1171,35 @@ function addRow(exercise, index, history) {
   row.dataset.index = String(index);
   const figures = exercise.figures;
   const readable = Boolean(figures);
+  // The exercise by its date and start in words, its file's name under
+  // them: "05030801" is easily read as a date of its own.
   const nameCell = document.createElement('th');
   nameCell.scope = 'row';
   nameCell.setAttribute('role', 'rowheader');
-  nameCell.dataset.label = 'File';
+  nameCell.dataset.label = 'Exercise';
   const button = document.createElement('button');
   button.type = 'button';
   button.className = 'show-chart';
-  button.append(...nameWithBreaks(exercise.name));
-  button.title = (exercise.formats.includes('svg') ? 'Show the chart of ' : 'Show the messages of ') +
-      exercise.name;
+  if (readable) button.textContent = rowWords.start(figures);
+  else button.append(...nameWithBreaks(exercise.name));
   button.setAttribute('aria-expanded', 'false');
   button.addEventListener('click', () => {
     if (shown.chartIndex === index) closeExercise(); else openExercise(index, true);
   });
   nameCell.append(button);
+  if (readable) {
+    const fileName = document.createElement('span');
+    fileName.className = 'file-name';
+    fileName.append(...nameWithBreaks(exercise.name));
+    nameCell.append(' ', fileName);
+  }
   row.append(nameCell);
   const none = '–';
-  cell(row, 'Date', readable ? figures.date : none);
-  cell(row, 'Start', readable ? figures.start : none);
-  cell(row, 'Duration', readable ? figures.duration : none);
+  cell(row, 'Duration', readable ? rowWords.duration(figures.duration) : none);
   cell(row, 'Laps', readable ? String(figures.laps) : none);
   cell(row, 'Samples', readable ? String(figures.samples) : none);
-  cell(row, 'Average HR', readable && figures.averageHeartRate ? String(figures.averageHeartRate) : none);
-  cell(row, 'Highest HR', readable && figures.highestHeartRate ? String(figures.highestHeartRate) : none);
+  cell(row, 'Average HR', readable ? rowWords.rate(figures.averageHeartRate) : none);
+  cell(row, 'Highest HR', readable ? rowWords.rate(figures.highestHeartRate) : none);
   const links = document.createElement('span');
   links.className = 'links';
   links.append(downloadLink(exercise, 'hrm'));
@@ -1198,13 +1208,102 @@ function addRow(exercise, index, history) {
   const messages = cell(row, 'Messages', exercise.problems.length ? problemView(exercise.problems) : '');
   if (exercise.problems.length === 0) messages.classList.add('empty');
   if (exercise.problems.length > 0) {
-    // What a closed row on a phone says of its messages.
-    const note = row.insertCell();
-    note.setAttribute('role', 'cell');
+    // What a closed row on a phone shows of its messages; the messages
+    // themselves stay in their cell for a screen reader.
+    const note = document.createElement('div');
     note.className = 'row-note';
+    note.setAttribute('aria-hidden', 'true');
     note.textContent = countOf(exercise.problems.length, 'message');
+    row.append(note);
   }
 }
+
+// --- The rows' words ------------------------------------------------------------
+
+// Every phrase the rows, their charts' text and their downloads say of an
+// exercise's figures, worded here alone (English so far), from the figures
+// as exerciseFigures gives them: date "2005-03-08", start "9:05:00",
+// duration "1:02:30".
+const rowWords = {
+  days: ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'],
+  months: ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September',
+           'October', 'November', 'December'],
+
+  // {year, month, day, weekday, hours, minutes} of a row's start.
+  parts(figures) {
+    const [year, month, day] = figures.date.split('-').map(Number);
+    const [hours, minutes] = figures.start.split(':').map(Number);
+    const date = new Date(0);
+    date.setUTCFullYear(year, month - 1, day);
+    return { year, month, day, weekday: date.getUTCDay(), hours, minutes };
+  },
+
+  clock(hours, minutes) {
+    return String(hours).padStart(2, '0') + ':' + String(minutes).padStart(2, '0');
+  },
+
+  // "Tue 8 Mar 2005, 09:05": a row's name.
+  start(figures) {
+    const at = this.parts(figures);
+    return this.days[at.weekday] + ' ' + at.day + ' ' + this.months[at.month - 1].slice(0, 3) + ' ' +
+        at.year + ', ' + this.clock(at.hours, at.minutes);
+  },
+
+  // "15 March 2005, 18:30".
+  longStart(figures) {
+    const at = this.parts(figures);
+    return at.day + ' ' + this.months[at.month - 1] + ' ' + at.year + ', ' + this.clock(at.hours, at.minutes);
+  },
+
+  // "1 h 02 min 30 s", "2 h 00 min", "5 min 30 s".
+  duration(text) {
+    const [hours, minutes, seconds] = text.split(':').map(Number);
+    const tail = String(minutes).padStart(hours > 0 ? 2 : 1, '0') + ' min' +
+        (seconds > 0 ? ' ' + String(seconds).padStart(2, '0') + ' s' : '');
+    return hours > 0 ? hours + ' h ' + tail : tail;
+  },
+
+  // "145 bpm"; "–" for no reading.
+  rate(beats) {
+    return beats ? beats + ' bpm' : '–';
+  },
+
+  // "FIT file, 15 March 2005, 18:30": a download's name.
+  fileLink(label, exercise) {
+    return label + ' file, ' + (exercise.figures ? this.longStart(exercise.figures) : exercise.name);
+  },
+
+  // What the exercise's chart shows, as its text alternative.
+  chartText(figures) {
+    const laps = figures.laps === 1 ? '1 lap' : figures.laps + ' laps';
+    const rates = figures.averageHeartRate
+        ? 'heart rate average ' + this.rate(figures.averageHeartRate) + ', lowest ' +
+          this.rate(figures.lowestHeartRate) + ', highest ' + this.rate(figures.highestHeartRate)
+        : 'no heart rate readings';
+    return this.start(figures) + ': ' + this.duration(figures.duration) + ', ' + laps + '; ' + rates + '.';
+  },
+
+  // "exercises-2005-03-08-to-2005-04-02.zip" for what `exercises` (in time
+  // order) hold: their first and last day, by the monitor's clock, so the
+  // same in every browser and zone.
+  zipName(exercises) {
+    const dates = exercises.filter((exercise) => exercise.figures).map((exercise) => exercise.figures.date);
+    if (dates.length === 0) return 'exercise-files.zip';
+    const [first, last] = [dates[0], dates[dates.length - 1]];
+    return 'exercises-' + first + (last === first ? '' : '-to-' + last) + '.zip';
+  },
+
+  // "exercises-2005-03-08.zip is ready: 6 exercises, 34 KB".
+  zipReady(name, exercises, bytes) {
+    const size = bytes < 1048576 ? Math.max(1, Math.round(bytes / 1024)) + ' KB'
+                                 : (bytes / 1048576).toFixed(1) + ' MB';
+    return name + ' is ready: ' + countOf(exercises, 'exercise') + ', ' + size + '.';
+  },
+
+  zipFailed(name, why) {
+    return name + ' could not be made: ' + why;
+  },
+};
 
 // A data: URL: the picture is in the page itself, so showing it asks for
 // nothing, not even a blob: URL the browser would count as a request.
@@ -1257,14 +1356,25 @@ async function openExercise(index, moveFocus) {
     return;
   }
   ui.chartImage.src = dataUrl(svg.bytes, mediaTypes.svg);
-  ui.chartImage.alt = 'Heart rate over time in ' + exercise.name;
-  ui.chartCaption.textContent = exercise.name;
+  // What a sighted person reads off the chart; its row names the file.
+  ui.chartImage.alt = rowWords.chartText(exercise.figures);
+  ui.chartCaption.textContent = 'Heart rate over time';
   const chartRow = chartRowUnder(rowOf(index));
   chartRow.hidden = false;
   ui.chart.hidden = false;
   if (moveFocus) {
-    ui.chartNews.textContent = 'Showing the chart of ' + exercise.name + '.';
-    ui.chart.focus();
+    ui.chartNews.textContent = 'Showing the chart of ' + rowWords.start(exercise.figures) + '.';
+    // The whole chart in view, in every browser: focus alone shows only
+    // its top in some. The picture's size is kept before it is drawn.
+    ui.chart.focus({ preventScroll: true });
+    ui.chart.scrollIntoView({ block: 'nearest' });
+    // Rows above that come into view are laid out only now and may move
+    // it: once they are, it is brought into view again.
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      if (shown.chartIndex === index && document.activeElement === ui.chart) {
+        ui.chart.scrollIntoView({ block: 'nearest' });
+      }
+    }));
   }
 }
 
@@ -1276,7 +1386,7 @@ function chartRowUnder(row) {
     chartRow.className = 'chart-row';
     chartRow.setAttribute('role', 'row');
     const holder = document.createElement('td');
-    holder.colSpan = 10;
+    holder.colSpan = kColumns;
     holder.setAttribute('role', 'cell');
     holder.append(ui.chart);
     chartRow.append(holder);
@@ -1327,6 +1437,7 @@ function replaceShown(result) {
   ui.messages.hidden = listed.length === 0;
   ui.history.hidden = true;
   ui.chartNews.textContent = '';
+  ui.zipNews.textContent = '';
   ui.pageNote.hidden = true;
 }
 
@@ -1403,7 +1514,8 @@ function showHistory(history) {
   ui.history.hidden = history.exercises === 0;
   if (history.exercises === 0) return;
   ui.historyLine.textContent = history.line[0].toUpperCase() + history.line.slice(1) + '.';
-  ui.historyImage.alt = history.description;
+  // The chart's own words but the line just read above it.
+  ui.historyImage.alt = history.details;
 }
 
 function showHistoryChart(history) {
@@ -1503,7 +1615,10 @@ function zipFormatsOf(exercise, chosen) {
 // Convert, nothing is offered.
 async function onDownloadAll() {
   const asked = generation;
+  let exercises = shown.exercises;
+  let name = rowWords.zipName(exercises);
   setWorking(ui.downloadAll, true);
+  sayOfZip('', false);
   try {
     for (;;) {
       await whenUpdated();
@@ -1511,18 +1626,22 @@ async function onDownloadAll() {
         focusField(outOfDate[0].input);
         return;
       }
-      const exercises = shown.exercises;
+      exercises = shown.exercises;
+      name = rowWords.zipName(exercises);
       const zip = await makeZip(exercises);
       if (generation !== asked) return;
       if (shown.exercises === exercises && !isUpdating()) {
-        offerDownload(kZipName, zip, mediaTypes.zip);
+        offerDownload(name, zip, mediaTypes.zip);
+        sayOfZip(rowWords.zipReady(name, exercises.length, zip.length), false);
         return;
       }
     }
   } catch (error) {
     // A stopped worker has said so already; anything else is the page's own fault.
     if (!(error instanceof ConverterProblem)) throw error;
-    if (!converter.failure) setStatus('The zip could not be made: ' + error.message, true);
+    if (!converter.failure && shown.exercises === exercises) {
+      sayOfZip(rowWords.zipFailed(name, error.message), true);
+    }
   } finally {
     showProgress(null);
     setWorking(ui.downloadAll, false);
@@ -1544,6 +1663,12 @@ async function makeZip(exercises) {
     if (made < count) showProgress('Making files: ' + made + ' of ' + count, made, count);
     else showProgress('Zipping ' + count + ' files…', 0, 0);
   });
+}
+
+// What became of the zip, beside its button, announced (a live region).
+function sayOfZip(text, isProblem) {
+  ui.zipNews.textContent = text;
+  ui.zipNews.classList.toggle('problem', isProblem);
 }
 
 // --- Dropping files on the page -------------------------------------------
@@ -1587,7 +1712,7 @@ ui.rescueButton.addEventListener('click', () => {
 ui.downloadAll.addEventListener('click', () => {
   if (isWorking(ui.downloadAll)) return;
   onDownloadAll().catch((error) => {
-    setStatus('The zip could not be made (' + (error.message || String(error)) + ').', true);
+    sayOfZip(rowWords.zipFailed(rowWords.zipName(shown.exercises), error.message || String(error)), true);
   });
 });
 

@@ -227,7 +227,8 @@ std::optional<trellin::ExportEngine>& engine() {
 }
 
 // A row's figures as exerciseFigures gives them: {date, month, start,
-// duration, laps, samples, averageHeartRate, highestHeartRate (0: none)}.
+// duration, laps, samples, averageHeartRate, lowestHeartRate,
+// highestHeartRate (0: none)}.
 val figuresForJs(const trellin::ExerciseFigures& figures) {
   val row = val::object();
   row.set("date", figures.date);
@@ -238,6 +239,7 @@ val figuresForJs(const trellin::ExerciseFigures& figures) {
   row.set("laps", static_cast<double>(figures.laps));
   row.set("samples", static_cast<double>(figures.samples));
   row.set("averageHeartRate", figures.averageHeartRate);
+  row.set("lowestHeartRate", figures.lowestHeartRate);
   row.set("highestHeartRate", figures.highestHeartRate);
   return row;
 }
@@ -251,7 +253,8 @@ val formatNamesForJs(const std::vector<trellin::ExportFormat>& formats) {
 }
 
 // The history of `exercises` at a glance: {line: summaryLine, chart: the
-// week chart's SVG file as bytes, description: its text alternative,
+// week chart's SVG file as bytes, details: its text alternative but the
+// summary line (weekChartDetails),
 // exercises: how many, months: [{key: "2005-03", as a row's month, name:
 // "March 2005", exercises, time: "10 h 5 min"}], earliest first}.
 val historyForJs(const std::vector<trellin::Exercise>& exercises) {
@@ -259,7 +262,7 @@ val historyForJs(const std::vector<trellin::Exercise>& exercises) {
   val history = val::object();
   history.set("line", trellin::summaryLine(summary));
   history.set("chart", bytesForJs(trellin::renderWeekChart(exercises)));
-  history.set("description", trellin::weekChartDescription(exercises));
+  history.set("details", trellin::weekChartDetails(exercises));
   history.set("exercises", static_cast<double>(summary.exercises));
   val months = val::array();
   for (const trellin::MonthTotal& total : trellin::monthTotals(exercises)) {

@@ -1,7 +1,6 @@
 #include "zones/built_in_zones.h"
 
 #include <algorithm>
-
 #include <cstddef>
 
 namespace trellin {

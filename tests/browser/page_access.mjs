@@ -248,7 +248,8 @@ function focusRing() {
 function describeFocus() {
   const focused = document.activeElement;
   return { id: focused.id, tag: focused.tagName.toLowerCase(), text: (focused.textContent || '').trim(),
-           label: focused.labels && focused.labels[0] ? focused.labels[0].textContent.trim() : '' };
+           label: focused.labels && focused.labels[0] ? focused.labels[0].textContent.trim() : '',
+           file: focused.closest('tr.exercise')?.querySelector('.file-name')?.textContent ?? '' };
 }
 
 // --- The checks --------------------------------------------------------------
@@ -470,13 +471,14 @@ async function checkKeyboardPath(browser) {
     steps.push(`Enter: focus on ${afterConvert.what}, ring ${afterConvert.lowest.toFixed(2)}:1`);
 
     const second = native.exercises[1];
-    if (!await reach(`the name ${second}`, (focus) => focus.text === second && focus.tag === 'button')) return;
+    if (!await reach(`the name of ${second}`, (focus) => focus.file === second && focus.tag === 'button')) return;
+    const secondWords = await page.evaluate(() => document.activeElement.textContent);
     await page.keyboard.press('Enter');
-    await page.waitForFunction((name) => document.getElementById('chart-caption').textContent === name &&
-                                         document.getElementById('chart-news').textContent !== '', second);
+    await page.waitForFunction((words) => document.getElementById('chart-image').alt.startsWith(words + ':') &&
+                                          document.getElementById('chart-news').textContent !== '', secondWords);
     const news = await page.locator('#chart-news').textContent();
-    const marked = await page.locator('#exercises tbody tr[aria-current=true] th').allTextContents();
-    check(news.includes(second), `keyboard: the chart's choice is said: "${news}"`);
+    const marked = await page.locator('#exercises tbody tr[aria-current=true] .file-name').allTextContents();
+    check(news.includes(secondWords) && !news.includes(second), `keyboard: the chart's choice is said: "${news}"`);
     check(marked.join() === second, `keyboard: the chosen row alone is marked (aria-current): ${marked.join()}`);
     const bar = await page.locator('#exercises tbody tr[aria-current=true]').evaluate((row) => getComputedStyle(row).boxShadow);
     check(bar !== 'none', `keyboard: the chosen row has its bar, not only a colour: ${bar}`);
@@ -498,7 +500,7 @@ async function checkKeyboardPath(browser) {
 
     // On a phone a row's links show once it is opened by its name.
     const first = native.exercises[0];
-    if (!await reach(`the name ${first}`, (focus) => focus.text === first && focus.tag === 'button')) return;
+    if (!await reach(`the name of ${first}`, (focus) => focus.file === first && focus.tag === 'button')) return;
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.activeElement === document.getElementById('chart'));
     steps.push(`Enter: ${first} opened`);

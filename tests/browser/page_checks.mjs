@@ -356,3 +356,105 @@ export function rescueState() {
 export const kCutDumpWords = 'This dump says it holds no exercises, yet it seems to hold 255: most ' +
     'likely it was cut short while it was copied. Copy it from the monitor again, or convert what ' +
     'it seems to hold.';
+
+// The widths a phone list must fit: small phones, Firefox's 360 px window
+// less its scroll bar, and the common phones.
+export const kPhoneWidths = [320, 348, 360, 375];
+
+// Runs in the page, with every row laid out: what is cut or overflows in
+// the list, one line each: the page wider than the screen, a row's cell
+// whose text is wider than its box or reaches out of it, and a figure
+// (duration, laps, samples, heart rates) on more than one line; and
+// how many rows were laid out of how many.
+export function rowFitProblems() {
+  const style = document.createElement('style');
+  style.textContent = '#exercises tr.exercise { content-visibility: visible !important; }';
+  document.head.append(style);
+  const problems = [];
+  const width = document.documentElement.clientWidth;
+  if (document.documentElement.scrollWidth > width) {
+    problems.push(`the page is ${document.documentElement.scrollWidth} px wide at ${width} px`);
+  }
+  const rows = [...document.querySelectorAll('#exercises tr.exercise')];
+  let laidOut = 0;
+  const oneLine = ['Duration', 'Laps', 'Samples', 'Average HR', 'Highest HR'];
+  for (const row of rows) {
+    if (row.getBoundingClientRect().height > 0) laidOut += 1;
+    for (const cell of row.querySelectorAll(':scope > th, :scope > td')) {
+      const box = cell.getBoundingClientRect();
+      // Cells hidden for the eye (a closed row's on a phone) are 1 px.
+      if (box.width <= 1 || box.height <= 1) continue;
+      const range = document.createRange();
+      range.selectNodeContents(cell);
+      const lines = [...range.getClientRects()].filter((rect) => rect.width > 0);
+      const what = `${row.querySelector('th').textContent.trim()}: ${cell.dataset.label} "${cell.textContent.trim()}"`;
+      if (cell.scrollWidth > cell.clientWidth + 1 ||
+          lines.some((rect) => rect.left < box.left - 0.5 || rect.right > box.right + 0.5)) {
+        problems.push(`${what} is cut (${cell.scrollWidth} px of text in ${cell.clientWidth} px)`);
+      }
+      if (oneLine.includes(cell.dataset.label) && new Set(lines.map((rect) => Math.round(rect.bottom))).size > 1) {
+        problems.push(`${what} stands on two lines`);
+      }
+    }
+  }
+  style.remove();
+  return { problems, rows: rows.length, laidOut };
+}
+
+const kDayWords = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
+const kMonthWords = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+
+// What a row's name says ("Tue 8 Mar 2005, 09:05"): {date: "2005-03-08",
+// clock: "09:05"}, or null when it is not so worded or names the wrong
+// weekday.
+export function rowStart(words) {
+  const match = /^([A-Z][a-z]{2}) (\d{1,2}) ([A-Z][a-z]{2}) (\d+), (\d\d):(\d\d)$/.exec(words);
+  if (!match) return null;
+  const [, weekday, day, monthWord, year, hours, minutes] = match;
+  const month = kMonthWords.indexOf(monthWord) + 1;
+  const when = new Date(0);
+  when.setUTCFullYear(Number(year), month - 1, Number(day));
+  if (month === 0 || kDayWords[when.getUTCDay()] !== weekday) return null;
+  return { date: `${year.padStart(4, '0')}-${String(month).padStart(2, '0')}-${day.padStart(2, '0')}`,
+           clock: `${hours}:${minutes}` };
+}
+
+// The seconds a row's duration says ("1 h 02 min 30 s", "2 h 00 min",
+// "45 min"), or NaN.
+export function durationSeconds(words) {
+  const match = /^(?:(\d+) h (\d\d)|(\d{1,2})) min(?: (\d\d) s)?$/.exec(words);
+  if (!match) return NaN;
+  const [, hours, minutes, onlyMinutes, seconds] = match;
+  return Number(hours || 0) * 3600 + Number(minutes ?? onlyMinutes) * 60 + Number(seconds || 0);
+}
+
+// The rows of an accessibility snapshot's text (Playwright's
+// ariaSnapshot()), each {name, cells: its rowheaders and cells}.
+export function snapshotRows(snapshot) {
+  const rows = [];
+  let row = null;
+  for (const line of snapshot.split('\n')) {
+    const indent = line.search(/\S/);
+    const rowLine = /^- row(?: "(.*)")?:?$/.exec(line.trim());
+    if (rowLine) {
+      row = { name: rowLine[1] || '', indent, cells: [] };
+      rows.push(row);
+    } else if (row && indent === row.indent + 2 && /^- (cell|rowheader)\b/.test(line.trim())) {
+      row.cells.push(line.trim());
+    } else if (row && indent <= row.indent) {
+      row = null;
+    }
+  }
+  return rows;
+}
+
+// The zip's name for the exercise files `exercises` in `dir`, from their
+// Date= lines: "exercises-2005-03-08-to-2005-04-02.zip", one day once.
+export function expectedZipName(dir, exercises) {
+  const dates = exercises.map((name) => {
+    const [, year, month, day] = /^Date=(\d{4})(\d\d)(\d\d)\r$/m.exec(fs.readFileSync(path.join(dir, name), 'latin1'));
+    return `${year}-${month}-${day}`;
+  }).sort();
+  if (dates.length === 0) return 'exercise-files.zip';
+  return `exercises-${dates[0]}${dates.at(-1) === dates[0] ? '' : '-to-' + dates.at(-1)}.zip`;
+}

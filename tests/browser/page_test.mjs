@@ -17,7 +17,7 @@ import http from 'node:http';
 import path from 'node:path';
 
 import { launchChromium } from './chromium.mjs';
-import { describeRequests, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
+import { describeRequests, durationSeconds, expectedZipName, holdWorkerAnswers, kCutDumpWords, kPhoneWidths, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, rowFitProblems, rowStart, seededBytes, smallPdf, snapshotRows, verdictProblems, verdictState } from './page_checks.mjs';
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test.mjs', 'page-test');
@@ -123,12 +123,13 @@ async function downloadZip(page, label) {
   ]);
   const zip = path.join(scratch, label, download.suggestedFilename());
   await download.saveAs(zip);
+  const news = await page.locator('#zip-news').ariaSnapshot();
   const tested = run('unzip', ['-t', zip], scratch);
   check(tested.status === 0, `${label}: unzip -t ${zip}:\n${tested.stdout}${tested.stderr}`);
   const dir = path.join(scratch, label, 'page');
   fs.mkdirSync(dir, { recursive: true });
   run('unzip', ['-o', '-q', zip, '-d', dir], scratch);
-  return { dir, bytes: fs.readFileSync(zip) };
+  return { dir, bytes: fs.readFileSync(zip), name: download.suggestedFilename(), news };
 }
 
 // The programs' lines the page shows above the table, and in a row: each
@@ -203,7 +204,13 @@ async function compareWithPrograms(page, label, dumpPath, values, milliseconds =
   }
   const zip = await downloadZip(page, label);
   compareFiles(label, zip.dir, exported.files);
-  return { milliseconds, native, exported, formats, placed, zipBytes: zip.bytes };
+  // Named after the days it holds; said, with its name and size, once made.
+  const zipName = expectedZipName(native.dir, native.exercises);
+  const news = new RegExp(`^- status: "?${zipName.replace(/\./g, '\\.')} is ready: ` +
+                          `${native.exercises.length} exercises?, \\d+(\\.\\d)? [KM]B\\."?$`);
+  check(zip.name === zipName && news.test(zip.news),
+        `${label}: the zip is ${zip.name}, not ${zipName}; it is announced as ${zip.news}`);
+  return { milliseconds, native, exported, formats, placed, zipBytes: zip.bytes, zip };
 }
 
 // A screenshot of the whole page, or with `firstScreen` of what a screen of
@@ -222,6 +229,47 @@ async function screenshot(page, name, width, firstScreen) {
   await page.screenshot({ path: file, fullPage: !firstScreen });
   if (allRows) await allRows.evaluate((style) => style.remove());
   console.log(`screenshot: ${file}`);
+}
+
+// Nothing of the list cut or overflowing at the phones' widths, every row
+// laid out; the page back at 1280 px after.
+async function checkRowsFit(page, label) {
+  for (const width of kPhoneWidths) {
+    await page.setViewportSize({ width, height: 800 });
+    const fit = await page.evaluate(rowFitProblems);
+    check(fit.problems.length === 0 && fit.laidOut === fit.rows && fit.rows > 0,
+          `${label} at ${width} px: ${fit.laidOut} of ${fit.rows} rows laid out; ${fit.problems.slice(0, 5).join('; ')}` +
+          (fit.problems.length > 5 ? ` and ${fit.problems.length - 5} more` : ''));
+  }
+  await page.setViewportSize({ width: 1280, height: 800 });
+}
+
+// What a screen reader meets in the list on a phone, from the browser's
+// accessibility tree: every exercise row with a cell under each header;
+// the opened row names its file once (its header), its chart, the chart's
+// text and the downloads name it nowhere, each download named by its file.
+// The snapshots are kept in OUT_DIR for a person to read.
+async function checkWhatIsHeard(page, label, fileName) {
+  await page.setViewportSize({ width: 360, height: 800 });
+  const table = await page.locator('#exercises').ariaSnapshot();
+  const headers = (table.match(/- columnheader /g) || []).length;
+  const exerciseRows = snapshotRows(table).filter((row) => /^[A-Z][a-z]{2} \d/.test(row.name));
+  const rowCount = await page.locator('#exercises tr.exercise').count();
+  const mismatched = exerciseRows.filter((row) => row.cells.length !== headers);
+  check(headers > 0 && exerciseRows.length === rowCount && mismatched.length === 0,
+        `${label}: ${exerciseRows.length} of ${rowCount} rows heard, ${mismatched.length} of them without ` +
+        `a cell for each of the ${headers} headers: ${mismatched.slice(0, 2).map((row) => row.cells.join(' ')).join(' / ')}`);
+  const opened = await page.locator('#exercises tr.exercise[aria-current=true]').ariaSnapshot();
+  const chart = await page.locator('#chart').ariaSnapshot();
+  const headerLines = opened.split('\n').filter((line) => line.includes(fileName));
+  check(/^- rowheader "[^"]*"/m.test(opened.split('\n').slice(1).map((line) => line.trim()).join('\n')) &&
+        headerLines.every((line) => /^\s*- (row|rowheader) "|^\s*- text: /.test(line)) &&
+        !chart.includes(fileName) && /- '?img "[A-Z][a-z]{2} \d[^"]*bpm\."/.test(chart) &&
+        /- link "FIT file, \d+ [A-Z][a-z]+ \d{4}, \d\d:\d\d"/.test(opened),
+        `${label}: the opened row and its chart as heard:\n${opened}\n${chart}`);
+  fs.writeFileSync(path.join(outDir, `a11y-${label}-table-360.txt`), table);
+  fs.writeFileSync(path.join(outDir, `a11y-${label}-opened-row-360.txt`), `${opened}\n${chart}\n`);
+  await page.setViewportSize({ width: 1280, height: 800 });
 }
 
 // The progress of a conversion and of a zip at 360 px, held on the screen
@@ -261,8 +309,8 @@ async function progressScreenshots(page, dumpPath) {
 // name.
 async function checkChartUnderRow(page, label, index) {
   const row = page.locator('#exercises tr.exercise').nth(index);
-  const name = await row.locator('th').textContent();
-  const button = row.getByRole('button', { name, exact: true });
+  const button = row.locator('.show-chart');
+  const name = await button.textContent();
   const state = () => page.evaluate((at) => {
     const chosen = document.querySelectorAll('#exercises tr.exercise')[at];
     const chart = document.getElementById('chart');
@@ -273,16 +321,22 @@ async function checkChartUnderRow(page, label, index) {
       onName: document.activeElement === chosen.querySelector('.show-chart'),
       expanded: chosen.querySelector('.show-chart').getAttribute('aria-expanded'),
       downloads: download.getBoundingClientRect().height > 0,
-      caption: document.getElementById('chart-caption').textContent,
+      alt: document.getElementById('chart-image').alt,
     };
   }, index);
   if ((await state()).expanded === 'true') await button.click();
   await button.click();
   await page.waitForFunction((at) => document.activeElement === document.getElementById('chart') &&
-                                      document.getElementById('chart-caption').textContent ===
-                                      document.querySelectorAll('#exercises tr.exercise th')[at].textContent, index);
+                                      document.getElementById('chart-image').alt.startsWith(
+                                        document.querySelectorAll('#exercises tr.exercise .show-chart')[at].textContent + ':'), index);
   const opened = await state();
-  check(opened.underItsRow && opened.focused && opened.expanded === 'true' && opened.downloads && opened.caption === name,
+  // The whole chart in view, as Enter in Firefox must give it too.
+  opened.inView = await page.evaluate(() => {
+    const box = document.getElementById('chart').getBoundingClientRect();
+    return box.top >= -1 && box.bottom <= innerHeight + 1;
+  });
+  check(opened.underItsRow && opened.focused && opened.expanded === 'true' && opened.downloads &&
+        opened.alt.startsWith(name + ':') && opened.inView,
         `${label}: ${name} opens its chart under its row, focus there: ${JSON.stringify(opened)}`);
   await button.click();
   const closed = await state();
@@ -340,7 +394,7 @@ async function checkResultsFollowTheForm(page, samplePath, sample) {
   {
     const [download] = await Promise.all([
       page.waitForEvent('download'),
-      page.locator('#exercises tr.exercise').first().getByRole('link', { name: 'TCX', exact: true }).click(),
+      page.locator('#exercises tr.exercise').first().getByRole('link', { name: /^TCX file, / }).click(),
     ]);
     const saved = path.join(scratch, 'sample-biking', 'single-' + download.suggestedFilename());
     await download.saveAs(saved);
@@ -360,11 +414,11 @@ async function checkResultsFollowTheForm(page, samplePath, sample) {
   check(stale.line.startsWith('Out of date: correct Year of the first exercise') &&
         stale.said === 'Error: Give all four digits of the year, for example 2005' && !stale.busy,
         `a refused year leaves the result out of date: ${JSON.stringify(stale)}`);
-  await page.locator('#exercises tr.exercise').first().getByRole('link', { name: 'TCX', exact: true }).click();
+  await page.locator('#exercises tr.exercise').first().getByRole('link', { name: /^TCX file, / }).click();
   check(await page.evaluate(() => document.activeElement.id) === 'year',
         'a download of a result out of date takes focus to the refused year');
   await changeAndFollow(page, () => typeAndLeave(page, 'Year of the first exercise', '2006'));
-  const names = await page.locator('#exercises tr.exercise th').allTextContents();
+  const names = await page.locator('#exercises tr.exercise .file-name').allTextContents();
   check(names.length === 6 && names.every((name) => name.startsWith('06')), `a new year renames the files: ${names.join(' ')}`);
   await compareWithPrograms(page, 'sample-2006', samplePath, { ...biking, year: 2006 });
   // Back to the sample's own values for the cases after this one.
@@ -385,7 +439,7 @@ async function checkFollowingKeepsThePlace(page) {
   const place = () => page.evaluate(() => {
     const rows = document.querySelectorAll('#exercises tr.exercise');
     return { scrolled: window.scrollY, rowAt: rows[200].getBoundingClientRect().top + window.scrollY,
-             name: rows[200].querySelector('th').textContent };
+             name: rows[200].querySelector('.file-name').textContent };
   });
   const before = await place();
   await page.evaluate(() => {
@@ -400,22 +454,24 @@ async function checkFollowingKeepsThePlace(page) {
   const after = { ...await place(), ...await page.evaluate(() => {
     window.testLongTaskWatch.disconnect();
     const rows = [...document.querySelectorAll('#exercises tr.exercise')];
+    const chart = document.getElementById('chart');
     return {
       open: rows.findIndex((row) => row.getAttribute('aria-current') === 'true'),
-      caption: document.getElementById('chart-caption').textContent,
-      openName: rows[250].querySelector('th').textContent,
+      underIt: chart.closest('tr')?.previousElementSibling === rows[250] &&
+               document.getElementById('chart-image').alt.startsWith(rows[250].querySelector('.show-chart').textContent + ':'),
+      openName: rows[250].querySelector('.file-name').textContent,
       longTasks: window.testLongTasks,
     };
   }) };
   check(after.name !== before.name && Math.abs(after.scrolled - before.scrolled) <= 2,
         `a new year: the page at ${before.scrolled} px, the 201st row, ${before.name}, at ${before.rowAt} px; ` +
         `then at ${after.scrolled} px, ${after.name} at ${after.rowAt} px`);
-  check(after.open === 250 && after.caption === after.openName,
-        `a new year: the 251st exercise stays open: row ${after.open}, the chart of ${after.caption}`);
+  check(after.open === 250 && after.underIt,
+        `a new year: the 251st exercise, ${after.openName}, stays open: row ${after.open}, its chart under it: ${after.underIt}`);
   check(after.longTasks.length === 0, `a new year: tasks of the page's thread of ${after.longTasks.join(', ')} ms`);
   console.log(`full dump at 360 px, a new year: ${before.name} -> ${after.name} at ${after.rowAt} px (was ` +
               `${before.rowAt}), the page at ${after.scrolled} px (was ${before.scrolled}), the chart of ` +
-              `${after.caption} open, tasks over 50 ms: ${after.longTasks.length}`);
+              `${after.openName} open, tasks over 50 ms: ${after.longTasks.length}`);
   await changeAndFollow(page, () => typeAndLeave(page, 'Year of the first exercise', '1999'));
   await page.setViewportSize({ width: 1280, height: 800 });
 }
@@ -529,30 +585,34 @@ async function checkHistory(page, label) {
     image: (({ complete, naturalWidth, alt }) => ({ complete, naturalWidth, alt }))(
         document.getElementById('history-image')),
     rows: [...document.querySelectorAll('#exercises tr.exercise')].map((row) => ({
-      date: row.querySelector('td[data-label=Date]').textContent,
+      start: row.querySelector('.show-chart').textContent,
       duration: row.querySelector('td[data-label=Duration]').textContent,
     })),
     months: [...document.querySelectorAll('#exercises tbody.month')].map((group) => ({
       heading: group.querySelector('tr.month-heading th').textContent,
-      dates: [...group.querySelectorAll('tr.exercise td[data-label=Date]')].map((date) => date.textContent),
+      starts: [...group.querySelectorAll('tr.exercise .show-chart')].map((button) => button.textContent),
     })),
   }));
-  const rows = shown.rows.filter((row) => /^\d{4}-\d\d-\d\d$/.test(row.date));
+  const rows = shown.rows.filter((row) => rowStart(row.start))
+    .map((row) => ({ date: rowStart(row.start).date, seconds: durationSeconds(row.duration) }));
+  check(rows.length === shown.rows.length && rows.every((row) => row.seconds >= 0),
+        `${label}: every row is named by its date and start in words, its duration in hours and minutes: ` +
+        JSON.stringify(shown.rows.slice(0, 3)));
+  for (const month of shown.months) month.dates = month.starts.map((start) => rowStart(start)?.date ?? '');
   const dates = rows.map((row) => row.date).sort();
   const longDate = (date) => {
     const [year, month, day] = date.split('-').map(Number);
     return `${day} ${kMonthNames[month - 1]} ${year}`;
   };
-  const minutes = Math.floor((rows.reduce((sum, row) => {
-    const [h, m, sec] = row.duration.split(':').map(Number);
-    return sum + h * 3600 + m * 60 + sec;
-  }, 0) + 30) / 60);
+  const minutes = Math.floor((rows.reduce((sum, row) => sum + row.seconds, 0) + 30) / 60);
   const hours = Math.floor(minutes / 60).toLocaleString('en-US');
   const time = minutes < 60 ? `${minutes} min` : minutes % 60 === 0 ? `${hours} h` : `${hours} h ${minutes % 60} min`;
   const span = dates[0] === dates.at(-1) ? longDate(dates[0]) : `${longDate(dates[0])} to ${longDate(dates.at(-1))}`;
   const expected = `${rows.length} ${rows.length === 1 ? 'exercise' : 'exercises'}, ${span}, ${time} in all.`;
   check(shown.line === expected, `${label}: the history's line "${shown.line}", from the rows "${expected}"`);
-  check(shown.image.complete && shown.image.naturalWidth > 0 && shown.image.alt.startsWith('Training time per week'),
+  // Its text alternative goes on from the line, not repeating it.
+  check(shown.image.complete && shown.image.naturalWidth > 0 && shown.image.alt.startsWith('Training time per week: in ') &&
+        !shown.image.alt.includes(expected.slice(0, -'in all.'.length)),
         `${label}: the week chart is drawn, with its text alternative: ${JSON.stringify(shown.image).slice(0, 200)}`);
   for (const month of shown.months) {
     const [year, number] = month.dates[0].split('-').map(Number);
@@ -689,23 +749,28 @@ try {
                                          { year: 2005, rest: 52, sport: 'running', compareRows: true });
   check(sample.formats.join(' ') === moduleFormats.map((format) => format.name).join(' '),
         `the page offers ${sample.formats.join(' ')}`);
-  // The table's figures are those of the chart's title.
+  await checkRowsFit(page, 'sample');
+  await checkWhatIsHeard(page, 'sample', sample.native.exercises[0]);
+  // The table's figures are those of the chart's title, in words.
   for (const row of await page.locator('#exercises tr.exercise').all()) {
     const text = async (label) => row.locator(`td[data-label="${label}"]`).textContent();
-    const name = await row.locator('th').textContent();
-    const laps = Number(await text('Laps'));
-    const title = `${await text('Date')} ${await text('Start')} · ${await text('Duration')} · ` +
-                  `${laps} ${laps === 1 ? 'lap' : 'laps'}`;
-    const rates = `average ${await text('Average HR')} bpm · highest ${await text('Highest HR')} bpm`;
+    const name = await row.locator('.file-name').textContent();
+    const start = rowStart(await row.locator('.show-chart').textContent());
     const svg = fs.readFileSync(sample.exported.files[name.replace(/\.hrm$/, '.svg')], 'utf8');
-    check(svg.includes(`>${title}</text>`) && svg.includes(`>${rates}</text>`),
-          `sample: the row of ${name} says ${title}, ${rates}, as its chart does`);
+    const title = /<text[^>]*>(\d{4}-\d\d-\d\d) (\d+):(\d\d):\d\d · (\d+):(\d\d):(\d\d) · (\d+) laps?<\/text>/.exec(svg);
+    const [, date, hours, minutes, h, m, sec, laps] = title || [];
+    const rates = `>average ${await text('Average HR')} · highest ${await text('Highest HR')}</text>`;
+    check(start && start.date === date && start.clock === `${hours.padStart(2, '0')}:${minutes}` &&
+          durationSeconds(await text('Duration')) === Number(h) * 3600 + Number(m) * 60 + Number(sec) &&
+          await text('Laps') === laps && svg.includes(rates),
+          `sample: the row of ${name} says ${JSON.stringify(start)}, ${await text('Duration')}, ` +
+          `${await text('Laps')} laps, ${rates}, as its chart does: ${title && title[0]}`);
   }
 
   // In time order: 05031501 starts at 6:50:40, 05031502 at 18:20:10 of the
   // same day (the sample's names sort as its times do).
   {
-    const names = await page.locator('#exercises tr.exercise th').allTextContents();
+    const names = await page.locator('#exercises tr.exercise .file-name').allTextContents();
     check(names.join(' ') === [...names].sort().join(' '), `sample: rows in time order: ${names.join(' ')}`);
   }
 
@@ -714,24 +779,26 @@ try {
   {
     const shownChart = () => page.evaluate(() => {
       const image = document.getElementById('chart-image');
-      return { loaded: image.complete && image.naturalWidth > 0, src: image.src,
-               caption: document.getElementById('chart-caption').textContent };
+      return { loaded: image.complete && image.naturalWidth > 0, src: image.src, alt: image.alt };
     });
     const rows = page.locator('#exercises tr.exercise');
-    const firstName = await rows.first().locator('th').textContent();
+    const firstName = await rows.first().locator('.show-chart').textContent();
     await page.waitForFunction(() => document.getElementById('chart-image').complete);
     const first = await shownChart();
-    check(first.loaded && first.src.startsWith('data:image/svg+xml;base64,') && first.caption === firstName,
-          `sample: the chart of ${firstName} is shown at once: ${JSON.stringify(first)}`);
-    const secondName = await rows.nth(1).locator('th').textContent();
-    await rows.nth(1).getByRole('button', { name: secondName }).click();
-    await page.waitForFunction((name) => document.getElementById('chart-caption').textContent === name &&
+    // What the chart shows, in words: its date and start, duration, laps and rates.
+    const said = new RegExp(`^${firstName}: \\d[\\d hmins]* (min|s), \\d+ laps?; heart rate average \\d+ bpm, ` +
+                            `lowest \\d+ bpm, highest \\d+ bpm\\.$`);
+    check(first.loaded && first.src.startsWith('data:image/svg+xml;base64,') && said.test(first.alt),
+          `sample: the chart of ${firstName} is shown at once, said as ${said}: ${JSON.stringify(first).slice(-300)}`);
+    const secondName = await rows.nth(1).locator('.show-chart').textContent();
+    await rows.nth(1).locator('.show-chart').click();
+    await page.waitForFunction((name) => document.getElementById('chart-image').alt.startsWith(name + ':') &&
                                          document.getElementById('chart-image').complete, secondName);
     const second = await shownChart();
-    check(second.loaded && second.caption === secondName && second.src !== first.src,
-          `sample: pressing ${secondName} shows its chart: ${JSON.stringify(second)}`);
+    check(second.loaded && second.src !== first.src,
+          `sample: pressing ${secondName} shows its chart: ${JSON.stringify(second).slice(-300)}`);
     await checkChartUnderRow(page, 'sample at 1280 px', 1);
-    await rows.nth(1).getByRole('button', { name: secondName }).click();
+    await rows.nth(1).locator('.show-chart').click();
   }
   await checkHistory(page, 'sample');
 
@@ -739,7 +806,7 @@ try {
   for (const format of ['HRM', ...moduleFormats.map((each) => each.label)]) {
     const [download] = await Promise.all([
       page.waitForEvent('download'),
-      page.locator('#exercises tr.exercise').first().getByRole('link', { name: format, exact: true }).click(),
+      page.locator('#exercises tr.exercise').first().getByRole('link', { name: new RegExp(`^${format} file, \\d+ [A-Z][a-z]+ \\d{4}, \\d\\d:\\d\\d$`) }).click(),
     ]);
     const saved = path.join(scratch, 'sample', 'single-' + download.suggestedFilename());
     await download.saveAs(saved);
@@ -912,7 +979,8 @@ try {
     await page.setViewportSize({ width: 360, height: 800 });
     const row = page.locator('#exercises tr.exercise').filter({ has: page.getByText('broken.hrm', { exact: true }) });
     const messages = row.locator('td[data-label=Messages]');
-    const hiddenBefore = !(await messages.isVisible());
+    // Closed, the messages are there for a screen reader alone.
+    const hiddenBefore = await messages.evaluate((cell) => cell.getBoundingClientRect().width <= 1);
     await row.getByRole('button', { name: 'broken.hrm', exact: true }).click();
     check(hiddenBefore && await messages.isVisible() &&
           await messages.evaluate((cell) => cell === document.activeElement),
@@ -960,8 +1028,9 @@ try {
         'the browser\'s zone Asia/Calcutta is preselected');
   const full = await convertAndCompare(calcutta.page, 'full-dump', dump,
                                        { year: 1999, rest: 61, sport: 'biking' });
-  const firstDate = await calcutta.page.locator('#exercises td[data-label=Date]').first().textContent();
-  check(firstDate.startsWith('1999-'), `the table starts with the first exercise, of 1999: ${firstDate}`);
+  const firstStart = await calcutta.page.locator('#exercises .show-chart').first().textContent();
+  check(rowStart(firstStart)?.date.startsWith('1999-'), `the table starts with the first exercise, of 1999: ${firstStart}`);
+  await checkRowsFit(calcutta.page, 'full-dump');
   await checkHistory(calcutta.page, 'full-dump');
   // At 1280 px a table: its header shows, and a row's cells stand on one line.
   const wide = await calcutta.page.evaluate(() => {
@@ -973,8 +1042,9 @@ try {
   check(wide.headerShown && wide.rowLines === 1, `full-dump at 1280 px: a table: ${JSON.stringify(wide)}`);
   await screenshot(calcutta.page, 'page-full-dump-1280.png', 1280, true);
   await screenshot(calcutta.page, 'page-full-dump-360.png', 360, true);
-  // At 360 px a compact list, the whole page at most 20,000 px tall with
-  // every row laid out; a row near the end opens its chart under itself.
+  // At 360 px a compact list of three lines a row (its date and start, its
+  // file, its duration and average), the whole page at most 24,000 px tall
+  // with every row laid out; a row near the end opens its chart under itself.
   await calcutta.page.setViewportSize({ width: 360, height: 800 });
   const height = await calcutta.page.evaluate(() => {
     const style = document.createElement('style');
@@ -984,7 +1054,7 @@ try {
     style.remove();
     return tall;
   });
-  check(height <= 20000, `full-dump at 360 px: the page is ${height} px tall, more than 20,000`);
+  check(height <= 24000, `full-dump at 360 px: the page is ${height} px tall, more than 24,000`);
   console.log(`full-dump at 360 px: the page is ${height} px tall`);
   await checkChartUnderRow(calcutta.page, 'full-dump at 360 px', 250);
   await calcutta.page.locator('#exercises tr.exercise').nth(250).locator('.show-chart').click();
@@ -1013,10 +1083,14 @@ try {
   try {
     const hosted = await openPage(browser, { timezoneId: 'America/Sao_Paulo' },
                                   `http://127.0.0.1:${server.address().port}/trellin.html`);
+    // On a phone's screen, as a person there takes it.
+    await hosted.page.setViewportSize({ width: 360, height: 740 });
     const again = await convertAndCompare(hosted.page, 'sample-from-a-host', samplePath,
                                           { year: 2005, rest: 52, sport: 'running', zone: 'zone:Europe/Berlin' });
     check(again.zipBytes.equals(sample.zipBytes),
-          'the sample\'s zip is the same bytes in a browser in America/Sao_Paulo as in Europe/Berlin');
+          'the sample\'s zip is the same bytes in a browser in America/Sao_Paulo at 360 px as in Europe/Berlin');
+    check(again.zip.name === sample.zip.name, `the zip's name is the same in both zones: ${again.zip.name}`);
+    console.log(`sample's zip at 360 px: ${again.zip.name}, announced as ${again.zip.news}`);
     checkQuiet('from a host', hosted);
     await hosted.context.close();
   } finally {

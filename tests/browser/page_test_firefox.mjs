@@ -18,7 +18,7 @@ import path from 'node:path';
 
 import puppeteer from 'puppeteer-core';
 
-import { describeRequests, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
+import { describeRequests, expectedZipName, holdWorkerAnswers, kCutDumpWords, kPhoneWidths, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, rowFitProblems, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test_firefox.mjs', 'page-test-firefox');
@@ -152,12 +152,16 @@ async function download(opened, start) {
 
 async function downloadZip(opened, label) {
   const zip = await download(opened, async () => (await button(opened.page, 'Download all (.zip)')).click());
+  const news = await opened.page.evaluate(() => {
+    const region = document.getElementById('zip-news');
+    return region.getAttribute('role') + ': ' + region.textContent;
+  });
   const tested = run('unzip', ['-t', zip], scratch);
   check(tested.status === 0, `${label}: unzip -t ${zip}:\n${tested.stdout}${tested.stderr}`);
   const dir = path.join(scratch, label, 'page');
   fs.mkdirSync(dir, { recursive: true });
   run('unzip', ['-o', '-q', zip, '-d', dir], scratch);
-  return { dir, bytes: fs.readFileSync(zip) };
+  return { dir, bytes: fs.readFileSync(zip), name: path.basename(zip), news };
 }
 
 // The programs' lines above the table and in each row, word for word
@@ -168,8 +172,21 @@ function shownMessages(page) {
 
 function rowMessages(page) {
   return page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#exercises tr.exercise')].map((row) =>
-    [row.querySelector('th').textContent,
+    [(row.querySelector('.file-name') || row.querySelector('.show-chart')).textContent,
      [...row.querySelectorAll('td[data-label=Messages] li samp')].map((line) => line.textContent)])));
+}
+
+// Nothing of the list cut or overflowing at the phones' widths (348 px is
+// this browser's 360 px window less its scroll bar), every row laid out.
+async function checkRowsFit(page, label) {
+  for (const width of kPhoneWidths) {
+    await page.setViewport({ width, height: 800 });
+    const fit = await page.evaluate(rowFitProblems);
+    check(fit.problems.length === 0 && fit.laidOut === fit.rows && fit.rows > 0,
+          `${label} at ${width} px: ${fit.laidOut} of ${fit.rows} rows laid out; ${fit.problems.slice(0, 5).join('; ')}` +
+          (fit.problems.length > 5 ? ` and ${fit.problems.length - 5} more` : ''));
+  }
+  await page.setViewport({ width: 1280, height: 800 });
 }
 
 async function checkLayout(page, label, width) {
@@ -201,7 +218,10 @@ async function compareWithPrograms(opened, label, dumpPath, values, milliseconds
   for (const name of native.exercises) sameLines(`${label}: ${name}`, rows[name] || [], exported.problems[name]);
   const zip = await downloadZip(opened, label);
   compareFiles(label, zip.dir, exported.files);
-  return { milliseconds, native, zipBytes: zip.bytes };
+  const zipName = expectedZipName(native.dir, native.exercises);
+  check(zip.name === zipName && zip.news.startsWith(`status: ${zipName} is ready: ${native.exercises.length} exercise`),
+        `${label}: the zip is ${zip.name}, not ${zipName}; its news: ${zip.news}`);
+  return { milliseconds, native, zipBytes: zip.bytes, zip };
 }
 
 function checkQuiet(label, opened) {
@@ -282,10 +302,11 @@ try {
   const sample = await convertAndCompare(berlin, 'sample', samplePath, { year: 2005, rest: 52, sport: 'running' });
   const chart = await page.evaluate(() => ({
     shown: !document.getElementById('chart').hidden,
-    caption: document.getElementById('chart-caption').textContent,
-    first: document.querySelector('#exercises tr.exercise th').textContent,
+    alt: document.getElementById('chart-image').alt,
+    first: document.querySelector('#exercises tr.exercise .show-chart').textContent,
   }));
-  check(chart.shown && chart.caption === chart.first, `sample: the first exercise's chart is shown: ${JSON.stringify(chart)}`);
+  check(chart.shown && chart.alt.startsWith(chart.first + ':'), `sample: the first exercise's chart is shown: ${JSON.stringify(chart)}`);
+  await checkRowsFit(page, 'sample');
   await checkLayout(page, 'sample', 360);
   await screenshot(page, 'firefox-sample-360.png');
   await checkLayout(page, 'sample', 1280);
@@ -353,10 +374,14 @@ try {
 
   // The same zip from a browser far from the zone chosen.
   const far = await openPage(browser, 'sample-far', 'America/Sao_Paulo');
+  // On a phone's screen.
+  await far.page.setViewport({ width: 360, height: 740 });
   const again = await convertAndCompare(far, 'sample-far', samplePath,
                                         { year: 2005, rest: 52, sport: 'running', zone: 'zone:Europe/Berlin' });
   check(again.zipBytes.equals(sample.zipBytes),
-        'the sample\'s zip is the same bytes in a browser in America/Sao_Paulo as in Europe/Berlin');
+        'the sample\'s zip is the same bytes in a browser in America/Sao_Paulo at 360 px as in Europe/Berlin');
+  check(again.zip.name === sample.zip.name, `the zip's name is the same in both zones: ${again.zip.name}`);
+  console.log(`sample's zip at 360 px: ${again.zip.name}; ${again.zip.news}`);
   checkQuiet('America/Sao_Paulo', far);
   await far.context.close();
 
@@ -369,6 +394,8 @@ try {
   const calcutta = await openPage(browser, 'full-dump', 'Asia/Kolkata', holdWorkerAnswers);
   const full = await convertAndCompare(calcutta, 'full-dump', dump, { year: 1999, rest: 61, sport: 'biking' });
   await checkLayout(calcutta.page, 'full-dump', 360);
+  await checkRowsFit(calcutta.page, 'full-dump');
+
   await (await byLabel(calcutta.page, 'Dump or exercise files')).uploadFile(dump);
   const held = async (name, after, start) => {
     await calcutta.page.evaluate((count) => { window.testHold = { after: count }; }, after);
@@ -413,6 +440,32 @@ try {
   console.log(`cut by one byte: ${offered.words} / ${rescued.rescued}`);
   checkQuiet('Asia/Kolkata', calcutta);
   await calcutta.context.close();
+  {
+    // Enter on a name far down the list opens its chart, all of it in view;
+    // in a page of its own, since after a download this browser's keys no
+    // longer reach the page under the driver.
+    const keyed = await openPage(browser, 'keyed', 'Asia/Kolkata');
+    await convert(keyed.page, dump, { year: 1999, rest: 61, sport: 'biking' });
+    await keyed.page.setViewport({ width: 360, height: 740 });
+    const name = await keyed.page.evaluateHandle(() => {
+      const named = document.querySelectorAll('#exercises .show-chart')[250];
+      named.scrollIntoView({ block: 'end' });
+      return named;
+    });
+    await name.press('Enter');
+    await keyed.page.waitForFunction(() => document.activeElement === document.getElementById('chart') &&
+                                              document.getElementById('chart-image').complete,
+                                        { timeout: 10000 }).catch(() => {});
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const box = await keyed.page.evaluate(() => {
+      const { top, bottom } = document.getElementById('chart').getBoundingClientRect();
+      return { top, bottom, height: innerHeight, focus: document.activeElement.id || document.activeElement.tagName };
+    });
+    check(box.focus === 'chart', `full-dump at 360 px: Enter on a name opens its chart, focus there: ${JSON.stringify(box)}`);
+    check(box.top >= -1 && box.bottom <= box.height + 1, `full-dump at 360 px: Enter shows the whole chart: ${JSON.stringify(box)}`);
+    await screenshot(keyed.page, 'firefox-full-dump-open-360.png');
+    await keyed.context.close();
+  }
   console.log(`Convert to table in Firefox: the sample in ${sample.milliseconds} ms, ` +
               `255 records in ${full.milliseconds} ms`);
   await formScreenshots(browser, 'light');
