@@ -945,6 +945,36 @@ try {
   await page.getByText(/^Converted anyway/).click();
   check(await page.locator('#result').isVisible(), 'picture.png: "Converted anyway" unfolds the list');
   await screenshot(page, 'page-picture-unfolded-360.png', 360);
+  // What was converted from it is no main download, and its file names
+  // break only before a dot, never inside their digits.
+  for (const width of [320, 360]) {
+    await page.setViewportSize({ width, height: 800 });
+    const shown = await page.evaluate(() => {
+      const breaks = [];
+      for (const name of document.querySelectorAll('#anyway .show-chart, #anyway .file-name')) {
+        const text = name.textContent;
+        let at = 0;
+        let lastTop = null;
+        const walker = document.createTreeWalker(name, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          for (let i = 0; i < node.length; ++i, ++at) {
+            const range = document.createRange();
+            range.setStart(node, i);
+            range.setEnd(node, i + 1);
+            const top = Math.round(range.getBoundingClientRect().top);
+            if (lastTop !== null && top > lastTop && text[at] !== '.') breaks.push(`${text.slice(0, at)}|${text.slice(at)}`);
+            lastTop = top;
+          }
+        }
+      }
+      const button = getComputedStyle(document.getElementById('download-all'));
+      const convert = getComputedStyle(document.getElementById('convert'));
+      return { breaks, filled: button.backgroundColor === convert.backgroundColor };
+    });
+    check(shown.breaks.length === 0 && !shown.filled,
+          `picture.png at ${width} px: names broken mid-word: ${shown.breaks.slice(0, 5).join(' ')}; ` +
+          `"Download all" filled as the main button: ${shown.filled}`);
+  }
   await page.setViewportSize({ width: 1280, height: 800 });
   await checkWrongFile(page, 'random.bin', seededBytes(96 * 1024, 2026));
   await checkWrongFile(page, 'scan.pdf', smallPdf(), 'scan.pdf is a PDF document, not a dump of the monitor');
