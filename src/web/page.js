@@ -34,7 +34,9 @@ const ui = {
   history: $('history'), historyLine: $('history-line'), historyImage: $('history-image'),
   rescue: $('rescue'), rescueTitle: $('rescue-title'), rescueWords: $('rescue-words'),
   rescueLine: $('rescue-line'), rescueButton: $('rescue-button'), rescued: $('rescued'),
-  zipNews: $('zip-news'),
+  errorSummary: $('error-summary'), errorList: $('error-summary-list'), settings: $('settings'),
+  settingsLine: $('settings-line'), settingsWords: $('settings-words'), settingsChange: $('settings-change'),
+  resultState: $('result-state'), zipNews: $('zip-news'),
 };
 
 // The shown result: its exercises, the blob: URLs made for it (revoked
@@ -141,6 +143,7 @@ async function onConverterReady() {
     fillZoneList(await converter.call('zoneChoices', []));
     fillSportList(await converter.call('sports', []));
     useFormats(await converter.call('formats', []), await converter.call('mediaTypes', []));
+    describeSettings();
     converterReady = true;
     ui.convert.disabled = false;
     setStatus('Choose a dump, the year of its first exercise, and press Convert.');
@@ -187,6 +190,8 @@ function fillZoneList(choices) {
       : 'This browser does not say its time zone, so UTC is chosen: ' +
         'choose the zone the monitor\'s clock was set to.';
   ui.zoneHint.classList.add('note');
+  // A zone the person must choose is not folded away on a phone.
+  showSettings();
 }
 
 // The export's --sport values, the export's default chosen.
@@ -255,34 +260,141 @@ function zoneArguments() {
 
 // --- The form --------------------------------------------------------------
 
-// A whole number from min to max as typed in `input`, or null, with the
-// field marked and `problem` said when it is not.
-function readNumber(input, min, max, problem, problems) {
+// The form's two numbers: their range and, for each way a value can be
+// wrong, the message that says how to put it right (as the GOV.UK Design
+// System words them: what to do, with an example, no full stop).
+const kNumberFields = {
+  year: {
+    min: 1980, max: 2079,
+    empty: 'Give the year of the first exercise, for example 2005',
+    decimal: 'Give the year as a whole number, for example 2005',
+    letters: 'Give the year in digits only, for example 2005',
+    short: 'Give all four digits of the year, for example 2005',
+    range: 'Give a year from 1980 to 2079',
+  },
+  rest: {
+    min: 0, max: 250,
+    empty: 'Give the resting heart rate, or 0 when you do not know it',
+    decimal: 'Give the resting heart rate as a whole number, for example 52',
+    letters: 'Give the resting heart rate in digits only, for example 52',
+    range: 'Give a resting heart rate from 0 to 250 beats per minute',
+  },
+};
+
+// The whole number typed in `input` (leading and trailing spaces
+// forgiven), or the message of its mistake: {value} or {problem}.
+function readNumber(input) {
+  const field = kNumberFields[input.id];
   const text = input.value.trim();
-  const value = /^\d+$/.test(text) ? Number(text) : NaN;
-  const fine = value >= min && value <= max;
-  markField(input, fine ? null : problem);
-  if (!fine) problems.push(problem);
-  return fine ? value : null;
+  if (text === '') return { problem: field.empty };
+  if (/^[-+]?\d*[.,]\d*$/.test(text) && /\d/.test(text)) return { problem: field.decimal };
+  if (/^-\d+$/.test(text)) return { problem: field.range };
+  if (!/^\d+$/.test(text)) return { problem: field.letters };
+  // "05" for 2005: the year's other digits are not the page's to guess.
+  if (field.short && text.replace(/^0+(?=\d{4})/, '').length < 4) return { problem: field.short };
+  const value = Number(text);
+  return value >= field.min && value <= field.max ? { value } : { problem: field.range };
 }
 
-// `input` refused with `problem` under it (in INPUT_ID-error, which its
-// aria-describedby names), or fine with null.
+// The year and the resting heart rate as the form holds them, each field
+// marked: {year, rest} (null where refused) and the refusals [{input,
+// problem}].
+function readDumpValues() {
+  const refusals = [];
+  const values = {};
+  for (const input of [ui.year, ui.rest]) {
+    const read = readNumber(input);
+    markField(input, read.problem || null);
+    if (read.problem) refusals.push({ input, problem: read.problem });
+    values[input.id] = read.problem ? null : read.value;
+  }
+  return { ...values, refusals };
+}
+
+// `input` refused with `problem` between its hint and itself (in
+// INPUT_ID-error, which its aria-describedby names, after "Error:" for a
+// screen reader), or fine with null.
 function markField(input, problem) {
   const error = $(input.id + '-error');
   input.setAttribute('aria-invalid', String(problem !== null));
-  error.textContent = problem || '';
   error.hidden = problem === null;
+  error.replaceChildren();
+  if (problem === null) return;
+  const prefix = document.createElement('span');
+  prefix.className = 'visually-hidden';
+  prefix.textContent = 'Error: ';
+  error.append(prefix, problem);
+  if (ui.settings.contains(input)) showSettings();
 }
 
-// Once Convert ended, focus goes to what came of it: the first refused
-// field, the verdict on a file that is no dump, the result's heading, or
-// the status that says why there is none.
+const kTitle = document.title;
+
+// The refusals [{input, problem}] above the form: more than one gives the
+// summary, a link to each field; any gives the page's title its "Error: ".
+function showRefusals(refusals) {
+  document.title = refusals.length > 0 ? 'Error: ' + kTitle : kTitle;
+  ui.errorSummary.hidden = refusals.length < 2;
+  ui.errorList.replaceChildren(...(refusals.length < 2 ? [] : refusals.map(({ input, problem }) => {
+    const link = document.createElement('a');
+    link.href = '#' + input.id;
+    link.textContent = problem;
+    link.addEventListener('click', (event) => {
+      event.preventDefault();
+      focusField(input);
+    });
+    const item = document.createElement('li');
+    item.append(link);
+    return item;
+  })));
+}
+
+// Focus on `input` with its label in view above it, as a summary's link
+// takes a person there.
+function focusField(input) {
+  input.focus({ preventScroll: true });
+  (input.labels[0] || input).scrollIntoView({ block: 'start' });
+}
+
+// Focus on the summary of several refusals, focusable only while it has
+// focus (a click in it later does not take focus).
+function focusSummary() {
+  ui.errorSummary.tabIndex = -1;
+  ui.errorSummary.addEventListener('blur', () => ui.errorSummary.removeAttribute('tabindex'), { once: true });
+  ui.errorSummary.focus();
+}
+
+// The settings with a default, in one line on a narrow screen: what they
+// are now, and their fields once Change is pressed (or one of them needs
+// a word).
+function describeSettings() {
+  ui.settingsWords.textContent = 'Resting heart rate ' + (ui.rest.value.trim() || 'not given') +
+      ', time zone ' + (ui.zone.selectedOptions[0]?.text || '') +
+      ', sport ' + (ui.sport.selectedOptions[0]?.text || '') + '.';
+}
+
+function showSettings() {
+  ui.settings.hidden = false;
+  ui.settingsLine.hidden = true;
+}
+
+ui.settingsChange.addEventListener('click', () => {
+  showSettings();
+  ui.rest.focus();
+});
+
+// Once Convert ended, focus goes to what came of it: the summary of
+// several refused fields, the one refused field, the verdict on a file
+// that is no dump, the result's heading, or the status that says why
+// there is none.
 function focusOutcome() {
+  if (!ui.errorSummary.hidden) {
+    focusSummary();
+    return;
+  }
   const refused = ui.form.querySelector('[aria-invalid=true]');
   const outcome = !ui.verdict.hidden ? ui.verdictTitle : !ui.rescue.hidden ? ui.rescueTitle
                   : ui.result.hidden ? ui.status : ui.resultTitle;
-  (refused || outcome).focus();
+  if (refused) focusField(refused); else outcome.focus();
 }
 
 // A working button stays focusable: a disabled one drops focus to the body.
@@ -302,19 +414,19 @@ function isExerciseFile(file) {
 // reason added to `problems`, when they make no sense together.
 function readChoice(files, problems) {
   if (files.length === 0) {
-    problems.push('Choose a dump or exercise files first.');
+    problems.push('Choose a dump or exercise files');
     return null;
   }
   for (const file of files) {
     if (file.size > kMaxInputBytes) {
-      problems.push(file.name + ' is ' + Math.round(file.size / 1048576) +
-                    ' MB, far more than a dump or an exercise file holds.');
+      problems.push('Choose the dump itself: ' + file.name + ' is ' + Math.round(file.size / 1048576) +
+                    ' MB, far more than a dump or an exercise file holds');
       return null;
     }
   }
   if (files.every(isExerciseFile)) return { exerciseFiles: files };
   if (files.length === 1) return { dump: files[0] };
-  problems.push('Choose one dump, or only exercise files (.hrm): not several files of other kinds.');
+  problems.push('Choose one dump, or only exercise files (.hrm): not several files of other kinds');
   return null;
 }
 
@@ -383,16 +495,19 @@ async function onConvert(event) {
   const files = Array.from(ui.files.files);
   const choice = readChoice(files, problems);
   markField(ui.files, choice ? null : problems[0]);
-  let year = null;
-  let rest = null;
+  const refusals = choice ? [] : [{ input: ui.files, problem: problems[0] }];
+  let values = { year: null, rest: null };
   if (!choice || choice.dump) {
-    year = readNumber(ui.year, 1980, 2079, 'Give the year of the first exercise: 1980 to 2079.',
-                      problems);
-    rest = readNumber(ui.rest, 0, 250, 'Give the resting heart rate: 0 to 250.', problems);
+    values = readDumpValues();
+    refusals.push(...values.refusals);
   }
-  if (problems.length > 0) {
+  showRefusals(refusals);
+  // A Convert replaces whatever an update was making.
+  ++generation;
+  if (refusals.length > 0) {
     clearResult();
-    setStatus(problems.join(' '), true);
+    // Each message is said once: by the field or the summary that takes focus.
+    setStatus('');
     return true;
   }
   setWorking(ui.convert, true);
@@ -400,16 +515,20 @@ async function onConvert(event) {
   ui.result.setAttribute('aria-busy', 'true');
   setStatus(choice.dump ? 'Converting ' + choice.dump.name + '…' : 'Reading the exercise files…');
   try {
-    const started = performance.now();
-    const result = choice.dump ? await convertDump(choice.dump, year, rest)
-                               : await readExerciseFiles(choice.exerciseFiles);
-    await showResult(result);
-    showOutcome(result, (performance.now() - started) / 1000);
+    await takeTurn(async () => {
+      const started = performance.now();
+      const result = choice.dump ? await convertDump(choice.dump, values.year, values.rest)
+                                 : await readExerciseFiles(choice.exerciseFiles);
+      await showResult(result);
+      showOutcome(result, (performance.now() - started) / 1000);
+    });
     return true;
   } finally {
     showProgress(null);
     ui.result.removeAttribute('aria-busy');
     setWorking(ui.convert, false);
+    // The form may have changed while it ran.
+    followForm();
   }
 }
 
@@ -420,7 +539,7 @@ function countOf(count, one) {
 
 // The status once a result is shown, marked as a problem when the file is
 // no dump, is cut or too short, or gave nothing.
-function showOutcome(result, seconds) {
+function showOutcome(result, seconds, prefix = '') {
   const count = result.exercises.length;
   const messageCount = result.problems.length +
       result.exercises.reduce((sum, exercise) => sum + exercise.problems.length, 0);
@@ -440,21 +559,308 @@ function showOutcome(result, seconds) {
     setStatus(messageCount > 0 ? 'No exercises: see the messages.' : 'No exercises: the dump holds none.',
               true);
   }
+  if (prefix) ui.status.textContent = prefix + ui.status.textContent;
+}
+
+// --- Results that follow the form --------------------------------------------
+
+// One job at a time uses the worker's engine (a Convert, a rescue, an
+// update), in the order asked: each one's calls then reach the worker
+// after those of the job before, so the engine holds the last job's
+// exercises. `generation` counts the Converts and rescues: an update
+// asked before the latest of them has nothing to update.
+let engineTurn = Promise.resolve();
+let generation = 0;
+// An update asked and not started yet (it reads the form when it starts,
+// so one is enough), and one running.
+let updateQueued = false;
+let updateRunning = false;
+// The refusals [{input, problem}] that leave the result on show out of
+// date, or null.
+let outOfDate = null;
+
+function takeTurn(work) {
+  const turn = engineTurn.then(work);
+  engineTurn = turn.catch(() => {});
+  return turn;
+}
+
+function isUpdating() {
+  return updateQueued || updateRunning;
+}
+
+// Resolves once no update is asked or running.
+async function whenUpdated() {
+  while (isUpdating()) await engineTurn;
+}
+
+// Once the year, the resting heart rate, the zone or the sport changed:
+// the result on show made again with them, once the jobs before are done.
+function followForm() {
+  if (updateQueued) return;
+  const mine = generation;
+  updateQueued = true;
+  if (formDiffers() && !isWorking(ui.convert)) markResultState('updating');
+  takeTurn(async () => {
+    updateQueued = false;
+    updateRunning = true;
+    try {
+      await updateResult(mine);
+    } finally {
+      updateRunning = false;
+      if (!isUpdating() && !outOfDate) markResultState(null);
+    }
+  }).catch((error) => {
+    clearResult();
+    const what = error instanceof ConverterProblem ? error.message : String(error);
+    setStatus(error instanceof InputProblem ? error.message
+              : 'The update failed (' + what + '). Reload the page to start again.', true);
+  });
+}
+
+// Whether the form holds other values than those the result on show was
+// made with (a refused value is another).
+function formDiffers() {
+  const made = shown.values;
+  if (!shown.source) return false;
+  if (ui.sport.value !== made.sport || ui.zone.value !== made.zone) return true;
+  return Boolean(shown.source.dump) &&
+      (readNumber(ui.year).value !== made.year || readNumber(ui.rest).value !== made.rest);
+}
+
+// The result on show made again with the form's values, when they are not
+// those it was made with: a new year or resting heart rate converts the
+// dump again, a new zone or sport only opens its exercise files again. A
+// refused value leaves the result as it is, marked out of date.
+async function updateResult(mine) {
+  const source = shown.source;
+  if (mine !== generation || !source) return;
+  const values = { ...shown.values, sport: ui.sport.value, zone: ui.zone.value };
+  if (source.dump) {
+    const read = readDumpValues();
+    showRefusals(read.refusals);
+    if (read.refusals.length > 0) {
+      outOfDate = read.refusals;
+      markResultState('out-of-date');
+      setStatus(read.refusals.map((refusal) => refusal.problem).join('. ') +
+                '. The exercises below are out of date until then.', true);
+      return;
+    }
+    values.year = read.year;
+    values.rest = read.rest;
+  }
+  const wasOutOfDate = outOfDate;
+  outOfDate = null;
+  const before = shown.values;
+  const reconvert = values.year !== before.year || values.rest !== before.rest;
+  if (!reconvert && values.sport === before.sport && values.zone === before.zone) {
+    if (wasOutOfDate) setStatus('The exercises below are those of the form again.');
+    return;
+  }
+  markResultState('updating');
+  ui.result.setAttribute('aria-busy', 'true');
+  setStatus('Updating the exercises…');
+  try {
+    const started = performance.now();
+    let result;
+    if (!source.dump) {
+      result = await openAll(source.inputs, source.problems);
+      result.source = source;
+    } else if (reconvert) {
+      result = await convertDump(source.dump.file, values.year, values.rest, source.dump.bytes);
+      result.source.dump.rescued = source.dump.rescued;
+      if (source.dump.rescued) result.rescued = source.dump.rescued;
+    } else {
+      result = await reopenConversion(source, values.year, values.rest);
+    }
+    if (mine !== generation) return;
+    if (await showUpdate(result, mine)) showOutcome(result, (performance.now() - started) / 1000, 'Updated: ');
+  } finally {
+    showProgress(null);
+    if (!isWorking(ui.convert) && !isWorking(ui.rescueButton)) ui.result.removeAttribute('aria-busy');
+  }
+}
+
+// The result on show marked as being made again ('updating'), out of date
+// ('out-of-date': a field is refused), or neither (null), in a line that
+// stays in view above the rows.
+function markResultState(state) {
+  ui.result.classList.toggle('updating', state === 'updating');
+  ui.result.classList.toggle('out-of-date', state === 'out-of-date');
+  ui.resultState.hidden = state === null;
+  ui.resultState.replaceChildren();
+  if (state === 'updating') {
+    ui.resultState.textContent = 'Updating these exercises for the form\'s new values… ' +
+        'Their downloads wait for it.';
+  } else if (state === 'out-of-date') {
+    const field = outOfDate[0].input;
+    const link = document.createElement('a');
+    link.href = '#' + field.id;
+    link.textContent = field.labels[0].textContent;
+    link.addEventListener('click', (event) => {
+      event.preventDefault();
+      focusField(field);
+    });
+    ui.resultState.append('Out of date: correct ', link, ' to update these exercises and their files.');
+  }
+}
+
+// Where the person is in the list: the first row in view and its place
+// on the screen, or null when no row is in view.
+function rowInView() {
+  for (const row of ui.table.querySelectorAll('tr.exercise')) {
+    const box = row.getBoundingClientRect();
+    if (box.bottom > 0) return box.top < window.innerHeight ? { index: row.dataset.index, top: box.top } : null;
+  }
+  return null;
+}
+
+// The updated result in place of the one on show: its rows are built a
+// part at a time in a table of their own, while the old rows stay on show
+// (and `shown` stays theirs between the parts), then put in at once, the
+// row in view where it was and the exercise open at the same place in the
+// dump (a new year renames every file). False when a Convert came first.
+async function showUpdate(result, mine) {
+  const history = result.history || { exercises: 0, months: [] };
+  const live = ui.table;
+  const staging = document.createElement('table');
+  const old = shown;
+  const building = { ...shown, exercises: result.exercises, group: null };
+  let index = 0;
+  while (index < result.exercises.length) {
+    const partStart = performance.now();
+    shown = building;
+    ui.table = staging;
+    try {
+      do {
+        addRow(result.exercises[index], index, history);
+        ++index;
+      } while (index < result.exercises.length && performance.now() - partStart < kMillisecondsPerPart);
+    } finally {
+      shown = old;
+      ui.table = live;
+    }
+    await nextTask();
+    if (mine !== generation) return false;
+  }
+  const place = rowInView();
+  const scrolled = window.scrollY;
+  const openIndex = shown.chartIndex;
+  // Focus in the list stays where it was: on the chart, or on the name of
+  // the same exercise.
+  const chartHadFocus = ui.chart.contains(document.activeElement);
+  const focusedRow = document.activeElement.closest('tr.exercise')?.dataset.index;
+  replaceShown(result);
+  live.append(...staging.tBodies);
+  ui.result.hidden = result.exercises.length === 0;
+  showHistory(history);
+  showHistoryChart(history);
+  const notes = pageNotes(result);
+  ui.pageNote.textContent = notes.join(' ');
+  ui.pageNote.hidden = notes.length === 0;
+  const row = place && rowOf(place.index);
+  if (row) window.scrollBy(0, row.getBoundingClientRect().top - place.top);
+  else window.scrollTo(0, scrolled);
+  if (openIndex >= 0 && openIndex < result.exercises.length) openExercise(openIndex, chartHadFocus);
+  if (focusedRow !== undefined) rowOf(focusedRow)?.querySelector('.show-chart')?.focus({ preventScroll: true });
+  return true;
+}
+
+// The form's values followed once a result is on show, each change once
+// the press that made it (leaving a field for Convert, say) has ended: a
+// field's message then moves nothing under the pointer, and a Convert
+// pressed comes first.
+// A press released outside the window may never say so: a change waits
+// for it at most kPressWaitMilliseconds.
+const kPressWaitMilliseconds = 1000;
+let pointerIsDown = false;
+document.addEventListener('pointerdown', () => { pointerIsDown = true; }, true);
+for (const type of ['pointerup', 'pointercancel']) {
+  document.addEventListener(type, () => { pointerIsDown = false; }, true);
+}
+window.addEventListener('blur', () => { pointerIsDown = false; });
+
+function onFormChange() {
+  if (pointerIsDown) {
+    const go = () => {
+      document.removeEventListener('pointerup', go, true);
+      clearTimeout(timer);
+      pointerIsDown = false;
+      onFormChange();
+    };
+    document.addEventListener('pointerup', go, true);
+    const timer = setTimeout(go, kPressWaitMilliseconds);
+    return;
+  }
+  setTimeout(() => {
+    describeSettings();
+    followForm();
+  }, 0);
+}
+
+for (const field of [ui.year, ui.rest, ui.zone, ui.sport]) field.addEventListener('change', onFormChange);
+
+// A download asked of a result being updated waits for the new one, then
+// is the same file of the exercise at the same place; one asked of a result
+// out of date takes the person to the field to correct.
+ui.result.addEventListener('click', (event) => {
+  const link = event.target.closest('.links a');
+  if (!link || (!isUpdating() && !outOfDate)) return;
+  event.preventDefault();
+  event.stopImmediatePropagation();
+  if (outOfDate) {
+    focusField(outOfDate[0].input);
+    return;
+  }
+  const index = link.closest('tr.exercise').dataset.index;
+  const format = link.dataset.format;
+  whenUpdated().then(() => {
+    if (outOfDate) return;
+    const again = rowOf(index)?.querySelector('.links a[data-format="' + format + '"]');
+    if (again) {
+      again.focus({ preventScroll: true });
+      again.click();
+    }
+    else setStatus('The updated exercise has no ' + formatLabels[format] + ' file.', true);
+  });
+}, true);
+
+// A file name that may break before its dots and nowhere else
+// ("0521021201" / ".hrm"), never inside its digits.
+function nameWithBreaks(name) {
+  const parts = [];
+  name.split(/(?=\.)/).forEach((part, index) => {
+    if (index > 0) parts.push(document.createElement('wbr'));
+    parts.push(part);
+  });
+  return parts;
 }
 
 // --- Running the programs' code -------------------------------------------
 
 // `bytes`: the file's own unless given (a rescued copy of them).
 async function convertDump(file, year, rest, bytes = undefined) {
+  const given = bytes;
   if (bytes === undefined) bytes = await bytesOf(file);
   showProgress('Converting…', 0, 0);
   const converted = await converter.call('convertDump', [file.name, bytes, year % 100, rest],
       (done, count) => showProgress('Converting: exercise ' + done + ' of ' + count, done, count));
+  return reopenConversion({ dump: { file, bytes: given }, converted }, year, rest);
+}
+
+// The exercise files of a conversion (`source`: {dump: {file, bytes}, converted}) opened
+// with the form's sport and zone, as convertDump gives them.
+async function reopenConversion(source, year, rest) {
+  const { dump, converted } = source;
   const result = await openAll(converted.files, converted.problems);
   result.speaksOfConfigFile = converted.speaksOfConfigFile;
-  result.dumpFileName = file.name;
-  result.dump = { file, year, rest };
-  if (converted.dumpName !== file.name) result.dumpStandIn = converted.dumpName;
+  result.dumpFileName = dump.file.name;
+  result.dump = { file: dump.file, year, rest };
+  result.source = source;
+  if (dump.rescued) result.rescued = dump.rescued;
+  result.values.year = year;
+  result.values.rest = rest;
+  if (converted.dumpName !== dump.file.name) result.dumpStandIn = converted.dumpName;
   return result;
 }
 
@@ -462,20 +868,25 @@ async function convertDump(file, year, rest, bytes = undefined) {
 // it: its whole records up to the last that looks like an exercise.
 async function onRescue() {
   const { file, year, rest } = shown.dump;
+  ++generation;
   setWorking(ui.rescueButton, true);
   ui.result.setAttribute('aria-busy', 'true');
   setStatus('Converting the exercises ' + file.name + ' seems to hold…');
   try {
-    const started = performance.now();
-    const rescued = await converter.call('rescueDump', [await bytesOf(file)]);
-    const result = await convertDump(file, year, rest, rescued.bytes);
-    result.rescued = rescued.records;
-    await showResult(result);
-    showOutcome(result, (performance.now() - started) / 1000);
+    await takeTurn(async () => {
+      const started = performance.now();
+      const rescued = await converter.call('rescueDump', [await bytesOf(file)]);
+      const result = await convertDump(file, year, rest, rescued.bytes);
+      result.rescued = rescued.records;
+      result.source.dump.rescued = rescued.records;
+      await showResult(result);
+      showOutcome(result, (performance.now() - started) / 1000);
+    });
   } finally {
     showProgress(null);
     ui.result.removeAttribute('aria-busy');
     setWorking(ui.rescueButton, false);
+    followForm();
   }
 }
 
@@ -497,7 +908,9 @@ async function readExerciseFiles(files) {
     showProgress('Reading: exercise file ' + inputs.length + ' of ' + files.length,
                  inputs.length, files.length);
   }
-  return openAll(inputs, problems);
+  const result = await openAll(inputs, problems);
+  result.source = { inputs, problems };
+  return result;
 }
 
 // What the outputs of an exercise file are named after, as trellin-export
@@ -525,7 +938,8 @@ function isAbout(problem, exerciseName) {
 // fileName, kind, text} and the page's own {text}; those about no exercise
 // file stay the result's, with the history of them all.
 async function openAll(inputs, problems) {
-  const exportOptions = ['--sport', ui.sport.value, ...zoneArguments()];
+  const values = { sport: ui.sport.value, zone: ui.zone.value };
+  const exportOptions = ['--sport', values.sport, ...zoneArguments()];
   showProgress('Reading the exercise files…', 0, 0);
   const opened = await converter.call('openExercises', [inputs, exportOptions]);
   const bytesByName = new Map(inputs.map((input) => [input.name, input.bytes]));
@@ -542,7 +956,7 @@ async function openAll(inputs, problems) {
       (problem) => !exercises.some((exercise) => isAbout(problem, exercise.name))), ...opened.problems];
   const first = exercises[0];
   if (first && first.formats.includes('svg')) fileOf(first, 'svg');
-  return { exercises, problems: aboveTheTable, history: opened.history };
+  return { exercises, problems: aboveTheTable, history: opened.history, values };
 }
 
 // The exercise's file in `format` ({name, bytes}, or null when the export
@@ -600,6 +1014,8 @@ function downloadLink(exercise, format) {
     }, (error) => setStatus(link.getAttribute('aria-label') + ' could not be made: ' + error.message,
                             true));
   });
+  // Which file it is, for a download asked while the result is updated.
+  link.dataset.format = format;
   return link;
 }
 
@@ -764,7 +1180,8 @@ function addRow(exercise, index, history) {
   const button = document.createElement('button');
   button.type = 'button';
   button.className = 'show-chart';
-  button.textContent = readable ? rowWords.start(figures) : exercise.name;
+  if (readable) button.textContent = rowWords.start(figures);
+  else button.append(...nameWithBreaks(exercise.name));
   button.setAttribute('aria-expanded', 'false');
   button.addEventListener('click', () => {
     if (shown.chartIndex === index) closeExercise(); else openExercise(index, true);
@@ -773,7 +1190,7 @@ function addRow(exercise, index, history) {
   if (readable) {
     const fileName = document.createElement('span');
     fileName.className = 'file-name';
-    fileName.textContent = exercise.name;
+    fileName.append(...nameWithBreaks(exercise.name));
     nameCell.append(' ', fileName);
   }
   row.append(nameCell);
@@ -1004,7 +1421,10 @@ function clearResult() {
 
 function replaceShown(result) {
   for (const url of shown.urls) URL.revokeObjectURL(url);
-  shown = { exercises: result.exercises, urls: [], chartIndex: -1, group: null, dump: result.dump };
+  shown = { exercises: result.exercises, urls: [], chartIndex: -1, group: null, dump: result.dump,
+            values: result.values, source: result.source };
+  outOfDate = null;
+  markResultState(null);
   // The chart leaves the table before its rows go.
   ui.chart.hidden = true;
   ui.result.append(ui.chart);
@@ -1028,6 +1448,9 @@ function placeVerdict(result) {
   const verdict = verdictOf(result);
   ui.verdict.hidden = !verdict;
   ui.anyway.hidden = !verdict;
+  // What was converted from it is of no use: its downloads are not the
+  // page's main button.
+  ui.result.classList.toggle('no-dump', Boolean(verdict));
   if (!verdict) {
     ui.anyway.after(ui.pageNote, ui.messages, ui.result);
     return;
@@ -1185,30 +1608,33 @@ function zipFormatsOf(exercise, chosen) {
 
 // The zip of every exercise file and of its files in the chosen formats,
 // made and zipped in the worker (no file crosses to the page and back);
-// both steps show how far they are.
+// both steps show how far they are. Asked of a result being updated, it
+// waits for the new one; one being made when the form changes is of the
+// old result: it is dropped, and made again of the new one. Of a result
+// out of date, the person is taken to the field to correct; after a later
+// Convert, nothing is offered.
 async function onDownloadAll() {
-  const exercises = shown.exercises;
-  const chosen = formatNames.filter((format) => {
-    const box = $('with-' + format);
-    return box && box.checked;
-  });
-  const name = rowWords.zipName(exercises);
+  const asked = generation;
+  let exercises = shown.exercises;
+  let name = rowWords.zipName(exercises);
   setWorking(ui.downloadAll, true);
   sayOfZip('', false);
   try {
-    const wanted = [];
-    for (const exercise of exercises) {
-      const time = zipTime(exercise);
-      wanted.push({ name: exercise.name, format: 'hrm', time });
-      for (const format of zipFormatsOf(exercise, chosen)) wanted.push({ name: exercise.name, format, time });
-    }
-    const zip = await converter.call('zipExercises', [wanted], (made, count) => {
-      if (made < count) showProgress('Making files: ' + made + ' of ' + count, made, count);
-      else showProgress('Zipping ' + count + ' files…', 0, 0);
-    });
-    if (shown.exercises === exercises) {
-      offerDownload(name, zip, mediaTypes.zip);
-      sayOfZip(rowWords.zipReady(name, exercises.length, zip.length), false);
+    for (;;) {
+      await whenUpdated();
+      if (outOfDate) {
+        focusField(outOfDate[0].input);
+        return;
+      }
+      exercises = shown.exercises;
+      name = rowWords.zipName(exercises);
+      const zip = await makeZip(exercises);
+      if (generation !== asked) return;
+      if (shown.exercises === exercises && !isUpdating()) {
+        offerDownload(name, zip, mediaTypes.zip);
+        sayOfZip(rowWords.zipReady(name, exercises.length, zip.length), false);
+        return;
+      }
     }
   } catch (error) {
     // A stopped worker has said so already; anything else is the page's own fault.
@@ -1220,6 +1646,23 @@ async function onDownloadAll() {
     showProgress(null);
     setWorking(ui.downloadAll, false);
   }
+}
+
+async function makeZip(exercises) {
+  const chosen = formatNames.filter((format) => {
+    const box = $('with-' + format);
+    return box && box.checked;
+  });
+  const wanted = [];
+  for (const exercise of exercises) {
+    const time = zipTime(exercise);
+    wanted.push({ name: exercise.name, format: 'hrm', time });
+    for (const format of zipFormatsOf(exercise, chosen)) wanted.push({ name: exercise.name, format, time });
+  }
+  return converter.call('zipExercises', [wanted], (made, count) => {
+    if (made < count) showProgress('Making files: ' + made + ' of ' + count, made, count);
+    else showProgress('Zipping ' + count + ' files…', 0, 0);
+  });
 }
 
 // What became of the zip, beside its button, announced (a live region).

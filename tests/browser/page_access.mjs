@@ -1,7 +1,9 @@
 // The page for every person, in Chromium: axe-core's rules for WCAG 2.0,
 // 2.1 and 2.2 levels A and AA at 1280 and 360 px, light and dark, before
-// Convert, after a full dump, after a picture that is not a dump and after
-// a dump cut by one byte (the rescue it is offered); and
+// Convert, with three mistakes in the form (its error summary), after a
+// full dump, while that result is being updated for a new sport, after a
+// picture that is not a dump and after a dump cut by one byte (the rescue
+// it is offered); and
 // what axe does not judge: every target with its label at least 24 x 24 px
 // at 360 px, the focus ring's contrast against every background it stands
 // on (from the computed styles), a refused field marked, described and
@@ -19,7 +21,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import { launchChromium } from './chromium.mjs';
-import { moduleTables, pageTestArguments, pageTestKit } from './page_checks.mjs';
+import { holdWorkerAnswers, moduleTables, pageTestArguments, pageTestKit } from './page_checks.mjs';
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_access.mjs', 'page-access');
@@ -96,6 +98,7 @@ async function openPage(browser, width, scheme) {
     if (message.type() === 'error') errors.push(message.text());
   });
   page.on('pageerror', (error) => errors.push(String(error)));
+  await page.addInitScript(holdWorkerAnswers);
   await page.goto(fileUrl);
   await page.getByRole('button', { name: 'Convert', exact: true }).and(page.locator(':enabled')).waitFor();
   return { context, page, errors };
@@ -108,6 +111,9 @@ const resultIsReady = () => !document.getElementById('result').hasAttribute('ari
 async function convert(page, files, values = {}) {
   await page.getByLabel('Dump or exercise files').setInputFiles(files || []);
   await page.getByLabel('Year of the first exercise').fill(String(values.year ?? 2005));
+  // On a phone the resting heart rate is folded into a line until Change is pressed.
+  const change = page.getByRole('button', { name: 'Change the resting heart rate, time zone and sport' });
+  if (await change.isVisible()) await change.click();
   await page.getByLabel('Resting heart rate').fill(String(values.rest ?? 0));
   await page.getByRole('button', { name: 'Convert', exact: true }).click();
   await page.waitForFunction(resultIsReady);
@@ -299,7 +305,19 @@ async function checkTargets(page, label) {
 async function axeInEveryView(browser) {
   const states = [
     { name: 'before', wholePage: true, reach: async () => {} },
+    // Three mistakes: the summary, and a message by each field.
+    { name: 'mistakes', wholePage: true, reach: (page) => convert(page, null, { year: 'x', rest: '300' }) },
     { name: 'full-dump', wholePage: false, reach: (page) => convert(page, fullDump, { year: 1999, rest: 61 }) },
+    // The sport changed after a result, the worker's answer held: the
+    // result marked as being updated, seen where its rows start.
+    { name: 'updating', wholePage: false, shownFrom: 'result-title', reach: async (page) => {
+      await page.evaluate(() => { window.testHold = { queue: [] }; });
+      await page.getByLabel('Sport').selectOption('biking');
+      await page.waitForFunction(() => document.getElementById('result').classList.contains('updating'));
+    }, leave: async (page) => {
+      await page.evaluate(() => window.testRelease());
+      await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Updated: '));
+    } },
     { name: 'picture', wholePage: true, reach: (page) => convert(page, picture) },
     { name: 'cut-dump', wholePage: true, reach: (page) => convert(page, cutByOne, { year: 1999, rest: 61 }) },
   ];
@@ -319,8 +337,10 @@ async function axeInEveryView(browser) {
         console.log(`${label}: axe: ${findings.violations.length} violations, ${findings.passes} rules passed, ` +
                     `undecided: ${findings.incomplete.join(', ') || 'none'}`);
         if (width === 360 && scheme === 'light') await checkTargets(page, label);
+        if (state.shownFrom) await page.evaluate((id) => document.getElementById(id).scrollIntoView(), state.shownFrom);
         await screenshot(page, `access-${state.name}-${width}-${scheme}.png`, state.wholePage);
       }
+      if (state.leave) await state.leave(page);
     }
     check(opened.errors.length === 0, `${scheme}: console errors: ${opened.errors.join(' | ')}`);
     await opened.context.close();
@@ -332,15 +352,16 @@ async function axeInEveryView(browser) {
 async function ringsInEveryView(browser) {
   for (const scheme of kSchemes) {
     const opened = await openPage(browser, 1280, scheme);
-    // The form's six controls; then the zip's five, and per row its name
-    // and its five links (on a phone only the open row's links), and the
-    // open chart's Close.
+    // The form's six controls (on a phone four: the settings with a
+    // default folded behind Change); then the zip's five, and per row its
+    // name and its five links (on a phone only the open row's links), and
+    // the open chart's Close.
     await walkTheRings(opened.page, `before Convert 1280 px ${scheme}`, 6);
     await convert(opened.page, samplePath);
     for (const width of kWidths) {
       await opened.page.setViewportSize({ width, height: 800 });
       await walkTheRings(opened.page, `sample ${width} px ${scheme}`,
-                         6 + 5 + 6 + (width === 360 ? 5 : 6 * 5) + 1);
+                         (width === 360 ? 4 : 6) + 5 + 6 + (width === 360 ? 5 : 6 * 5) + 1);
       await screenshot(opened.page, `access-sample-${width}-${scheme}.png`, true);
     }
     await opened.context.close();
@@ -348,7 +369,8 @@ async function ringsInEveryView(browser) {
 }
 
 // Each refusal marks its field, ties the field to the words that say why
-// and focuses it; a Convert that runs clears the marks.
+// (said once: not in the live status too) and focuses it; a Convert that
+// runs clears the marks.
 async function checkRefusals(browser) {
   const { context, page } = await openPage(browser, 360, 'light');
   const cases = [
@@ -360,9 +382,9 @@ async function checkRefusals(browser) {
   ];
   const fieldState = () => [...document.querySelectorAll('#files, #year, #rest')].map((field) => {
     const ids = (field.getAttribute('aria-describedby') || '').split(' ').filter(Boolean);
-    const first = ids.length ? document.getElementById(ids[0]) : null;
+    const error = document.getElementById(field.id + '-error');
     return { id: field.id, invalid: field.getAttribute('aria-invalid'), describedBy: ids,
-             said: first && !first.hidden ? first.textContent : '' };
+             said: !error.hidden ? error.textContent : '' };
   });
   for (const refusal of cases) {
     const label = `refused ${refusal.field} (${JSON.stringify(refusal)})`;
@@ -372,7 +394,8 @@ async function checkRefusals(browser) {
     for (const field of fields) {
       const refused = field.id === refusal.field;
       check(field.invalid === String(refused), `${label}: ${field.id} aria-invalid=${field.invalid}`);
-      check(!refused || (field.describedBy[0] === `${field.id}-error` && field.said !== '' && status.includes(field.said)),
+      check(!refused || (field.describedBy.includes(`${field.id}-error`) && field.said.startsWith('Error: ') &&
+                         !status.includes(field.said.replace(/^Error: /, ''))),
             `${label}: ${field.id} is described by "${field.said}" (${field.describedBy.join(' ')}); status "${status}"`);
     }
     const focus = await page.evaluate(describeFocus);

@@ -164,7 +164,8 @@ export function requestsBeyondThePage(requests, pageUrl) {
 // Runs in the page: what is wrong with its layout at this width, one line
 // each: anything wider than the screen, and a control's label that breaks
 // away from it (a checkbox whose label text starts on another line, or
-// wraps, or a field's label that stands apart from its field).
+// wraps, or a field's label that stands apart from its field, but for the
+// hint and message that describe it).
 export function layoutProblems() {
   const problems = [];
   const width = document.documentElement.clientWidth;
@@ -196,7 +197,12 @@ export function layoutProblems() {
       const apart = lineBoxes.some((rect) => rect.top > middle || rect.bottom < middle);
       if (apart || tops.size > 1) problems.push(`the label "${label.textContent.trim()}" breaks from its box`);
     } else if (control && control.offsetParent !== null) {
-      const own = label.getBoundingClientRect();
+      // The field's hint and message stand between its label and itself.
+      const between = (control.getAttribute('aria-describedby') || '').split(' ')
+          .map((id) => document.getElementById(id)).filter((element) => element && !element.hidden &&
+                                                            element.compareDocumentPosition(control) & Node.DOCUMENT_POSITION_FOLLOWING &&
+                                                            label.compareDocumentPosition(element) & Node.DOCUMENT_POSITION_FOLLOWING);
+      const own = (between.at(-1) || label).getBoundingClientRect();
       const field = control.getBoundingClientRect();
       if (field.top - own.bottom > 16 || field.top < own.top) {
         problems.push(`the label "${label.textContent.trim()}" stands apart from its field`);

@@ -2,7 +2,9 @@
 // would: every file it hands over (the zip of a download) must be byte for
 // byte what the native programs write for the same dump and the same
 // values, the problem lines it shows those the programs print, and it may
-// make no request beyond its own file nor log a console error.
+// make no request beyond its own file nor log a console error. The form's
+// mistakes each get their own message, and a result follows the form's
+// later changes as a Convert with them would give it.
 //
 //   node tests/browser/page_test.mjs PAGE NATIVE_BUILD OUT_DIR
 //
@@ -57,6 +59,7 @@ async function openPage(browser, options, pageUrl = fileUrl, initScript = undefi
 // the milliseconds from the click.
 async function convert(page, files, values) {
   await page.getByLabel('Dump or exercise files').setInputFiles(files);
+  if (values.rest !== undefined || values.zone !== undefined || values.sport !== undefined) await showSettings(page);
   if (values.year !== undefined) await page.getByLabel('Year of the first exercise').fill(String(values.year));
   if (values.rest !== undefined) await page.getByLabel('Resting heart rate').fill(String(values.rest));
   if (values.zone !== undefined) await page.getByLabel('Time zone').selectOption(values.zone);
@@ -65,6 +68,37 @@ async function convert(page, files, values) {
   await page.getByRole('button', { name: 'Convert', exact: true }).click();
   await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
   return Date.now() - started;
+}
+
+// The settings with a default, folded into one line on a narrow screen,
+// shown as a person shows them: by Change.
+async function showSettings(page) {
+  const change = page.getByRole('button', { name: 'Change the resting heart rate, time zone and sport' });
+  if (await change.isVisible()) await change.click();
+}
+
+// Makes `change` to the form after a result (no Convert), and resolves once
+// the result has followed: the status says it was updated.
+async function changeAndFollow(page, change) {
+  const updated = page.evaluate(() => new Promise((resolve) => {
+    const status = document.getElementById('status');
+    const observer = new MutationObserver(() => {
+      if (status.textContent.startsWith('Updated: ')) {
+        observer.disconnect();
+        resolve();
+      }
+    });
+    observer.observe(status, { childList: true, characterData: true, subtree: true });
+  }));
+  await change();
+  await updated;
+  await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
+}
+
+async function typeAndLeave(page, label, text) {
+  const field = page.getByLabel(label, { exact: true });
+  await field.fill(text);
+  await field.press('Tab');
 }
 
 // The formats the page offers (its checkboxes that are not disabled),
@@ -145,8 +179,12 @@ function placedLines(native) {
 
 // A dump and the form's values: the page's zip against the programs'.
 async function convertAndCompare(page, label, dumpPath, values) {
+  return compareWithPrograms(page, label, dumpPath, values, await convert(page, dumpPath, values));
+}
+
+// The result on show, of `dumpPath` with `values` in the form, against the programs'.
+async function compareWithPrograms(page, label, dumpPath, values, milliseconds = 0) {
   const dumpBytes = fs.readFileSync(dumpPath);
-  const milliseconds = await convert(page, dumpPath, values);
   const formats = await checkAllFormats(page);
   const zone = await page.getByLabel('Time zone').inputValue();
   const [kind, zoneValue] = zone.split(/:(.*)/s);
@@ -313,6 +351,227 @@ async function checkChartUnderRow(page, label, index) {
   return opened;
 }
 
+// Results that follow the form, in the sample's result of 2005, 52 and
+// running: the sport changed while a zip is being made drops that zip and
+// makes the one of the new result, whose files are the programs' for the
+// new sport, as is the next TCX of a row; a new year renames and dates
+// every file as a Convert with it would. A refused year leaves the result
+// marked out of date, with the field's message, and its downloads take the
+// person to the field.
+async function checkResultsFollowTheForm(page, samplePath, sample) {
+  const downloads = [];
+  const onDownload = (download) => downloads.push(download);
+  page.on('download', onDownload);
+  await page.evaluate(() => { window.testHold = { queue: [] }; });
+  await page.getByRole('button', { name: 'Download all (.zip)' }).click();
+  await page.getByLabel('Sport').selectOption('biking');
+  await page.waitForFunction(() => document.getElementById('result').classList.contains('updating'));
+  const marked = await page.evaluate(() => ({
+    busy: document.getElementById('result').getAttribute('aria-busy'),
+    line: document.getElementById('result-state').textContent,
+    status: document.getElementById('status').textContent,
+  }));
+  check(marked.busy === 'true' && marked.line.startsWith('Updating these exercises') && marked.status === 'Updating the exercises…',
+        `a result being updated is marked so: ${JSON.stringify(marked)}`);
+  await screenshot(page, 'page-updating-1280.png', 1280);
+  await screenshot(page, 'page-updating-360.png', 360);
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await page.evaluate(() => window.testRelease());
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Updated: ') &&
+                                   document.getElementById('download-all').getAttribute('aria-disabled') === 'false');
+  // Time for a second download to show, were there one.
+  await page.waitForTimeout(500);
+  page.off('download', onDownload);
+  check(downloads.length === 1, `the zip of the old result is dropped: ${downloads.length} downloads`);
+  const biking = { year: 2005, rest: 52, sport: 'biking', compareRows: true };
+  const zipDir = path.join(scratch, 'followed-zip', 'page');
+  fs.mkdirSync(zipDir, { recursive: true });
+  const zipPath = path.join(scratch, 'followed-zip', 'followed.zip');
+  await downloads[0].saveAs(zipPath);
+  run('unzip', ['-o', '-q', zipPath, '-d', zipDir], scratch);
+  const followed = await compareWithPrograms(page, 'sample-biking', samplePath, biking);
+  compareFiles('the zip asked before the sport changed', zipDir, followed.exported.files);
+  {
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.locator('#exercises tr.exercise').first().getByRole('link', { name: /^TCX file, / }).click(),
+    ]);
+    const saved = path.join(scratch, 'sample-biking', 'single-' + download.suggestedFilename());
+    await download.saveAs(saved);
+    const expected = followed.exported.files[download.suggestedFilename()];
+    check(expected && fs.readFileSync(saved).equals(fs.readFileSync(expected)) &&
+          !fs.readFileSync(saved).equals(fs.readFileSync(sample.exported.files[download.suggestedFilename()])),
+          `the next TCX after the sport changed is the programs' for biking: ${download.suggestedFilename()}`);
+  }
+  // A refused year: out of date, with the field's message; a download goes to the field.
+  await typeAndLeave(page, 'Year of the first exercise', '06');
+  await page.waitForFunction(() => document.getElementById('result').classList.contains('out-of-date'));
+  const stale = await page.evaluate(() => ({
+    line: document.getElementById('result-state').textContent,
+    said: document.getElementById('year-error').textContent,
+    busy: document.getElementById('result').hasAttribute('aria-busy'),
+  }));
+  check(stale.line.startsWith('Out of date: correct Year of the first exercise') &&
+        stale.said === 'Error: Give all four digits of the year, for example 2005' && !stale.busy,
+        `a refused year leaves the result out of date: ${JSON.stringify(stale)}`);
+  await page.locator('#exercises tr.exercise').first().getByRole('link', { name: /^TCX file, / }).click();
+  check(await page.evaluate(() => document.activeElement.id) === 'year',
+        'a download of a result out of date takes focus to the refused year');
+  await changeAndFollow(page, () => typeAndLeave(page, 'Year of the first exercise', '2006'));
+  const names = await page.locator('#exercises tr.exercise .file-name').allTextContents();
+  check(names.length === 6 && names.every((name) => name.startsWith('06')), `a new year renames the files: ${names.join(' ')}`);
+  await compareWithPrograms(page, 'sample-2006', samplePath, { ...biking, year: 2006 });
+  // Back to the sample's own values for the cases after this one.
+  await changeAndFollow(page, () => typeAndLeave(page, 'Year of the first exercise', '2005'));
+  await changeAndFollow(page, () => page.getByLabel('Sport').selectOption('running'));
+}
+
+// At 360 px, the 255 exercises with the 251st open: a new year renames
+// every file, yet the open exercise is still the 251st (by its place in
+// the dump), the page does not move under the person at the year's field,
+// and no task of the page's thread takes 50 ms or more; then back to the
+// year of 1999.
+async function checkFollowingKeepsThePlace(page) {
+  await page.setViewportSize({ width: 360, height: 800 });
+  await showSettings(page);
+  const year = page.getByLabel('Year of the first exercise', { exact: true });
+  await year.fill('2000');
+  const place = () => page.evaluate(() => {
+    const rows = document.querySelectorAll('#exercises tr.exercise');
+    return { scrolled: window.scrollY, rowAt: rows[200].getBoundingClientRect().top + window.scrollY,
+             name: rows[200].querySelector('.file-name').textContent };
+  });
+  const before = await place();
+  await page.evaluate(() => {
+    window.testLongTasks = [];
+    window.testLongTaskWatch = new PerformanceObserver((list) => {
+      window.testLongTasks.push(...list.getEntries().map((entry) => Math.round(entry.duration)));
+    });
+    window.testLongTaskWatch.observe({ type: 'longtask' });
+  });
+  await changeAndFollow(page, () => year.press('Tab'));
+  await page.waitForFunction(() => document.getElementById('chart-image').complete && !document.getElementById('chart').hidden);
+  const after = { ...await place(), ...await page.evaluate(() => {
+    window.testLongTaskWatch.disconnect();
+    const rows = [...document.querySelectorAll('#exercises tr.exercise')];
+    const chart = document.getElementById('chart');
+    return {
+      open: rows.findIndex((row) => row.getAttribute('aria-current') === 'true'),
+      underIt: chart.closest('tr')?.previousElementSibling === rows[250] &&
+               document.getElementById('chart-image').alt.startsWith(rows[250].querySelector('.show-chart').textContent + ':'),
+      openName: rows[250].querySelector('.file-name').textContent,
+      longTasks: window.testLongTasks,
+    };
+  }) };
+  check(after.name !== before.name && Math.abs(after.scrolled - before.scrolled) <= 2,
+        `a new year: the page at ${before.scrolled} px, the 201st row, ${before.name}, at ${before.rowAt} px; ` +
+        `then at ${after.scrolled} px, ${after.name} at ${after.rowAt} px`);
+  check(after.open === 250 && after.underIt,
+        `a new year: the 251st exercise, ${after.openName}, stays open: row ${after.open}, its chart under it: ${after.underIt}`);
+  check(after.longTasks.length === 0, `a new year: tasks of the page's thread of ${after.longTasks.join(', ')} ms`);
+  console.log(`full dump at 360 px, a new year: ${before.name} -> ${after.name} at ${after.rowAt} px (was ` +
+              `${before.rowAt}), the page at ${after.scrolled} px (was ${before.scrolled}), the chart of ` +
+              `${after.openName} open, tasks over 50 ms: ${after.longTasks.length}`);
+  await changeAndFollow(page, () => typeAndLeave(page, 'Year of the first exercise', '1999'));
+  await page.setViewportSize({ width: 1280, height: 800 });
+}
+
+// The form's mistakes, each with its message that says how to put it
+// right, between the field's hint and the field: one refused field takes
+// focus; two or more give the summary "There is a problem" with a link to
+// each field, which takes focus. Either way the page's title starts
+// "Error: " and the message is said once: not in the live status too.
+const kYearWords = {
+  empty: 'Give the year of the first exercise, for example 2005',
+  short: 'Give all four digits of the year, for example 2005',
+  decimal: 'Give the year as a whole number, for example 2005',
+  letters: 'Give the year in digits only, for example 2005',
+  range: 'Give a year from 1980 to 2079',
+};
+const kRestWords = {
+  empty: 'Give the resting heart rate, or 0 when you do not know it',
+  decimal: 'Give the resting heart rate as a whole number, for example 52',
+  letters: 'Give the resting heart rate in digits only, for example 52',
+  range: 'Give a resting heart rate from 0 to 250 beats per minute',
+};
+const kFormMistakes = [
+  { year: '05', said: { year: kYearWords.short } },
+  { year: '205', said: { year: kYearWords.short } },
+  { year: '2005.5', said: { year: kYearWords.decimal } },
+  { year: '2OO5', said: { year: kYearWords.letters } },
+  { year: '1979', said: { year: kYearWords.range } },
+  { year: '2080', said: { year: kYearWords.range } },
+  { year: '', said: { year: kYearWords.empty } },
+  { rest: '52,5', said: { rest: kRestWords.decimal } },
+  { rest: '52 bpm', said: { rest: kRestWords.letters } },
+  { rest: '251', said: { rest: kRestWords.range } },
+  { rest: '-1', said: { rest: kRestWords.range } },
+  { rest: '', said: { rest: kRestWords.empty } },
+  { year: '05', rest: '52.5', said: { year: kYearWords.short, rest: kRestWords.decimal } },
+  { files: [], year: 'x', rest: '300',
+    said: { files: 'Choose a dump or exercise files', year: kYearWords.letters, rest: kRestWords.range } },
+  // Spaces around a number are forgiven.
+  { year: ' 2005 ', rest: ' 52 ', said: {} },
+];
+
+async function checkFormMistakes(page, samplePath) {
+  for (const mistake of kFormMistakes) {
+    const label = `form mistake ${JSON.stringify({ year: mistake.year, rest: mistake.rest, files: mistake.files })}`;
+    await convert(page, mistake.files ?? samplePath, { year: mistake.year ?? '2005', rest: mistake.rest ?? '52' });
+    const shown = await page.evaluate(() => {
+      const field = (id) => {
+        const input = document.getElementById(id);
+        const error = document.getElementById(id + '-error');
+        const hint = document.getElementById(id + '-hint');
+        const follows = (a, b) => Boolean(a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING);
+        return {
+          invalid: input.getAttribute('aria-invalid'),
+          said: error.hidden ? '' : error.textContent,
+          inPlace: follows(hint, error) && follows(error, input) &&
+                   (input.getAttribute('aria-describedby') || '').split(' ').includes(error.id),
+        };
+      };
+      const summary = document.getElementById('error-summary');
+      return {
+        fields: { files: field('files'), year: field('year'), rest: field('rest') },
+        summary: summary.hidden ? null : {
+          title: document.getElementById('error-summary-title').textContent,
+          links: [...summary.querySelectorAll('a')].map((link) => `${link.getAttribute('href')} ${link.textContent}`),
+        },
+        title: document.title,
+        focus: document.activeElement.id,
+        status: document.getElementById('status').textContent,
+        resultShown: !document.getElementById('result').hidden,
+      };
+    });
+    const refused = Object.keys(mistake.said);
+    for (const [id, field] of Object.entries(shown.fields)) {
+      const words = mistake.said[id];
+      check(words ? field.said === `Error: ${words}` && field.invalid === 'true' && field.inPlace
+                  : field.said === '' && field.invalid === 'false',
+            `${label}: #${id} says "${field.said}" (aria-invalid ${field.invalid}, between its hint and ` +
+            `itself: ${field.inPlace}), not "${words || ''}"`);
+      check(!words || !shown.status.includes(words), `${label}: #${id}'s message is said in the status too: ${shown.status}`);
+    }
+    const links = refused.map((id) => `#${id} ${mistake.said[id]}`);
+    if (refused.length >= 2) {
+      check(shown.summary && shown.summary.title === 'There is a problem' &&
+            JSON.stringify(shown.summary.links) === JSON.stringify(links) && shown.focus === 'error-summary',
+            `${label}: the summary ${JSON.stringify(shown.summary)}, focus on #${shown.focus}`);
+    } else {
+      check(shown.summary === null && shown.focus === (refused[0] ?? 'result-title'),
+            `${label}: no summary (${JSON.stringify(shown.summary)}), focus on #${shown.focus}`);
+    }
+    check(shown.title.startsWith('Error: ') === refused.length > 0 && shown.resultShown === (refused.length === 0),
+          `${label}: the title "${shown.title}", the result shown: ${shown.resultShown}`);
+  }
+  // A summary's link takes focus to its field.
+  await convert(page, samplePath, { year: '05', rest: 'x' });
+  await page.getByRole('link', { name: kRestWords.letters }).click();
+  check(await page.evaluate(() => document.activeElement.id) === 'rest', 'the summary\'s link to the resting heart rate focuses it');
+  console.log(`form mistakes: ${kFormMistakes.length} cases, e.g. "05": ${kYearWords.short}`);
+}
+
 // The history's line against the rows' own figures (their count, first and
 // last date, and durations summed, in whole minutes rounded half up), the
 // week chart drawn with its text alternative, and each month's heading
@@ -436,7 +695,8 @@ const browser = await launchChromium();
 try {
   // The bundled sample, the bad inputs and exercise files, in a browser
   // whose zone the data has.
-  const berlin = await openPage(browser, { timezoneId: 'Europe/Berlin', viewport: { width: 1280, height: 800 } });
+  const berlin = await openPage(browser, { timezoneId: 'Europe/Berlin', viewport: { width: 1280, height: 800 } },
+                                fileUrl, holdWorkerAnswers);
   const { page } = berlin;
   check(await page.getByLabel('Time zone').inputValue() === 'zone:Europe/Berlin',
         'the browser\'s zone Europe/Berlin is preselected');
@@ -460,7 +720,7 @@ try {
   check(groups.join(' / ') === expectedGroups, `the zip's formats: ${groups.join(' / ')}, not ${expectedGroups}`);
 
   await page.getByRole('button', { name: 'Convert', exact: true }).click();
-  check((await page.locator('#status').textContent()).includes('Choose a dump'),
+  check((await page.locator('#files-error').textContent()) === 'Error: Choose a dump or exercise files',
         'Convert without a file asks for one');
 
   // A file dropped on the page is the file chosen.
@@ -474,6 +734,17 @@ try {
         'a dropped file becomes the chosen file');
 
   const samplePath = path.join(sourceDir, 'sample/sample.dmp');
+  await checkFormMistakes(page, samplePath);
+  {
+    // On a 360 x 740 screen, Convert is on the first screen once a file is chosen.
+    const phone = await openPage(browser, { timezoneId: 'Europe/Berlin', viewport: { width: 360, height: 740 } });
+    await phone.page.getByLabel('Dump or exercise files').setInputFiles(samplePath);
+    const convertBox = await phone.page.evaluate(() => document.getElementById('convert').getBoundingClientRect().toJSON());
+    check(convertBox.bottom <= 740, `at 360 x 740 px Convert ends at ${convertBox.bottom} px, below the screen`);
+    console.log(`at 360 x 740 px, a file chosen: Convert at ${convertBox.top}..${convertBox.bottom} px`);
+    await phone.page.screenshot({ path: path.join(outDir, 'page-form-360x740.png') });
+    await phone.context.close();
+  }
   const sample = await convertAndCompare(page, 'sample', samplePath,
                                          { year: 2005, rest: 52, sport: 'running', compareRows: true });
   check(sample.formats.join(' ') === moduleFormats.map((format) => format.name).join(' '),
@@ -546,6 +817,7 @@ try {
   await screenshot(page, 'page-sample-1280.png', 1280);
   await screenshot(page, 'page-sample-360.png', 360);
   await page.setViewportSize({ width: 1280, height: 800 });
+  await checkResultsFollowTheForm(page, samplePath, sample);
 
   // A record's lines stand in its exercise's row: the golden dump of a
   // record counting 61 samples and one counting 45 laps, whose lines name
@@ -673,6 +945,36 @@ try {
   await page.getByText(/^Converted anyway/).click();
   check(await page.locator('#result').isVisible(), 'picture.png: "Converted anyway" unfolds the list');
   await screenshot(page, 'page-picture-unfolded-360.png', 360);
+  // What was converted from it is no main download, and its file names
+  // break only before a dot, never inside their digits.
+  for (const width of [320, 360]) {
+    await page.setViewportSize({ width, height: 800 });
+    const shown = await page.evaluate(() => {
+      const breaks = [];
+      for (const name of document.querySelectorAll('#anyway .show-chart, #anyway .file-name')) {
+        const text = name.textContent;
+        let at = 0;
+        let lastTop = null;
+        const walker = document.createTreeWalker(name, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          for (let i = 0; i < node.length; ++i, ++at) {
+            const range = document.createRange();
+            range.setStart(node, i);
+            range.setEnd(node, i + 1);
+            const top = Math.round(range.getBoundingClientRect().top);
+            if (lastTop !== null && top > lastTop && text[at] !== '.') breaks.push(`${text.slice(0, at)}|${text.slice(at)}`);
+            lastTop = top;
+          }
+        }
+      }
+      const button = getComputedStyle(document.getElementById('download-all'));
+      const convert = getComputedStyle(document.getElementById('convert'));
+      return { breaks, filled: button.backgroundColor === convert.backgroundColor };
+    });
+    check(shown.breaks.length === 0 && !shown.filled,
+          `picture.png at ${width} px: names broken mid-word: ${shown.breaks.slice(0, 5).join(' ')}; ` +
+          `"Download all" filled as the main button: ${shown.filled}`);
+  }
   await page.setViewportSize({ width: 1280, height: 800 });
   await checkWrongFile(page, 'random.bin', seededBytes(96 * 1024, 2026));
   await checkWrongFile(page, 'scan.pdf', smallPdf(), 'scan.pdf is a PDF document, not a dump of the monitor');
@@ -789,6 +1091,7 @@ try {
   await calcutta.page.waitForFunction(() => document.activeElement === document.getElementById('chart'));
   await calcutta.page.screenshot({ path: path.join(outDir, 'page-full-dump-open-360.png') });
   console.log(`screenshot: ${path.join(outDir, 'page-full-dump-open-360.png')}`);
+  await checkFollowingKeepsThePlace(calcutta.page);
   await calcutta.page.setViewportSize({ width: 1280, height: 800 });
   await progressScreenshots(calcutta.page, dump);
   await checkRescue(calcutta.page, dump, full, { year: 1999, rest: 61, sport: 'biking' });

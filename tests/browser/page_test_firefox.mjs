@@ -3,9 +3,12 @@
 // the bundled sample's zip byte for byte what the programs write (and the
 // same bytes in two browser zones), a cut dump, the 255-exercise dump (and
 // its 1-byte cut, rescued), files that are no dump (their verdict's heading)
-// and exercise files as input, each with the lines the programs print; the
-// layout at 360 px; no request beyond the page, its worker and data: URLs;
-// no console error. page_test.mjs runs these and more in Chromium.
+// and exercise files as input, each with the lines the programs print; a
+// result that follows the form (a new sport, then a new year, no Convert);
+// the layout at 360 px; the form with three mistakes and a result being
+// updated, seen at 360 and 1280 px, light and dark; no request beyond the
+// page, its worker and data: URLs; no console error. page_test.mjs runs
+// these and more in Chromium.
 //
 //   node tests/browser/page_test_firefox.mjs PAGE NATIVE_BUILD OUT_DIR
 //
@@ -66,9 +69,43 @@ async function typeInto(page, label, text) {
   await field.type(String(text));
 }
 
+// The settings with a default, folded into one line on a narrow screen,
+// shown by their Change button.
+async function showSettings(page) {
+  const change = await page.$('#settings-change');
+  if (await change.isVisible()) await change.click();
+}
+
+// Makes `change` to the form after a result (no Convert); resolves once the
+// status says the result was updated.
+async function changeAndFollow(page, change) {
+  await page.evaluate(() => {
+    window.testUpdated = new Promise((resolve) => {
+      const status = document.getElementById('status');
+      const observer = new MutationObserver(() => {
+        if (status.textContent.startsWith('Updated: ')) {
+          observer.disconnect();
+          resolve();
+        }
+      });
+      observer.observe(status, { childList: true, characterData: true, subtree: true });
+    });
+  });
+  await change();
+  await page.evaluate(() => window.testUpdated);
+  await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
+}
+
+// Types `text` into the field `label` and leaves it by Tab.
+async function typeAndLeave(page, label, text) {
+  await typeInto(page, label, text);
+  await page.keyboard.press('Tab');
+}
+
 // Fills the form and presses Convert; resolves once the page is no longer busy.
 async function convert(page, files, values) {
   await (await byLabel(page, 'Dump or exercise files')).uploadFile(...[].concat(files));
+  await showSettings(page);
   if (values.year !== undefined) await typeInto(page, 'Year of the first exercise', values.year);
   if (values.rest !== undefined) await typeInto(page, 'Resting heart rate', values.rest);
   if (values.zone !== undefined) await (await byLabel(page, 'Time zone')).select(values.zone);
@@ -160,10 +197,14 @@ async function checkLayout(page, label, width) {
 
 // A dump and the form's values: the page's zip and lines against the programs'.
 async function convertAndCompare(opened, label, dumpPath, values) {
-  const { page } = opened;
   const started = Date.now();
-  await convert(page, dumpPath, values);
-  const milliseconds = Date.now() - started;
+  await convert(opened.page, dumpPath, values);
+  return compareWithPrograms(opened, label, dumpPath, values, Date.now() - started);
+}
+
+// The result on show, of `dumpPath` with `values` in the form, against the programs'.
+async function compareWithPrograms(opened, label, dumpPath, values, milliseconds = 0) {
+  const { page } = opened;
   const formats = await checkAllFormats(page);
   const zone = await (await byLabel(page, 'Time zone')).evaluate((select) => select.value);
   const [kind, zoneValue] = zone.split(/:(.*)/s);
@@ -196,6 +237,40 @@ async function screenshot(page, name) {
   console.log(`screenshot: ${file}`);
 }
 
+// What a person sees of the form with three mistakes, and of a result
+// being updated after the sport changed (the worker's answer held), at 360
+// and 1280 px in `browser`, whose colour scheme is `scheme`.
+async function formScreenshots(browser, scheme) {
+  const opened = await openPage(browser, `form-${scheme}`, 'Europe/Berlin', holdWorkerAnswers);
+  const { page } = opened;
+  for (const width of [360, 1280]) {
+    await page.setViewport({ width, height: 800 });
+    await convert(page, [], { year: 'x', rest: '300' });
+    const focus = await page.evaluate(() => document.activeElement.id);
+    check(focus === 'error-summary', `three mistakes at ${width} px: focus on #${focus}, not the summary`);
+    await checkLayout(page, `three mistakes ${scheme}`, width);
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await screenshot(page, `firefox-mistakes-${width}-${scheme}.png`);
+  }
+  await convert(page, samplePath, { year: 2005, rest: 52, sport: 'running' });
+  await page.evaluate(() => { window.testHold = { queue: [] }; });
+  await (await byLabel(page, 'Sport')).select('biking');
+  await page.waitForFunction(() => document.getElementById('result').classList.contains('updating'));
+  for (const width of [360, 1280]) {
+    await checkLayout(page, `updating ${scheme}`, width);
+    // Two frames, for the rows that came into view to be drawn (content-visibility).
+    await page.evaluate(() => new Promise((resolve) => {
+      document.getElementById('result-title').scrollIntoView();
+      requestAnimationFrame(() => requestAnimationFrame(resolve));
+    }));
+    await screenshot(page, `firefox-updating-${width}-${scheme}.png`);
+  }
+  await page.evaluate(() => window.testRelease());
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Updated: '));
+  checkQuiet(`form ${scheme}`, opened);
+  await opened.context.close();
+}
+
 const browser = await puppeteer.launch({
   browser: 'firefox',
   executablePath: process.env.TRELLIN_FIREFOX || '/usr/bin/firefox-esr',
@@ -203,6 +278,24 @@ const browser = await puppeteer.launch({
 });
 try {
   console.log(`firefox: ${await browser.version()}`);
+  {
+    // Results that follow the form: a new sport, then a new year, with no
+    // Convert: the files are the programs' for the new values. (First of
+    // all: once a download started, headless Firefox gives its pages no
+    // focus again, and a field left then fires no change.)
+    const follow = await openPage(browser, 'follow', 'Europe/Berlin');
+    await convert(follow.page, samplePath, { year: 2005, rest: 52, sport: 'running' });
+    await changeAndFollow(follow.page, async () => (await byLabel(follow.page, 'Sport')).select('biking'));
+    const sameNames = Object.keys(await rowMessages(follow.page));
+    await changeAndFollow(follow.page, () => typeAndLeave(follow.page, 'Year of the first exercise', '2006'));
+    const newNames = Object.keys(await rowMessages(follow.page));
+    check(sameNames.every((name) => name.startsWith('05')) && newNames.length === 6 &&
+          newNames.every((name) => name.startsWith('06')),
+          `a new sport keeps the names, a new year renames them: ${sameNames.join(' ')} / ${newNames.join(' ')}`);
+    await compareWithPrograms(follow, 'sample-biking-2006', samplePath, { year: 2006, rest: 52, sport: 'biking' });
+    checkQuiet('the form followed', follow);
+    await follow.context.close();
+  }
   // The sample, a cut dump and exercise files, in Europe/Berlin.
   const berlin = await openPage(browser, 'sample', 'Europe/Berlin');
   const { page } = berlin;
@@ -217,6 +310,7 @@ try {
   await checkLayout(page, 'sample', 360);
   await screenshot(page, 'firefox-sample-360.png');
   await checkLayout(page, 'sample', 1280);
+
 
   const sampleBytes = fs.readFileSync(samplePath);
   const cut = path.join(scratch, 'inputs', 'cut.bin');
@@ -374,8 +468,23 @@ try {
   }
   console.log(`Convert to table in Firefox: the sample in ${sample.milliseconds} ms, ` +
               `255 records in ${full.milliseconds} ms`);
+  await formScreenshots(browser, 'light');
 } finally {
   await browser.close();
+}
+{
+  // Dark: a browser of its own, as WebDriver BiDi emulates no colour scheme.
+  const dark = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.TRELLIN_FIREFOX || '/usr/bin/firefox-esr',
+    headless: true,
+    extraPrefsFirefox: { 'layout.css.prefers-color-scheme.content-override': 0 },
+  });
+  try {
+    await formScreenshots(dark, 'dark');
+  } finally {
+    await dark.close();
+  }
 }
 if (tally.failures > 0) {
   console.error(`${tally.failures} checks failed`);
