@@ -502,8 +502,10 @@ async function onConvert(event) {
     refusals.push(...values.refusals);
   }
   showRefusals(refusals);
-  // A Convert replaces whatever an update was making.
-  ++generation;
+  // A Convert replaces whatever an update was making, and the rescue of the
+  // dump it replaces is no longer offered.
+  const mine = ++generation;
+  ui.rescue.hidden = true;
   if (refusals.length > 0) {
     clearResult();
     // Each message is said once: by the field or the summary that takes focus.
@@ -516,6 +518,7 @@ async function onConvert(event) {
   setStatus(choice.dump ? 'Converting ' + choice.dump.name + '…' : 'Reading the exercise files…');
   try {
     await takeTurn(async () => {
+      if (mine !== generation) return;
       const started = performance.now();
       const result = choice.dump ? await convertDump(choice.dump, values.year, values.rest)
                                  : await readExerciseFiles(choice.exerciseFiles);
@@ -524,8 +527,11 @@ async function onConvert(event) {
     });
     return true;
   } finally {
-    showProgress(null);
-    ui.result.removeAttribute('aria-busy');
+    // A rescue asked after it keeps the result busy until its own end.
+    if (mine === generation) {
+      showProgress(null);
+      ui.result.removeAttribute('aria-busy');
+    }
     setWorking(ui.convert, false);
     // The form may have changed while it ran.
     followForm();
@@ -868,12 +874,13 @@ async function reopenConversion(source, year, rest) {
 // it: its whole records up to the last that looks like an exercise.
 async function onRescue() {
   const { file, year, rest } = shown.dump;
-  ++generation;
+  const mine = ++generation;
   setWorking(ui.rescueButton, true);
   ui.result.setAttribute('aria-busy', 'true');
   setStatus('Converting the exercises ' + file.name + ' seems to hold…');
   try {
     await takeTurn(async () => {
+      if (mine !== generation) return;
       const started = performance.now();
       const rescued = await converter.call('rescueDump', [await bytesOf(file)]);
       const result = await convertDump(file, year, rest, rescued.bytes);
@@ -883,8 +890,11 @@ async function onRescue() {
       showOutcome(result, (performance.now() - started) / 1000);
     });
   } finally {
-    showProgress(null);
-    ui.result.removeAttribute('aria-busy');
+    // A Convert asked after it keeps the result busy until its own end.
+    if (mine === generation) {
+      showProgress(null);
+      ui.result.removeAttribute('aria-busy');
+    }
     setWorking(ui.rescueButton, false);
     followForm();
   }
@@ -1431,8 +1441,11 @@ function replaceShown(result) {
   for (const group of [...ui.table.tBodies]) group.remove();
   placeVerdict(result);
   placeRescue(result);
+  // A rescued result offers no rescue again, so a line of more records
+  // still beyond its count stands among the messages.
+  const offered = result.rescued ? undefined : rescueOf(result);
   const listed = result.problems.filter((problem) => problem !== verdictOf(result) &&
-                                                     problem !== rescueOf(result));
+                                                     problem !== offered);
   ui.messageList.replaceChildren(problemView(listed));
   ui.messages.hidden = listed.length === 0;
   ui.history.hidden = true;
@@ -1700,7 +1713,9 @@ ui.form.addEventListener('submit', (event) => {
   });
 });
 ui.rescueButton.addEventListener('click', () => {
-  if (isWorking(ui.rescueButton) || !shown.dump) return;
+  // A rescue asked while a Convert runs would come after it and put the
+  // dump it replaces back on show.
+  if (isWorking(ui.rescueButton) || isWorking(ui.convert) || !shown.dump) return;
   onRescue().then(focusOutcome, (error) => {
     clearResult();
     const what = error instanceof ConverterProblem ? error.message : String(error);

@@ -682,6 +682,28 @@ async function checkRescue(page, dumpPath, full, values) {
   const zip = await downloadZip(page, 'cut-by-one-rescued');
   compareFiles('cut by one byte, rescued: the whole dump\'s files', zip.dir, full.exported.files);
   console.log(`cut by one byte: ${offered.status} ${offered.words} / rescued: ${rescued.rescued}`);
+
+  // A rescue and a Convert of another file pressed together, in either
+  // order: the other file's result alone, never rows of both.
+  const samplePath = path.join(sourceDir, 'sample/sample.dmp');
+  const sampleRows = nativeConversion('sample', 'sample.dmp', fs.readFileSync(samplePath), values.year,
+                                      values.rest).exercises.length;
+  for (const order of [['rescue-button', 'convert'], ['convert', 'rescue-button']]) {
+    await convert(page, file, values);
+    await page.getByLabel('Dump or exercise files').setInputFiles(samplePath);
+    await page.evaluate((ids) => ids.forEach((id) => document.getElementById(id).click()), order);
+    await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy') &&
+                                     document.getElementById('convert').getAttribute('aria-disabled') !== 'true' &&
+                                     document.getElementById('rescue-button').getAttribute('aria-disabled') !== 'true');
+    const after = await page.evaluate(() => {
+      const rows = [...document.querySelectorAll('#exercises tr.exercise')];
+      return { rows: rows.length, indices: new Set(rows.map((row) => row.dataset.index)).size,
+               rescued: !document.getElementById('rescued').hidden,
+               offered: !document.getElementById('rescue').hidden };
+    });
+    check(after.rows === sampleRows && after.indices === sampleRows && !after.rescued && !after.offered,
+          `${order.join(' then ')}, pressed together: the sample's ${sampleRows} rows alone: ${JSON.stringify(after)}`);
+  }
 }
 
 function checkQuiet(label, opened) {
