@@ -686,7 +686,7 @@ async function checkRescue(page, dumpPath, full, values) {
   // A rescue and a Convert of another file pressed together, in either
   // order: the other file's result alone, never rows of both.
   const samplePath = path.join(sourceDir, 'sample/sample.dmp');
-  const sampleRows = nativeConversion('sample', 'sample.dmp', fs.readFileSync(samplePath), values.year,
+  const sampleRows = nativeConversion('sample-pressed-with-a-rescue', 'sample.dmp', fs.readFileSync(samplePath), values.year,
                                       values.rest).exercises.length;
   for (const order of [['rescue-button', 'convert'], ['convert', 'rescue-button']]) {
     await convert(page, file, values);
