@@ -361,6 +361,20 @@ export const kCutDumpWords = 'This dump says it holds no exercises, yet it seems
 // less its scroll bar, and the common phones.
 export const kPhoneWidths = [320, 348, 360, 375];
 
+// Nothing of the list cut or overflowing at each of kPhoneWidths, every row
+// laid out; `resize(width)` sets the page's width in the driver's way, and
+// puts it back at 1280 px after. `check` is the test kit's.
+export async function checkRowsFit(page, resize, check, label) {
+  for (const width of kPhoneWidths) {
+    await resize(width);
+    const fit = await page.evaluate(rowFitProblems);
+    check(fit.problems.length === 0 && fit.laidOut === fit.rows && fit.rows > 0,
+          `${label} at ${width} px: ${fit.laidOut} of ${fit.rows} rows laid out; ${fit.problems.slice(0, 5).join('; ')}` +
+          (fit.problems.length > 5 ? ` and ${fit.problems.length - 5} more` : ''));
+  }
+  await resize(1280);
+}
+
 // Runs in the page, with every row laid out: what is cut or overflows in
 // the list, one line each: the page wider than the screen, a row's cell
 // whose text is wider than its box or reaches out of it, and a figure

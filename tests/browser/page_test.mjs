@@ -17,7 +17,7 @@ import http from 'node:http';
 import path from 'node:path';
 
 import { launchChromium } from './chromium.mjs';
-import { describeRequests, durationSeconds, expectedZipName, holdWorkerAnswers, kCutDumpWords, kPhoneWidths, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, rowFitProblems, rowStart, seededBytes, smallPdf, snapshotRows, verdictProblems, verdictState } from './page_checks.mjs';
+import { checkRowsFit, describeRequests, durationSeconds, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, rowStart, seededBytes, smallPdf, snapshotRows, verdictProblems, verdictState } from './page_checks.mjs';
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test.mjs', 'page-test');
@@ -229,19 +229,6 @@ async function screenshot(page, name, width, firstScreen) {
   await page.screenshot({ path: file, fullPage: !firstScreen });
   if (allRows) await allRows.evaluate((style) => style.remove());
   console.log(`screenshot: ${file}`);
-}
-
-// Nothing of the list cut or overflowing at the phones' widths, every row
-// laid out; the page back at 1280 px after.
-async function checkRowsFit(page, label) {
-  for (const width of kPhoneWidths) {
-    await page.setViewportSize({ width, height: 800 });
-    const fit = await page.evaluate(rowFitProblems);
-    check(fit.problems.length === 0 && fit.laidOut === fit.rows && fit.rows > 0,
-          `${label} at ${width} px: ${fit.laidOut} of ${fit.rows} rows laid out; ${fit.problems.slice(0, 5).join('; ')}` +
-          (fit.problems.length > 5 ? ` and ${fit.problems.length - 5} more` : ''));
-  }
-  await page.setViewportSize({ width: 1280, height: 800 });
 }
 
 // What a screen reader meets in the list on a phone, from the browser's
@@ -771,7 +758,7 @@ try {
                                          { year: 2005, rest: 52, sport: 'running', compareRows: true });
   check(sample.formats.join(' ') === moduleFormats.map((format) => format.name).join(' '),
         `the page offers ${sample.formats.join(' ')}`);
-  await checkRowsFit(page, 'sample');
+  await checkRowsFit(page, (width) => page.setViewportSize({ width, height: 800 }), check, 'sample');
   await checkWhatIsHeard(page, 'sample', sample.native.exercises[0]);
   // The table's figures are those of the chart's title, in words.
   for (const row of await page.locator('#exercises tr.exercise').all()) {
@@ -1082,7 +1069,8 @@ try {
                                        { year: 1999, rest: 61, sport: 'biking' });
   const firstStart = await calcutta.page.locator('#exercises .show-chart').first().textContent();
   check(rowStart(firstStart)?.date.startsWith('1999-'), `the table starts with the first exercise, of 1999: ${firstStart}`);
-  await checkRowsFit(calcutta.page, 'full-dump');
+  await checkRowsFit(calcutta.page, (width) => calcutta.page.setViewportSize({ width, height: 800 }), check,
+                     'full-dump');
   await checkHistory(calcutta.page, 'full-dump');
   // At 1280 px a table: its header shows, and a row's cells stand on one line.
   const wide = await calcutta.page.evaluate(() => {

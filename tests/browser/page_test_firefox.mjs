@@ -18,7 +18,7 @@ import path from 'node:path';
 
 import puppeteer from 'puppeteer-core';
 
-import { describeRequests, expectedZipName, holdWorkerAnswers, kCutDumpWords, kPhoneWidths, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, rowFitProblems, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
+import { checkRowsFit, describeRequests, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test_firefox.mjs', 'page-test-firefox');
@@ -176,19 +176,6 @@ function rowMessages(page) {
      [...row.querySelectorAll('td[data-label=Messages] li samp')].map((line) => line.textContent)])));
 }
 
-// Nothing of the list cut or overflowing at the phones' widths (348 px is
-// this browser's 360 px window less its scroll bar), every row laid out.
-async function checkRowsFit(page, label) {
-  for (const width of kPhoneWidths) {
-    await page.setViewport({ width, height: 800 });
-    const fit = await page.evaluate(rowFitProblems);
-    check(fit.problems.length === 0 && fit.laidOut === fit.rows && fit.rows > 0,
-          `${label} at ${width} px: ${fit.laidOut} of ${fit.rows} rows laid out; ${fit.problems.slice(0, 5).join('; ')}` +
-          (fit.problems.length > 5 ? ` and ${fit.problems.length - 5} more` : ''));
-  }
-  await page.setViewport({ width: 1280, height: 800 });
-}
-
 async function checkLayout(page, label, width) {
   await page.setViewport({ width, height: 800 });
   const problems = await page.evaluate(layoutProblems);
@@ -306,7 +293,7 @@ try {
     first: document.querySelector('#exercises tr.exercise .show-chart').textContent,
   }));
   check(chart.shown && chart.alt.startsWith(chart.first + ':'), `sample: the first exercise's chart is shown: ${JSON.stringify(chart)}`);
-  await checkRowsFit(page, 'sample');
+  await checkRowsFit(page, (width) => page.setViewport({ width, height: 800 }), check, 'sample');
   await checkLayout(page, 'sample', 360);
   await screenshot(page, 'firefox-sample-360.png');
   await checkLayout(page, 'sample', 1280);
@@ -394,7 +381,8 @@ try {
   const calcutta = await openPage(browser, 'full-dump', 'Asia/Kolkata', holdWorkerAnswers);
   const full = await convertAndCompare(calcutta, 'full-dump', dump, { year: 1999, rest: 61, sport: 'biking' });
   await checkLayout(calcutta.page, 'full-dump', 360);
-  await checkRowsFit(calcutta.page, 'full-dump');
+  await checkRowsFit(calcutta.page, (width) => calcutta.page.setViewport({ width, height: 800 }), check,
+                     'full-dump');
 
   await (await byLabel(calcutta.page, 'Dump or exercise files')).uploadFile(dump);
   const held = async (name, after, start) => {
