@@ -367,7 +367,10 @@ function focusSummary() {
 // are now, and their fields once Change is pressed (or one of them needs
 // a word).
 function describeSettings() {
-  ui.settingsWords.textContent = 'Resting heart rate ' + (ui.rest.value.trim() || 'not given') +
+  // 0 is what the field's hint asks for when the rate is not known.
+  const rest = ui.rest.value.trim();
+  ui.settingsWords.textContent = 'Resting heart rate ' +
+      (rest === '' || rest === '0' ? 'not given' : rest + ' bpm') +
       ', time zone ' + (ui.zone.selectedOptions[0]?.text || '') +
       ', sport ' + (ui.sport.selectedOptions[0]?.text || '') + '.';
 }
@@ -592,12 +595,13 @@ function takeTurn(work) {
 }
 
 function isUpdating() {
-  return updateQueued || updateRunning;
+  return changeWaiting !== null || updateQueued || updateRunning;
 }
 
-// Resolves once no update is asked or running.
+// Resolves once no update is asked or running, nor a change waiting to ask
+// for one.
 async function whenUpdated() {
-  while (isUpdating()) await engineTurn;
+  while (isUpdating()) await (changeWaiting ?? engineTurn);
 }
 
 // Once the year, the resting heart rate, the zone or the sport changed:
@@ -649,7 +653,8 @@ async function updateResult(mine) {
       outOfDate = read.refusals;
       markResultState('out-of-date');
       setStatus(read.refusals.map((refusal) => refusal.problem).join('. ') +
-                '. The exercises below are out of date until then.', true);
+                (read.refusals.length === 1 ? '. Correct it' : '. Correct them') +
+                ' to update the exercises below.', true);
       return;
     }
     values.year = read.year;
@@ -660,7 +665,7 @@ async function updateResult(mine) {
   const before = shown.values;
   const reconvert = values.year !== before.year || values.rest !== before.rest;
   if (!reconvert && values.sport === before.sport && values.zone === before.zone) {
-    if (wasOutOfDate) setStatus('The exercises below are those of the form again.');
+    if (wasOutOfDate) setStatus('The exercises below match the form again.');
     return;
   }
   markResultState('updating');
@@ -696,8 +701,8 @@ function markResultState(state) {
   ui.resultState.hidden = state === null;
   ui.resultState.replaceChildren();
   if (state === 'updating') {
-    ui.resultState.textContent = 'Updating these exercises for the form\'s new values… ' +
-        'Their downloads wait for it.';
+    ui.resultState.textContent = 'Updating these exercises with your changes… ' +
+        'Their downloads start once it is done.';
   } else if (state === 'out-of-date') {
     const field = outOfDate[0].input;
     const link = document.createElement('a');
@@ -756,7 +761,7 @@ async function showUpdate(result, mine) {
   // the same exercise.
   const chartHadFocus = ui.chart.contains(document.activeElement);
   const focusedRow = document.activeElement.closest('tr.exercise')?.dataset.index;
-  replaceShown(result);
+  replaceShown(result, { update: true });
   live.append(...staging.tBodies);
   ui.result.hidden = result.exercises.length === 0;
   showHistory(history);
@@ -786,7 +791,14 @@ for (const type of ['pointerup', 'pointercancel']) {
 }
 window.addEventListener('blur', () => { pointerIsDown = false; });
 
+// A change made and not yet followed: a promise that resolves once it is
+// (an update then asked), so that a download pressed with the very press
+// that ended the change waits for the update; null when none waits.
+let changeWaiting = null;
+let changeFollowed = null;
+
 function onFormChange() {
+  if (changeWaiting === null) changeWaiting = new Promise((resolve) => { changeFollowed = resolve; });
   if (pointerIsDown) {
     const go = () => {
       document.removeEventListener('pointerup', go, true);
@@ -801,6 +813,8 @@ function onFormChange() {
   setTimeout(() => {
     describeSettings();
     followForm();
+    changeWaiting = null;
+    changeFollowed();
   }, 0);
 }
 
@@ -1429,7 +1443,9 @@ function clearResult() {
   ui.result.hidden = true;
 }
 
-function replaceShown(result) {
+// Puts `result` on show in place of the one before; an update (the same
+// result made again for the form's values) keeps what the person unfolded.
+function replaceShown(result, { update = false } = {}) {
   for (const url of shown.urls) URL.revokeObjectURL(url);
   shown = { exercises: result.exercises, urls: [], chartIndex: -1, group: null, dump: result.dump,
             values: result.values, source: result.source };
@@ -1439,7 +1455,7 @@ function replaceShown(result) {
   ui.chart.hidden = true;
   ui.result.append(ui.chart);
   for (const group of [...ui.table.tBodies]) group.remove();
-  placeVerdict(result);
+  placeVerdict(result, update);
   placeRescue(result);
   // A rescued result offers no rescue again, so a line of more records
   // still beyond its count stands among the messages.
@@ -1457,15 +1473,18 @@ function replaceShown(result) {
 // A file that is no dump: the verdict first, under the status, and all that
 // was converted from it anyway folded away under it; otherwise nothing
 // folded.
-function placeVerdict(result) {
+function placeVerdict(result, update) {
   const verdict = verdictOf(result);
   ui.verdict.hidden = !verdict;
   ui.anyway.hidden = !verdict;
   // What was converted from it is of no use: its downloads are not the
   // page's main button.
   ui.result.classList.toggle('no-dump', Boolean(verdict));
+  // Moved only when it must, since moving the result drops the focus in it;
+  // an update keeps "Converted anyway" as the person left it.
+  const folded = ui.result.parentElement === ui.anyway;
   if (!verdict) {
-    ui.anyway.after(ui.pageNote, ui.messages, ui.result);
+    if (folded) ui.anyway.after(ui.pageNote, ui.messages, ui.result);
     return;
   }
   const name = result.dumpFileName || verdict.fileName;
@@ -1486,8 +1505,8 @@ function placeVerdict(result) {
       : kPlainWords['not-a-dump'];
   ui.verdictLine.textContent = verdict.text;
   ui.anywaySummary.textContent = 'Converted anyway (' + result.exercises.length + ')';
-  ui.anyway.open = false;
-  ui.anyway.append(ui.pageNote, ui.messages, ui.result);
+  if (!update) ui.anyway.open = false;
+  if (!folded) ui.anyway.append(ui.pageNote, ui.messages, ui.result);
 }
 
 // Whole exercises after those the dump counts: what that most likely

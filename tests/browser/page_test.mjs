@@ -408,8 +408,18 @@ async function checkResultsFollowTheForm(page, samplePath, sample) {
   const names = await page.locator('#exercises tr.exercise .file-name').allTextContents();
   check(names.length === 6 && names.every((name) => name.startsWith('06')), `a new year renames the files: ${names.join(' ')}`);
   await compareWithPrograms(page, 'sample-2006', samplePath, { ...biking, year: 2006 });
-  // Back to the sample's own values for the cases after this one.
-  await changeAndFollow(page, () => typeAndLeave(page, 'Year of the first exercise', '2005'));
+  // Back to the sample's own year, left by the press of a download whose
+  // file of the old result was made already: the download is the new
+  // result's file.
+  const firstHrm = () => page.locator('#exercises tr.exercise').first().getByRole('link', { name: /^HRM file, / });
+  const download = async (press) => (await Promise.all([page.waitForEvent('download'), press()]))[0];
+  const made = await download(() => firstHrm().click());
+  await page.getByLabel('Year of the first exercise', { exact: true }).fill('2005');
+  let renamed;
+  await changeAndFollow(page, async () => { renamed = await download(() => firstHrm().click()); });
+  check(made.suggestedFilename().startsWith('06') && renamed.suggestedFilename().startsWith('05'),
+        `a download pressed as the year is left is the new year's file: ` +
+        `${made.suggestedFilename()}, then ${renamed.suggestedFilename()}`);
   await changeAndFollow(page, () => page.getByLabel('Sport').selectOption('running'));
 }
 
