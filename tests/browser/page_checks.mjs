@@ -357,6 +357,21 @@ export const kCutDumpWords = 'This dump says it holds no exercises, yet it seems
     'likely it was cut short while it was copied. Copy it from the monitor again, or convert what ' +
     'it seems to hold.';
 
+// Runs in the page, before a change to the form: from then on,
+// window.testUpdated resolves once the status says the result was updated.
+export function watchForUpdate() {
+  window.testUpdated = new Promise((resolve) => {
+    const status = document.getElementById('status');
+    const observer = new MutationObserver(() => {
+      if (status.textContent.startsWith('Updated: ')) {
+        observer.disconnect();
+        resolve();
+      }
+    });
+    observer.observe(status, { childList: true, characterData: true, subtree: true });
+  });
+}
+
 // The widths a phone list must fit: small phones, Firefox's 360 px window
 // less its scroll bar, and the common phones.
 export const kPhoneWidths = [320, 348, 360, 375];

@@ -17,7 +17,7 @@ import http from 'node:http';
 import path from 'node:path';
 
 import { launchChromium } from './chromium.mjs';
-import { checkRowsFit, describeRequests, durationSeconds, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, rowStart, seededBytes, smallPdf, snapshotRows, verdictProblems, verdictState } from './page_checks.mjs';
+import { checkRowsFit, describeRequests, durationSeconds, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, rowStart, seededBytes, smallPdf, snapshotRows, verdictProblems, verdictState, watchForUpdate } from './page_checks.mjs';
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test.mjs', 'page-test');
@@ -80,18 +80,9 @@ async function showSettings(page) {
 // Makes `change` to the form after a result (no Convert), and resolves once
 // the result has followed: the status says it was updated.
 async function changeAndFollow(page, change) {
-  const updated = page.evaluate(() => new Promise((resolve) => {
-    const status = document.getElementById('status');
-    const observer = new MutationObserver(() => {
-      if (status.textContent.startsWith('Updated: ')) {
-        observer.disconnect();
-        resolve();
-      }
-    });
-    observer.observe(status, { childList: true, characterData: true, subtree: true });
-  }));
+  await page.evaluate(watchForUpdate);
   await change();
-  await updated;
+  await page.evaluate(() => window.testUpdated);
   await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
 }
 

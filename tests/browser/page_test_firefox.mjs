@@ -18,7 +18,7 @@ import path from 'node:path';
 
 import puppeteer from 'puppeteer-core';
 
-import { checkRowsFit, describeRequests, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
+import { checkRowsFit, describeRequests, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState, watchForUpdate } from './page_checks.mjs';
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test_firefox.mjs', 'page-test-firefox');
@@ -79,18 +79,7 @@ async function showSettings(page) {
 // Makes `change` to the form after a result (no Convert); resolves once the
 // status says the result was updated.
 async function changeAndFollow(page, change) {
-  await page.evaluate(() => {
-    window.testUpdated = new Promise((resolve) => {
-      const status = document.getElementById('status');
-      const observer = new MutationObserver(() => {
-        if (status.textContent.startsWith('Updated: ')) {
-          observer.disconnect();
-          resolve();
-        }
-      });
-      observer.observe(status, { childList: true, characterData: true, subtree: true });
-    });
-  });
+  await page.evaluate(watchForUpdate);
   await change();
   await page.evaluate(() => window.testUpdated);
   await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
