@@ -357,24 +357,30 @@ export const kCutDumpWords = 'This dump says it holds no exercises, yet it seems
     'likely it was cut short while it was copied. Copy it from the monitor again, or convert what ' +
     'it seems to hold.';
 
-// Runs in the page, before a change to the form: from then on,
-// window.testUpdated resolves once the status says the result was updated.
-export function watchForUpdate() {
-  window.testUpdated = new Promise((resolve) => {
-    const status = document.getElementById('status');
-    const observer = new MutationObserver(() => {
-      if (status.textContent.startsWith('Updated: ')) {
-        observer.disconnect();
-        resolve();
-      }
+// Makes `change` to the form after a result (no Convert), and resolves once
+// the result has followed: the status says it was updated. Either driver's
+// page (Playwright's or puppeteer's).
+export async function changeAndFollow(page, change) {
+  await page.evaluate(() => {
+    window.testUpdated = new Promise((resolve) => {
+      const status = document.getElementById('status');
+      const observer = new MutationObserver(() => {
+        if (status.textContent.startsWith('Updated: ')) {
+          observer.disconnect();
+          resolve();
+        }
+      });
+      observer.observe(status, { childList: true, characterData: true, subtree: true });
     });
-    observer.observe(status, { childList: true, characterData: true, subtree: true });
   });
+  await change();
+  await page.evaluate(() => window.testUpdated);
+  await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
 }
 
 // The widths a phone list must fit: small phones, Firefox's 360 px window
 // less its scroll bar, and the common phones.
-export const kPhoneWidths = [320, 348, 360, 375];
+const kPhoneWidths = [320, 348, 360, 375];
 
 // Nothing of the list cut or overflowing at each of kPhoneWidths, every row
 // laid out; `resize(width)` sets the page's width in the driver's way, and
@@ -395,7 +401,7 @@ export async function checkRowsFit(page, resize, check, label) {
 // whose text is wider than its box or reaches out of it, and a figure
 // (duration, laps, samples, heart rates) on more than one line; and
 // how many rows were laid out of how many.
-export function rowFitProblems() {
+function rowFitProblems() {
   const style = document.createElement('style');
   style.textContent = '#exercises tr.exercise { content-visibility: visible !important; }';
   document.head.append(style);

@@ -17,7 +17,7 @@ import http from 'node:http';
 import path from 'node:path';
 
 import { launchChromium } from './chromium.mjs';
-import { checkRowsFit, describeRequests, durationSeconds, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, rowStart, seededBytes, smallPdf, snapshotRows, verdictProblems, verdictState, watchForUpdate } from './page_checks.mjs';
+import { changeAndFollow, checkRowsFit, describeRequests, durationSeconds, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, rowStart, seededBytes, smallPdf, snapshotRows, verdictProblems, verdictState } from './page_checks.mjs';
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test.mjs', 'page-test');
@@ -75,15 +75,6 @@ async function convert(page, files, values) {
 async function showSettings(page) {
   const change = page.getByRole('button', { name: 'Change the resting heart rate, time zone and sport' });
   if (await change.isVisible()) await change.click();
-}
-
-// Makes `change` to the form after a result (no Convert), and resolves once
-// the result has followed: the status says it was updated.
-async function changeAndFollow(page, change) {
-  await page.evaluate(watchForUpdate);
-  await change();
-  await page.evaluate(() => window.testUpdated);
-  await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
 }
 
 async function typeAndLeave(page, label, text) {

@@ -18,7 +18,7 @@ import path from 'node:path';
 
 import puppeteer from 'puppeteer-core';
 
-import { checkRowsFit, describeRequests, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState, watchForUpdate } from './page_checks.mjs';
+import { changeAndFollow, checkRowsFit, describeRequests, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test_firefox.mjs', 'page-test-firefox');
@@ -74,15 +74,6 @@ async function typeInto(page, label, text) {
 async function showSettings(page) {
   const change = await page.$('#settings-change');
   if (await change.isVisible()) await change.click();
-}
-
-// Makes `change` to the form after a result (no Convert); resolves once the
-// status says the result was updated.
-async function changeAndFollow(page, change) {
-  await page.evaluate(watchForUpdate);
-  await change();
-  await page.evaluate(() => window.testUpdated);
-  await page.waitForFunction(() => !document.getElementById('result').hasAttribute('aria-busy'));
 }
 
 // Types `text` into the field `label` and leaves it by Tab.
