@@ -1,10 +1,12 @@
 # Writes trellin.html, the page as one file: page.html with @PAGE_CSS@
 # replaced by page.css, @PAGE_SCRIPT@ by page.js (in one function) and
-# @WORKER_SCRIPT@ by the worker's text: worker.js, fflate's drop-in build
-# with its licence, and the module's script. That text stands in a
-# <script type="text/plain">, which the browser does not run; page.js makes
-# the worker from it.
-#   cmake -DWEB_DIR=src/web -DMODULE=trellin-module.js -DFFLATE_DIR=node_modules/fflate
+# @WORKER_SCRIPT@ by the worker's text: worker.js (its @MODULE_WASM@
+# replaced by PACKED_WASM, the module's WebAssembly gzip-compressed as
+# base64), fflate's drop-in build with its licence, and the module's script.
+# That text stands in a <script type="text/plain">, which the browser does
+# not run; page.js makes the worker from it.
+#   cmake -DWEB_DIR=src/web -DMODULE=trellin-module.js
+#         -DPACKED_WASM=trellin-module.wasm.gz.base64 -DFFLATE_DIR=node_modules/fflate
 #         -DOUT=trellin.html -P assemble_page.cmake
 file(READ ${WEB_DIR}/page.html page)
 file(READ ${WEB_DIR}/page.css css)
@@ -15,6 +17,15 @@ file(READ ${FFLATE_DIR}/LICENSE fflate_licence)
 file(READ ${FFLATE_DIR}/package.json fflate_package)
 string(JSON fflate_version GET "${fflate_package}" version)
 file(READ ${MODULE} module)
+file(READ ${PACKED_WASM} packed_wasm)
+if(NOT packed_wasm MATCHES "^[A-Za-z0-9+/]+=*$")
+  message(FATAL_ERROR "${PACKED_WASM} is not base64 text")
+endif()
+string(FIND "${worker}" "@MODULE_WASM@" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "worker.js has no @MODULE_WASM@")
+endif()
+string(REPLACE "@MODULE_WASM@" "${packed_wasm}" worker "${worker}")
 foreach(placeholder @PAGE_CSS@ @PAGE_SCRIPT@ @WORKER_SCRIPT@)
   string(FIND "${page}" "${placeholder}" at)
   if(at EQUAL -1)

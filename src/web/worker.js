@@ -1,6 +1,7 @@
 // The converter's thread. The page makes this worker from a blob: URL of
-// one text: this file, then fflate, then the module's script (which reads
-// the `Module` below), so the page's own thread only draws and answers.
+// one text: this file (with the module's WebAssembly in it, below), then
+// fflate, then the module's script (which reads the `Module` below), so the
+// page's own thread only draws and answers.
 //
 // A request is {id, name, args, wantsProgress}: `name` is one of the
 // module's functions (page_api.cc) or of `kOwnCalls`, called with `args`
@@ -10,7 +11,30 @@
 // {aborted: what} when it stops for good.
 'use strict';
 
+// The module's WebAssembly, gzip-compressed as base64 (put here as the
+// page is assembled): a third of its plain base64.
+const kPackedWasm = '@MODULE_WASM@';
+
+// The WebAssembly's bytes: inflated by the browser's own gzip, in steps
+// that leave the worker free between them.
+async function moduleWasm() {
+  const packed = atob(kPackedWasm);
+  const bytes = new Uint8Array(packed.length);
+  for (let i = 0; i < packed.length; ++i) bytes[i] = packed.charCodeAt(i);
+  const inflated = new Response(bytes).body.pipeThrough(new DecompressionStream('gzip'));
+  return new Response(inflated).arrayBuffer();
+}
+
 var Module = {
+  // The module's script asks for its WebAssembly here instead of fetching
+  // it; a failure stops the module as its own would.
+  instantiateWasm(imports, receiveInstance) {
+    moduleWasm()
+      .then((bytes) => WebAssembly.instantiate(bytes, imports))
+      .then(({ instance, module }) => receiveInstance(instance, module))
+      .catch((error) => postMessage({ aborted: String(error) }));
+    return {};
+  },
   onRuntimeInitialized() {
     postMessage({ ready: true });
   },

@@ -41,6 +41,7 @@ export async function moduleTables(pagePath) {
   const ready = new Promise((resolve, reject) => { started = { resolve, reject }; });
   const context = vm.createContext({
     console, crypto: globalThis.crypto, fetch, URL, TextDecoder, TextEncoder, WebAssembly,
+    atob, Response, DecompressionStream,
     setTimeout, clearTimeout, performance, location: { href: 'blob:null/module' }, importScripts() {},
     postMessage(message) {
       if (message.ready) started.resolve();
