@@ -6,6 +6,10 @@
 // text, duplicates lists "a.b" paths of keys given twice. Throws an Error
 // naming the line on text that is not JSON.
 
+const kString = /"(?:[^"\\\u0000-\u001f]|\\["\\/bfnrt]|\\u[0-9a-fA-F]{4})*"/y;
+const kLiteral = /(?:true|false|null|-?(?:0|[1-9]\d*)(?:\.\d+)?(?:[eE][+-]?\d+)?)/y;
+const kDeepest = 64; // a catalog is three deep; this keeps the stack small
+
 export function parseCatalogText(text) {
   let at = 0;
   const sections = new Map();
@@ -25,12 +29,14 @@ export function parseCatalogText(text) {
   };
   const readString = () => {
     skipSpace();
-    const match = /^"(?:[^"\\\u0000-\u001f]|\\["\\/bfnrt]|\\u[0-9a-fA-F]{4})*"/.exec(text.slice(at, at + 100000));
+    kString.lastIndex = at;
+    const match = kString.exec(text);
     if (!match) fail('expected a string');
     at += match[0].length;
     return JSON.parse(match[0]);
   };
   const readValue = (path) => {
+    if (path.length > kDeepest) fail('nested too deeply');
     skipSpace();
     const char = text[at];
     if (char === '{') {
@@ -60,7 +66,7 @@ export function parseCatalogText(text) {
       skipSpace();
       if (text[at] === ']') { at++; return array; }
       for (;;) {
-        array.push(readValue(path));
+        array.push(readValue(path.concat('[]')));
         skipSpace();
         if (text[at] === ',') { at++; continue; }
         if (text[at] === ']') { at++; return array; }
@@ -68,7 +74,8 @@ export function parseCatalogText(text) {
       }
     }
     if (char === '"') return readString();
-    const literal = /^(?:true|false|null|-?(?:0|[1-9]\d*)(?:\.\d+)?(?:[eE][+-]?\d+)?)/.exec(text.slice(at, at + 400));
+    kLiteral.lastIndex = at;
+    const literal = kLiteral.exec(text);
     if (!literal) fail('expected a value');
     at += literal[0].length;
     return JSON.parse(literal[0]);
