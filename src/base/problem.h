@@ -112,8 +112,8 @@ std::string_view problemKindName(ProblemKind kind);
 
 // Whether a person using the page can meet a problem of `kind` there and
 // act on it (correct the form, copy the dump again, choose another file):
-// the page then says it in words of its own above the program's line, and
-// its tests hold it to that. The rest are shown in the programs' words alone.
+// the page's tests meet each such kind and hold it to its sentence above the
+// program's line. Each is one the page can show (pageCanShow).
 bool personCanActOn(ProblemKind kind);
 
 // Whether the page can meet a problem of `kind` at all, from what a person

@@ -31,12 +31,15 @@ namespace {
 struct Json {
   enum class Type { kObject, kArray, kString, kOther } type = Type::kOther;
   std::string text;  // a string's value, or a number's or literal's text
-  std::vector<std::pair<std::string, Json>> members;
+  // An object's members, keys[i] naming values[i] (a vector, not pairs, of
+  // the type being declared).
+  std::vector<std::string> keys;
+  std::vector<Json> values;
   std::vector<Json> items;
 
   const Json* member(std::string_view key) const {
-    for (const auto& [name, value] : members) {
-      if (name == key) return &value;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == key) return &values[i];
     }
     return nullptr;
   }
@@ -94,7 +97,8 @@ class JsonReader {
       if (!take(':')) return fail("no ':' after \"" + key + "\"");
       std::optional<Json> value = read();
       if (!value) return std::nullopt;
-      object.members.emplace_back(std::move(key), std::move(*value));
+      object.keys.push_back(std::move(key));
+      object.values.push_back(std::move(*value));
       skipSpace();
     } while (take(','));
     if (!take('}')) return fail("no '}'");
@@ -313,7 +317,7 @@ TEST_P(ProblemSentencesTest, EveryKindThePageCanShowHasASentenceOfItsValues) {
   }
   EXPECT_TRUE(missing.empty()) << GetParam() << " has no sentence for "
                                << testing::PrintToString(missing);
-  for (const auto& [key, value] : section->members) {
+  for (const std::string& key : section->keys) {
     EXPECT_TRUE(!isKindName(key) || std::find(kinds.begin(), kinds.end(), key) != kinds.end())
         << GetParam() << ": a sentence for " << key << ", which the page cannot show";
   }
