@@ -127,6 +127,50 @@ bool personCanActOn(ProblemKind kind) {
   return false;
 }
 
+// The page runs the converter in a fresh folder with a config.ini it writes
+// itself from its form (a year 1980 to 2079, a resting heart rate 0 to 250, a
+// dump name of at most 48 bytes that is neither config.ini nor an exercise
+// file's, else a stand-in) and the dump put beside it, on a console that
+// never fails; and the export over the files it was given, with arguments it
+// builds from its own lists. So no problem with the run's arguments, its
+// standard output, config.ini, opening the dump or writing an exercise file
+// into memory reaches it, and of the export none with its arguments, its time
+// zone, its folders or its writing: the page neither lists nor writes files.
+bool pageCanShow(ProblemKind kind) {
+  switch (kind) {
+    case ProblemKind::kDumpTooShort:
+    case ProblemKind::kDumpRecordsMissing:
+    case ProblemKind::kNotADump:
+    case ProblemKind::kDumpRecordsBeyondCount:
+    case ProblemKind::kLapCountTooLarge:
+    case ProblemKind::kSampleCountTooLarge:
+    case ProblemKind::kExerciseFileInvalid:
+    case ProblemKind::kExerciseFileNote:
+    case ProblemKind::kTimesOutsideDates:
+    case ProblemKind::kTimesOutsideFit:
+    case ProblemKind::kStartsAfterToday:
+    case ProblemKind::kSamplesWithoutInterval:
+      return true;
+    case ProblemKind::kArgumentsIgnored:
+    case ProblemKind::kStandardOutputUnwritable:
+    case ProblemKind::kConfigUnreadable:
+    case ProblemKind::kConfigTooLong:
+    case ProblemKind::kConfigUtf16:
+    case ProblemKind::kConfigValue:
+    case ProblemKind::kNoDumpNamed:
+    case ProblemKind::kDumpUnopened:
+    case ProblemKind::kExerciseFileUnwritten:
+    case ProblemKind::kUsage:
+    case ProblemKind::kTimeZoneUnknown:
+    case ProblemKind::kOutputFolderUnusable:
+    case ProblemKind::kInputUnreadable:
+    case ProblemKind::kOutputRefused:
+    case ProblemKind::kOutputUnwritten:
+      return false;
+  }
+  return false;
+}
+
 Problem runProblem(ProblemKind kind, std::string text) {
   Problem problem;
   problem.kind = kind;

@@ -20,6 +20,10 @@ enum class ProblemSubject {
   kExerciseFile,  // one exercise file: written by the converter, read by the export
 };
 
+// The kinds either program reports. Beside each kind the page can show
+// (pageCanShow), the values every report of it adds (Problem::values), by
+// the names its sentence on the page may use; "(when ...)" marks a value
+// only some reports add, which no sentence may use.
 enum class ProblemKind {
   // The converter's run
   kArgumentsIgnored,
@@ -30,32 +34,44 @@ enum class ProblemKind {
   kConfigValue,
   kNoDumpNamed,
   kDumpUnopened,
-  kDumpTooShort,
-  kDumpRecordsMissing,
+  kDumpTooShort,        // bytes (when its size could be measured): how long the file is
+  kDumpRecordsMissing,  // counted: the records the dump counts; held: the whole ones it
+                        // holds, all converted (records held + 1 to counted are not)
   kNotADump,  // at least half the records converted hold values no exercise can have, or the
-              // file is named for what it is (a picture, a document, config.ini...)
-  kDumpRecordsBeyondCount,  // whole records after the counted ones look like exercises
-  kLapCountTooLarge,
-  kSampleCountTooLarge,
+              // file is named for what it is (a picture, a document, config.ini...).
+              // No value every report adds. Of the records: impossible, converted (of how
+              // many). Named: fileKind (file_kind.h's name, or "settings-file"),
+              // fileKindWords (English, after "is"), namedDump (settings-file only)
+  kDumpRecordsBeyondCount,  // whole records after the counted ones look like exercises:
+                            // counted, wholeAfter (judged after the count), possibleAfter
+                            // (of those, how many look like exercises), seemsToHold (what
+                            // a rescue converts), likelyCut ("yes" | "no")
+  kLapCountTooLarge,        // record (from 1), lapCount (the record's), lapLimit (converted with)
+  kSampleCountTooLarge,     // record (from 1), sampleCount (the record's), sampleLimit (converted
+                            // with)
   kExerciseFileUnwritten,
   // The export's run
   kUsage,
   kTimeZoneUnknown,
   kOutputFolderUnusable,
   kInputUnreadable,
-  kExerciseFileInvalid,
-  kExerciseFileNote,
-  kTimesOutsideDates,
-  kTimesOutsideFit,
-  kStartsAfterToday,
-  kSamplesWithoutInterval,
+  kExerciseFileInvalid,     // line (when the reason is on one line of the file)
+  kExerciseFileNote,        // line (when the note is about one line of the file)
+  kTimesOutsideDates,       // earliestYear, latestYear: the years the exports can write
+  kTimesOutsideFit,         // earliestYear, latestYear: the years a FIT file's times lie in
+                            // (its first and last seconds fall inside them, not at their
+                            // ends); longestDays: the whole days a FIT recording may last
+  kStartsAfterToday,        // startYear: the year the exercise starts in, by the monitor's clock
+  kSamplesWithoutInterval,  // samples: how many the file holds, all left out
   kOutputRefused,
   kOutputUnwritten,
 };
 
-// One value a problem's text speaks of, by a name fixed once given, so that a
-// front end can word the problem its own way without reading the text.
-// Numbers are in decimal.
+// One value a problem's text speaks of, by a name fixed once given (camelCase;
+// listed beside its kind above), so that a front end can word the problem its
+// own way without reading the text. Numbers are in decimal, with no sign but
+// "-" and no grouping; a file name as it is, unquoted; the rest are names
+// fixed once given, or English words where the name says so ("...Words").
 struct ProblemValue {
   std::string name;
   std::string value;
@@ -73,7 +89,8 @@ struct Problem {
   // The whole message after the program's name, as the line shows it.
   std::string text;
   // The values the text speaks of that a front end may need ("counted",
-  // "fileKind"...), for the kinds that give them; see where each is reported.
+  // "fileKind"...): for every kind the page can show, those listed beside
+  // the kind, in the order reported; none for the other kinds.
   std::vector<ProblemValue> values;
 
   // Adds the value `name` (a number in decimal).
@@ -95,9 +112,17 @@ std::string_view problemKindName(ProblemKind kind);
 
 // Whether a person using the page can meet a problem of `kind` there and
 // act on it (correct the form, copy the dump again, choose another file):
-// the page then says it in words of its own above the program's line, and
-// its tests hold it to that. The rest are shown in the programs' words alone.
+// the page's tests meet each such kind and hold it to its sentence above the
+// program's line. Each is one the page can show (pageCanShow).
 bool personCanActOn(ProblemKind kind);
+
+// Whether the page can meet a problem of `kind` at all, from what a person
+// gives it (a dump or exercise files of any bytes and name, the form's
+// values): it then says every such problem in a sentence of its own, in the
+// person's language, worded from the values listed beside the kind (the
+// catalogs' "problem" section, keyed by problemKindName). The rest only a
+// console run meets.
+bool pageCanShow(ProblemKind kind);
 
 // The line a program prints for `problem`, without its line end:
 // "PROGRAM: TEXT".

@@ -60,6 +60,14 @@ TEST(ProblemReporter, EveryKindHasANameOfItsOwn) {
   EXPECT_GT(kind, static_cast<int>(ProblemKind::kOutputUnwritten));
 }
 
+// A kind a person can act on on the page is one the page can meet.
+TEST(ProblemReporter, EveryKindAPersonCanActOnThePageCanShow) {
+  for (int kind = 0; !problemKindName(static_cast<ProblemKind>(kind)).empty(); ++kind) {
+    const auto value = static_cast<ProblemKind>(kind);
+    EXPECT_TRUE(!personCanActOn(value) || pageCanShow(value)) << problemKindName(value);
+  }
+}
+
 // Names in any language read as they are; whatever could hide, reorder or
 // control the text around it is escaped.
 TEST(ProblemReporter, QuotedNamesShowReadableTextAndEscapeWhatCouldMislead) {

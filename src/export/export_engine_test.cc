@@ -14,6 +14,7 @@
 #include "export/export_run.h"
 #include "memory_file_system.h"
 #include "output/hrm_render.h"
+#include "problem_values.h"
 #include "test_support.h"
 
 namespace trellin {
@@ -124,6 +125,35 @@ TEST(ExportOptionsAloneTest, ReadAsTheCommandLineReadsThem) {
   const Command withFile = parseOptions({"--sport", "running", "a.hrm"});
   EXPECT_EQ(withFile.kind, CommandKind::kUsageError);
   EXPECT_EQ(withFile.error, "not an option: \"a.hrm\"");
+}
+
+// Each kind of the export's that the page can show hands over the values
+// its sentence there is worded from, with what its line says.
+TEST(ExportEngineTest, EachProblemThePageCanShowCarriesItsValues) {
+  std::vector<Input> files = inputs();
+  // Half past midnight of the year 1 at UTC+1: before the year 1 in UTC.
+  files.push_back({"year-one.hrm", withLine(withLine(exerciseFile(5), "Date=", "Date=00010101"),
+                                            "StartTime=", "StartTime=0:30:00")});
+  const ExportEngine engine = engineOf(files);
+  const struct {
+    const char* name;
+    std::vector<std::string> values;
+  } cases[] = {
+      {"old.hrm", {"earliestYear=1998", "latestYear=2126", "longestDays=49"}},
+      {"future.hrm", {"startYear=2099"}},
+      {"no-interval.hrm", {"samples=5"}},
+      {"blank-end.hrm", {"line=" + std::to_string(linesOf(exerciseFile(4)).size() + 1)}},
+      {"broken.hrm", {"line=3"}},
+      {"year-one.hrm", {"earliestYear=1", "latestYear=9999"}},
+  };
+  for (const auto& c : cases) {
+    const ExportEngine::Entry* entry = engine.find(c.name);
+    ASSERT_NE(entry, nullptr) << c.name;
+    ASSERT_EQ(entry->problems.size(), 1u) << c.name;
+    EXPECT_TRUE(pageCanShow(entry->problems[0].kind)) << c.name;
+    EXPECT_EQ(valuesOf(entry->problems[0]), c.values) << c.name << ": " << entry->problems[0].text;
+    expectSentenceValues(entry->problems[0]);
+  }
 }
 
 }  // namespace

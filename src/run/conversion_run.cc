@@ -109,23 +109,30 @@ Problem recordProblem(ProblemKind kind, const RecordInDump& record, std::string_
   Problem problem = fileProblem(ProblemSubject::kRecord, kind, record.exerciseFile.value_or(""), 0,
                                 text.append(": ").append(detail));
   problem.recordNumber = record.number;
+  problem.addValue("record", record.number);
   return problem;
 }
 
 void reportBoundedCounts(const DecodeNotes& notes, const RecordInDump& record,
                          ProblemReporter& problems) {
   if (notes.lapCountByte) {
-    problems.report(recordProblem(ProblemKind::kLapCountTooLarge, record,
-                                  "lap count " + std::to_string(*notes.lapCountByte) +
-                                      " is more than " + std::to_string(kLapRows) +
-                                      "; converted with " + std::to_string(kLapRows) + " laps"));
+    Problem problem = recordProblem(ProblemKind::kLapCountTooLarge, record,
+                                    "lap count " + std::to_string(*notes.lapCountByte) +
+                                        " is more than " + std::to_string(kLapRows) +
+                                        "; converted with " + std::to_string(kLapRows) + " laps");
+    problem.addValue("lapCount", *notes.lapCountByte);
+    problem.addValue("lapLimit", kLapRows);
+    problems.report(problem);
   }
   if (notes.sampleCountByte) {
-    problems.report(recordProblem(ProblemKind::kSampleCountTooLarge, record,
-                                  "sample count " + std::to_string(*notes.sampleCountByte) +
-                                      " is more than " + std::to_string(kSampleSlots) +
-                                      "; converted with " + std::to_string(kSampleSlots) +
-                                      " samples"));
+    Problem problem =
+        recordProblem(ProblemKind::kSampleCountTooLarge, record,
+                      "sample count " + std::to_string(*notes.sampleCountByte) + " is more than " +
+                          std::to_string(kSampleSlots) + "; converted with " +
+                          std::to_string(kSampleSlots) + " samples");
+    problem.addValue("sampleCount", *notes.sampleCountByte);
+    problem.addValue("sampleLimit", kSampleSlots);
+    problems.report(problem);
   }
 }
 
@@ -159,6 +166,8 @@ RecordTally convertRecords(DumpReader& reader, int count, const std::string& fil
                       " holds only " + std::to_string(number - 1) + " of its " +
                           std::to_string(count) + " records; records " + std::to_string(number) +
                           " to " + std::to_string(count) + " not converted");
+      tally.missing->addValue("counted", count);
+      tally.missing->addValue("held", number - 1);
       return tally;
     }
     // Judged before the sink, which may change the record it is handed.
@@ -191,11 +200,14 @@ bool verdictHolds(const RecordTally& tally) {
 void reportVerdict(const RecordTally& tally, const std::string& fileName,
                    ProblemReporter& problems) {
   if (!verdictHolds(tally)) return;
-  problems.report(dumpProblem(ProblemKind::kNotADump, fileName,
-                              ": " + std::to_string(tally.impossible) + " of " +
-                                  std::to_string(tally.converted) +
-                                  " records hold values no exercise can have; is it the "
-                                  "monitor's dump?"));
+  Problem problem = dumpProblem(ProblemKind::kNotADump, fileName,
+                                ": " + std::to_string(tally.impossible) + " of " +
+                                    std::to_string(tally.converted) +
+                                    " records hold values no exercise can have; is it the "
+                                    "monitor's dump?");
+  problem.addValue("impossible", tally.impossible);
+  problem.addValue("converted", tally.converted);
+  problems.report(problem);
 }
 
 // "1 record", "77 records".
@@ -319,12 +331,14 @@ int runConversion(const SinkCreator& sinkCreator, std::ostream& console, Problem
 
   const int count = reader.recordCount();
   if (openStatus == DumpOpenStatus::kOpened && reader.fileSize() < kCountOffsetFromEnd) {
-    problems.report(
+    Problem problem =
         dumpProblem(ProblemKind::kDumpTooShort, config.dumpFileName,
                     (reader.fileSize() < 0 ? std::string(" has no size that can be measured")
                                            : " is " + std::to_string(reader.fileSize()) +
                                                  " bytes long, too short for a record count") +
-                        "; nothing converted"));
+                        "; nothing converted");
+    if (reader.fileSize() >= 0) problem.addValue("bytes", reader.fileSize());
+    problems.report(problem);
   }
   std::string countLine(kCountLineStart);
   appendDecimal(countLine, count);

@@ -11,6 +11,7 @@
 #include "dump_builder.h"
 #include "memory_file_system.h"
 #include "output/hrm_writer.h"
+#include "problem_values.h"
 #include "test_support.h"
 
 namespace trellin {
@@ -537,6 +538,53 @@ TEST(ConversionRunMemoryTest, RecordsBeyondTheCountCarryTheirFigures) {
   }
   EXPECT_EQ(values, (std::vector<std::string>{"counted=1", "wholeAfter=4", "possibleAfter=3",
                                               "seemsToHold=4", "likelyCut=yes"}));
+}
+
+// Each kind of the converter's that the page can show hands over the
+// values its sentence there is worded from, with what its line says.
+TEST(ConversionRunMemoryTest, EachProblemThePageCanShowCarriesItsValues) {
+  RecordBuilder tooMany = plausibleRecord().date(4, 9);
+  tooMany.set(offset::kLapCount, 45).set(offset::kSampleCount, 61);
+  std::vector<RecordBuilder> beyond = sampleRecords(5);
+  beyond[4].date(0, 0);
+  beyond[4].set(kRecordSize - 1, 1);
+  const std::string beyondCut = makeDump(beyond);
+  const struct {
+    const char* label;
+    std::string dump;
+    std::vector<std::vector<std::string>> values;  // of each problem, in order
+  } cases[] = {
+      {"counts too large, then cut",
+       makeDump({plausibleRecord().date(4, 2), tooMany}, 3),
+       {{"record=2", "lapCount=45", "lapLimit=44"},
+        {"record=2", "sampleCount=61", "sampleLimit=60"},
+        {"counted=3", "held=2"}}},
+      {"too short", "%PD", {{"bytes=3"}}},
+      {"impossible records",
+       makeDump({plausibleRecord().date(13, 8), plausibleRecord()}),
+       {{"impossible=1", "converted=2"}}},
+      {"a picture",
+       "\x89PNG\r\n\x1a\n" + std::string(500, 'x'),
+       {{"fileKind=png", "fileKindWords=a PNG picture"}}},
+      {"the converter's settings",
+       configText("d.bin"),
+       {{"fileKind=settings-file", "fileKindWords=a converter settings file", "namedDump=d.bin"}}},
+      {"whole records after the count",
+       beyondCut.substr(0, beyondCut.size() - 1),
+       {{"counted=1", "wholeAfter=4", "possibleAfter=3", "seemsToHold=4", "likelyCut=yes"}}},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("config.ini", configText("dump.bin", 5));
+    files.addFile("dump.bin", c.dump);
+    const std::vector<Problem> problems = problemsOfRun(files);
+    ASSERT_EQ(problems.size(), c.values.size()) << c.label;
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+      EXPECT_TRUE(pageCanShow(problems[i].kind)) << c.label << " " << i;
+      EXPECT_EQ(valuesOf(problems[i]), c.values[i]) << c.label << " " << i;
+      expectSentenceValues(problems[i]);
+    }
+  }
 }
 
 // The 1-byte cut of the 255-exercise dump, rescued, gives the whole dump's

@@ -107,9 +107,10 @@ val bytesForJs(const std::string& bytes) {
 
 // Each problem as {subject, fileName, kind, text, values}: the names
 // problem.h gives, the line `program` prints, without its line end, and
-// the values the text speaks of by their names ({} for most kinds), all
-// strings. The page places a problem by its subject and file name, shows
-// its text, and words a few kinds its own way from their values.
+// the values the text speaks of by their names (those problem.h lists
+// beside the kind; {} for the kinds the page cannot meet), all strings. The
+// page places a problem by its subject and file name, shows its text, and
+// words every kind it can meet its own way from their values.
 val problemsForJs(const std::vector<trellin::Problem>& problems, std::string_view program) {
   val list = val::array();
   for (const trellin::Problem& problem : problems) {
@@ -406,8 +407,9 @@ val zoneChoices() {
 }
 
 // Every problem kind either program reports, by problem.h's name:
-// [{name, personCanActOn}], the kinds the page says in its own words
-// marked so.
+// [{name, personCanActOn, pageCanShow}], as problem.h marks them: the
+// kinds a person can act on, and those the page can meet, each worded in a
+// sentence of the catalogs' "problem" section.
 val problemKinds() {
   val list = val::array();
   for (int kind = 0;; ++kind) {
@@ -416,6 +418,7 @@ val problemKinds() {
     val entry = val::object();
     entry.set("name", std::string(name));
     entry.set("personCanActOn", trellin::personCanActOn(static_cast<trellin::ProblemKind>(kind)));
+    entry.set("pageCanShow", trellin::pageCanShow(static_cast<trellin::ProblemKind>(kind)));
     list.call<void>("push", entry);
   }
   return list;
