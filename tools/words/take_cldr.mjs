@@ -201,6 +201,7 @@ function cldrSection(chain) {
     dateLong: ownLongDate && isTaken(ownLongDate)
       ? skeleton('dateLong', 'yMMMMd')
       : value('dateLong', `${kGregorian}/dateFormats/dateFormatLength[@type='long']/dateFormat/pattern`),
+    dateShort: skeleton('dateShort', 'yMMMd'),
     dateShortWeekday: skeleton('dateShortWeekday', 'yMMMEd'),
     monthYear: skeleton('monthYear', 'yMMMM'),
     monthYearShort: skeleton('monthYearShort', 'yMMM'),
@@ -267,6 +268,7 @@ function intlDifferences(code, section) {
   const date = new Date(Date.UTC(2005, 2, 8, 9, 5));
   const patterns = {
     dateLong: { year: 'numeric', month: 'long', day: 'numeric' },
+    dateShort: { year: 'numeric', month: 'short', day: 'numeric' },
     dateShortWeekday: { year: 'numeric', month: 'short', day: 'numeric', weekday: 'short' },
     monthYear: { year: 'numeric', month: 'long' },
     monthYearShort: { year: 'numeric', month: 'short' },
