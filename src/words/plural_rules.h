@@ -1,0 +1,25 @@
+// Which plural form of a phrase a whole number takes, by the CLDR's rules
+// for integers of each language, so that C++ chooses as Intl.PluralRules
+// does on the page (the test words.plural_rules_match_intl holds them equal).
+#ifndef TRELLIN_WORDS_PLURAL_RULES_H_
+#define TRELLIN_WORDS_PLURAL_RULES_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace trellin::words {
+
+// The CLDR's categories, in the order a plural phrase's forms are kept.
+enum class PluralCategory { kZero, kOne, kTwo, kFew, kMany, kOther };
+
+// The CLDR name of `category`: "zero" ... "other".
+std::string_view pluralCategoryName(PluralCategory category);
+
+// The category of the whole number `n` (negative: as its magnitude) in
+// `language` (a catalog's code: "en", "pl"); English's rule for a code
+// without one of its own (the pseudo-language "qps").
+PluralCategory pluralCategory(std::string_view language, std::int64_t n);
+
+}  // namespace trellin::words
+
+#endif  // TRELLIN_WORDS_PLURAL_RULES_H_

@@ -1,0 +1,292 @@
+#include "words/words.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
+
+namespace trellin::words {
+
+// One phrase: a plain one's text is its form "other".
+struct PhraseForms {
+  bool plural;
+  std::array<std::string_view, 6> forms;  // by PluralCategory
+};
+
+struct NameList {
+  std::array<std::string_view, 12> names;
+  std::size_t count;
+};
+
+struct LanguageTable {
+  std::string_view code;
+  std::string_view ownName;
+  bool listed;
+  std::array<PhraseForms, kPhraseCount> phrases;
+  std::array<NameList, kNamesCount> names;
+};
+
+namespace {
+
+#include "words_table.inc"
+
+static_assert(std::size(kPhraseNames) == kPhraseCount);
+static_assert(std::size(kTables) == std::size(kLanguageCodes));
+static_assert(kTables[0].code == "en");
+
+const PhraseForms& formsOf(const LanguageTable& table, PhraseId id) {
+  return table.phrases[static_cast<std::size_t>(id)];
+}
+
+}  // namespace
+
+struct LanguageAccess {
+  static Language make(const LanguageTable* table) { return Language(table); }
+  static const LanguageTable& table(Language language) { return *language.table_; }
+};
+
+namespace {
+
+const std::vector<Language>& allLanguages() {
+  static const std::vector<Language> all = [] {
+    std::vector<Language> made;
+    for (const LanguageTable& table : kTables) made.push_back(LanguageAccess::make(&table));
+    return made;
+  }();
+  return all;
+}
+
+void appendDigits(std::string& out, std::uint64_t value, std::size_t atLeast) {
+  char digits[24];
+  std::size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (; n < atLeast && n < sizeof digits; ++n) digits[n] = '0';
+  while (n > 0) out += digits[--n];
+}
+
+std::uint64_t magnitude(std::int64_t n) {
+  return n < 0 ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
+}
+
+const PhraseValue* valueNamed(std::span<const PhraseValue> values, std::string_view name) {
+  for (const PhraseValue& value : values) {
+    if (value.name == name) return &value;
+  }
+  return nullptr;
+}
+
+// The id of "section.key", when it is a phrase of the table.
+const PhraseId* phraseNamed(std::string_view name) {
+  static const std::array<PhraseId, kPhraseCount> ids = [] {
+    std::array<PhraseId, kPhraseCount> made{};
+    for (std::size_t i = 0; i < kPhraseCount; ++i) made[i] = static_cast<PhraseId>(i);
+    return made;
+  }();
+  for (std::size_t i = 0; i < kPhraseCount; ++i) {
+    if (kPhraseNames[i] == name) return &ids[i];
+  }
+  return nullptr;
+}
+
+// What the placeholder `inner` (between its braces) stands for; false when
+// it cannot be filled.
+bool fillPlaceholder(Language language, std::string_view inner,
+                     std::span<const PhraseValue> values, std::string& out) {
+  const std::size_t at = inner.find('@');
+  const PhraseValue* value = valueNamed(values, inner.substr(0, at));
+  if (value == nullptr) return false;
+  if (at == std::string_view::npos) {
+    out += value->isNumber ? groupedNumber(language, value->number) : value->text;
+    return true;
+  }
+  const PhraseId* id = phraseNamed(inner.substr(at + 1));
+  if (!value->isNumber || id == nullptr ||
+      !formsOf(LanguageAccess::table(language), *id).plural) {
+    return false;
+  }
+  const PhraseValue count = PhraseValue::count("count", value->number);
+  out += fill(language, pluralForm(language, *id, value->number), std::span(&count, 1));
+  return true;
+}
+
+}  // namespace
+
+std::string_view Language::code() const { return table_->code; }
+std::string_view Language::ownName() const { return table_->ownName; }
+bool Language::listed() const { return table_->listed; }
+
+Language english() { return allLanguages().front(); }
+
+const Language* languageNamed(std::string_view code) {
+  for (const Language& language : allLanguages()) {
+    if (language.code() == code) return &language;
+  }
+  return nullptr;
+}
+
+std::vector<Language> listedLanguages() {
+  std::vector<Language> listed;
+  for (const Language& language : allLanguages()) {
+    if (language.listed()) listed.push_back(language);
+  }
+  return listed;
+}
+
+std::string listedLanguageCodes(std::string_view lastJoin) {
+  std::string text;
+  const std::size_t n = std::size(kListedLanguageCodes);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) text += i + 1 == n ? lastJoin : ", ";
+    text += kListedLanguageCodes[i];
+  }
+  return text;
+}
+
+std::string_view phrase(Language language, PhraseId id) {
+  return formsOf(LanguageAccess::table(language), id).forms[static_cast<std::size_t>(PluralCategory::kOther)];
+}
+
+std::string_view pluralForm(Language language, PhraseId id, std::int64_t n) {
+  const PhraseForms& forms = formsOf(LanguageAccess::table(language), id);
+  if (!forms.plural) return forms.forms[static_cast<std::size_t>(PluralCategory::kOther)];
+  const std::string_view chosen =
+      forms.forms[static_cast<std::size_t>(pluralCategory(language.code(), n))];
+  return chosen.empty() ? forms.forms[static_cast<std::size_t>(PluralCategory::kOther)] : chosen;
+}
+
+std::span<const std::string_view> names(Language language, NamesId id) {
+  const NameList& list = LanguageAccess::table(language).names[static_cast<std::size_t>(id)];
+  return std::span(list.names.data(), list.count);
+}
+
+std::string fill(Language language, std::string_view text, std::span<const PhraseValue> values) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t open = text.find('{', i);
+    const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
+    if (close == std::string_view::npos) {
+      out += text.substr(i);
+      break;
+    }
+    out += text.substr(i, open - i);
+    const std::string_view placeholder = text.substr(open, close + 1 - open);
+    if (!fillPlaceholder(language, placeholder.substr(1, placeholder.size() - 2), values, out)) {
+      out += placeholder;
+    }
+    i = close + 1;
+  }
+  return out;
+}
+
+std::string say(Language language, PhraseId id, std::initializer_list<PhraseValue> values) {
+  const std::span<const PhraseValue> all(values.begin(), values.size());
+  const PhraseValue* count = valueNamed(all, "count");
+  const std::string_view text = count != nullptr && count->isNumber
+                                    ? pluralForm(language, id, count->number)
+                                    : phrase(language, id);
+  return fill(language, text, all);
+}
+
+std::string groupedNumber(Language language, std::int64_t n) {
+  std::string digits;
+  appendDigits(digits, magnitude(n), 1);
+  const std::string_view minimum = phrase(language, PhraseId::kCldrMinimumGroupingDigits);
+  const std::size_t leadAtLeast = minimum == "2" ? 2 : 1;
+  const std::string_view group = phrase(language, PhraseId::kCldrGroup);
+  std::string out = n < 0 ? "-" : "";
+  const bool grouped = digits.size() >= 3 + leadAtLeast;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (grouped && i > 0 && (digits.size() - i) % 3 == 0) out += group;
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string formatDate(Language language, std::string_view pattern, const DateTimeParts& parts) {
+  const auto nameOf = [&](NamesId id, int index) {
+    const std::span<const std::string_view> list = names(language, id);
+    const auto at = static_cast<std::size_t>(std::max(index, 0));
+    return at < list.size() ? list[at] : std::string_view();
+  };
+  std::string out;
+  std::size_t i = 0;
+  while (i < pattern.size()) {
+    const char c = pattern[i];
+    if (c == '\'') {
+      // A quoted literal; '' is a quote, inside one or out.
+      if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
+        out += '\'';
+        i += 2;
+        continue;
+      }
+      for (++i; i < pattern.size(); ++i) {
+        if (pattern[i] != '\'') {
+          out += pattern[i];
+        } else if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
+          out += '\'';
+          ++i;
+        } else {
+          ++i;
+          break;
+        }
+      }
+      continue;
+    }
+    std::size_t run = 1;
+    while (i + run < pattern.size() && pattern[i + run] == c) ++run;
+    const std::size_t month = static_cast<std::size_t>(std::clamp(parts.month, 1, 12));
+    switch (c) {
+      case 'd':
+        appendDigits(out, magnitude(parts.day), std::min<std::size_t>(run, 2));
+        break;
+      case 'M':
+      case 'L': {
+        const bool alone = c == 'L';
+        if (run <= 2) {
+          appendDigits(out, month, run);
+        } else {
+          const NamesId id = run == 3 ? (alone ? NamesId::kCldrMonthsShortAlone : NamesId::kCldrMonthsShort)
+                                      : (alone ? NamesId::kCldrMonthsWideAlone : NamesId::kCldrMonthsWide);
+          out += nameOf(id, static_cast<int>(month) - 1);
+        }
+        break;
+      }
+      case 'y':
+        if (parts.year < 0) {
+          out += '-';
+          appendDigits(out, magnitude(parts.year), 1);
+        } else {
+          appendDigits(out, magnitude(parts.year), run == 2 ? 1 : run);
+        }
+        break;
+      case 'E':
+        out += nameOf(run >= 4 ? NamesId::kCldrDaysWide : NamesId::kCldrDaysShort, parts.weekday);
+        break;
+      case 'H':
+        appendDigits(out, magnitude(parts.hour), std::min<std::size_t>(run, 2));
+        break;
+      case 'm':
+        appendDigits(out, magnitude(parts.minute), std::min<std::size_t>(run, 2));
+        break;
+      case 's':
+        appendDigits(out, magnitude(parts.second), std::min<std::size_t>(run, 2));
+        break;
+      default:
+        out.append(run, c);
+        break;
+    }
+    i += run;
+  }
+  return out;
+}
+
+std::string formatDate(Language language, PhraseId pattern, const DateTimeParts& parts) {
+  return formatDate(language, phrase(language, pattern), parts);
+}
+
+}  // namespace trellin::words
