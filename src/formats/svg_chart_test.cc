@@ -203,5 +203,33 @@ TEST(SvgChartTest, WithoutPlacedSamplesTheLapsAloneAndTheWords) {
   EXPECT_TRUE(hasText(empty, "2005-03-05 9:00:00 \u00b7 0:00:00 \u00b7 1 lap"));
 }
 
+// In another language (the tests' fixture catalog, with long legend
+// words): its words, its code on the root, and the legend in two rows
+// where the words need them, the chart a row taller; the numbers as in
+// English.
+TEST(SvgChartTest, AnotherLanguageTakesItsWordsAndLaysTheLegendOutByThem) {
+  const words::Language* polish = words::languageNamed("pl-x-test");
+  ASSERT_NE(polish, nullptr);
+  const std::string svg = renderSvg(kWithGaps, *polish);
+  EXPECT_NE(svg.find("viewBox=\"0 0 800 486\" role=\"img\" xml:lang=\"pl-x-test\">"),
+            std::string::npos);
+  for (const char* words : {"tętno (uderzenia na minutę)", "międzyczas okrążenia",
+                            "po ostatnim międzyczasie", "170", "9:00:00"}) {
+    EXPECT_TRUE(hasText(svg, words)) << words;
+  }
+  EXPECT_FALSE(hasText(svg, "split"));
+  EXPECT_TRUE(badCoordinate(svg, 800).empty()) << badCoordinate(svg, 800);
+  // The third entry starts the second row at the largest text, where the
+  // row would pass the edge; at the smallest all three share the first.
+  EXPECT_NE(styleOf(svg).find(".k2 { transform: translate(12px, 36px) }"), std::string::npos);
+  EXPECT_NE(svg.find("<g class=\"k2\" transform=\"translate("), std::string::npos);
+  EXPECT_EQ(svg.find("<g class=\"k2\" transform=\"translate(12 36)\">"), std::string::npos);
+  // English keeps one row at every size.
+  const std::string english = renderSvg(kWithGaps);
+  EXPECT_NE(english.find("viewBox=\"0 0 800 450\" role=\"img\" xml:lang=\"en\">"),
+            std::string::npos);
+  EXPECT_EQ(styleOf(english).find("px, 36px)"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace trellin

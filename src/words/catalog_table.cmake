@@ -1,8 +1,10 @@
 # Writes the C++ table of the words the programs' C++ reads, from the
 # catalogs (one JSON file per language), at build time:
 #
-#   cmake -DCATALOG_DIR=src/words/catalogs -DOUT_DIR=DIR -P src/words/catalog_table.cmake
+#   cmake -DCATALOG_DIR=src/words/catalogs [-DEXTRA_CATALOG_DIR=DIR2] -DOUT_DIR=DIR -P src/words/catalog_table.cmake
 #
+# EXTRA_CATALOG_DIR adds the catalogs there after the others (the tests'
+# fixtures; unlisted, so no program offers them).
 # DIR/words_ids.h: an id for every phrase of the C++ sections of en.json
 # (the source), so a phrase the code names and en.json lacks does not
 # compile, and the language codes in their listed order.
@@ -51,8 +53,22 @@ set(codes "")
 foreach(file IN LISTS catalog_files)
   get_filename_component(code "${file}" NAME_WE)
   list(APPEND codes "${code}")
+  set(file_${code} "${file}")
 endforeach()
 list(SORT codes)
+set(extra_codes "")
+if(EXTRA_CATALOG_DIR)
+  file(GLOB extra_files "${EXTRA_CATALOG_DIR}/*.json")
+  foreach(file IN LISTS extra_files)
+    get_filename_component(code "${file}" NAME_WE)
+    if(code IN_LIST codes)
+      message(FATAL_ERROR "${file}: ${code} is a catalog of ${CATALOG_DIR} already")
+    endif()
+    list(APPEND extra_codes "${code}")
+    set(file_${code} "${file}")
+  endforeach()
+  list(SORT extra_codes)
+endif()
 set(ordered "")
 foreach(code IN LISTS kOrder)
   if(NOT code IN_LIST codes)
@@ -60,17 +76,17 @@ foreach(code IN LISTS kOrder)
   endif()
   list(APPEND ordered "${code}")
 endforeach()
-foreach(code IN LISTS codes)
+foreach(code IN LISTS codes extra_codes)
   if(NOT code IN_LIST ordered)
     list(APPEND ordered "${code}")
   endif()
 endforeach()
 
 foreach(code IN LISTS ordered)
-  file(READ "${CATALOG_DIR}/${code}.json" json_${code})
+  file(READ "${file_${code}}" json_${code})
   string(JSON type ERROR_VARIABLE error TYPE "${json_${code}}")
   if(error OR NOT type STREQUAL "OBJECT")
-    message(FATAL_ERROR "${CATALOG_DIR}/${code}.json: not a JSON object: ${error}")
+    message(FATAL_ERROR "${file_${code}}: not a JSON object: ${error}")
   endif()
 endforeach()
 

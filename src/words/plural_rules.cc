@@ -50,7 +50,9 @@ std::string_view pluralCategoryName(PluralCategory category) {
   return "other";
 }
 
-PluralCategory pluralCategory(std::string_view language, std::int64_t n) {
+PluralCategory pluralCategory(std::string_view code, std::int64_t n) {
+  // By the primary subtag: "pt-BR" is Portuguese.
+  const std::string_view language = code.substr(0, code.find('-'));
   // The magnitude, computed without overflowing at the lowest value.
   const std::uint64_t m = n < 0 ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
   if (language == "fr" || language == "pt") return withMillions(m, m <= 1);

@@ -16,9 +16,10 @@ enum class PluralCategory { kZero, kOne, kTwo, kFew, kMany, kOther };
 std::string_view pluralCategoryName(PluralCategory category);
 
 // The category of the whole number `n` (negative: as its magnitude) in
-// `language` (a catalog's code: "en", "pl"); English's rule for a code
-// without one of its own (the pseudo-language "qps").
-PluralCategory pluralCategory(std::string_view language, std::int64_t n);
+// the language of `code` (a catalog's code: "en", "pl"; by its primary
+// subtag, "pt-BR" as "pt"); English's rule for a language without one of
+// its own (the pseudo-language "qps").
+PluralCategory pluralCategory(std::string_view code, std::int64_t n);
 
 }  // namespace trellin::words
 
