@@ -186,11 +186,9 @@ constexpr LegendEntry kLegend[] = {
 };
 constexpr std::size_t kLegendEntries = std::size(kLegend);
 constexpr int kSwatchWidth = 32;
-// A row of the legend may end here by textWidth's estimate: it errs wide
-// by a fifth and more on lowercase words, so a row that ends past the
-// chart's edge by a tenth still ends inside it when drawn (the charts'
-// browser check holds this in every language).
-constexpr int kLegendRight = kWidth + kWidth / 10;
+// A row of the legend ends before here as drawn (drawnTextWidth); its
+// entries stand apart by textWidth, which errs wide.
+constexpr int kLegendRight = kWidth - kMargin / 2;
 
 bool shows(const Chart& chart, Swatch swatch) {
   switch (swatch) {
@@ -205,8 +203,9 @@ bool shows(const Chart& chart, Swatch swatch) {
 }
 
 // Where each legend entry stands at each step of kTextSizeSteps: its x and
-// its row (0 the first). The entries follow each other from the left; one
-// that would end past kLegendRight starts the next row.
+// its row (0 the first). The entries follow each other from the left, kept
+// apart by textWidth; one whose words would be drawn past kLegendRight
+// starts the next row.
 struct LegendPlace {
   int x = kMargin;
   int row = 0;
@@ -223,13 +222,13 @@ LegendLayout legendLayout(words::Language language) {
     int x = kMargin;
     int row = 0;
     for (std::size_t i = 0; i < kLegendEntries; ++i) {
-      const int width = kSwatchWidth + 8 + textWidth(words::phrase(language, kLegend[i].label), size);
-      if (i > 0 && x + width > kLegendRight) {
+      const std::string_view label = words::phrase(language, kLegend[i].label);
+      if (i > 0 && x + kSwatchWidth + 8 + drawnTextWidth(label, size) > kLegendRight) {
         ++row;
         x = kMargin;
       }
       layout.at[step][i] = {x, row};
-      x += width + 24;
+      x += kSwatchWidth + 8 + textWidth(label, size) + 24;
     }
     layout.rows = std::max(layout.rows, row + 1);
   }

@@ -48,10 +48,10 @@ std::vector<MonthTotal> monthTotals(std::span<const Exercise> exercises) {
 }
 
 std::string_view monthName(int month, bool shortMonth, words::Language language) {
-  const auto names = words::names(language, shortMonth ? words::NamesId::kCldrMonthsShortAlone
-                                                       : words::NamesId::kCldrMonthsWideAlone);
-  const auto at = static_cast<std::size_t>(std::clamp(month, 1, 12) - 1);
-  return at < names.size() ? names[at] : std::string_view();
+  return words::nameAt(language,
+                       shortMonth ? words::NamesId::kCldrMonthsShortAlone
+                                  : words::NamesId::kCldrMonthsWideAlone,
+                       static_cast<std::size_t>(std::clamp(month, 1, 12) - 1));
 }
 
 words::DateTimeParts dateParts(std::int64_t days) {

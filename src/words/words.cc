@@ -7,14 +7,15 @@
 
 namespace trellin::words {
 
-// One phrase: a plain one's text is its form "other".
+// One phrase: its forms by PluralCategory, each an index in kTexts (0:
+// none); a plain one's text is its form "other".
 struct PhraseForms {
   bool plural;
-  std::array<std::string_view, 6> forms;  // by PluralCategory
+  std::array<std::uint16_t, 6> forms;
 };
 
 struct NameList {
-  std::array<std::string_view, 12> names;
+  std::array<std::uint16_t, 12> names;  // indexes in kTexts
   std::size_t count;
 };
 
@@ -31,6 +32,11 @@ namespace {
 #include "words_table.inc"
 
 static_assert(std::size(kPhraseNames) == kPhraseCount);
+static_assert(std::size(kTexts) <= 65536);
+
+std::string_view formText(const PhraseForms& forms, PluralCategory category) {
+  return kTexts[forms.forms[static_cast<std::size_t>(category)]];
+}
 static_assert(std::size(kTables) == std::size(kLanguageCodes));
 static_assert(kTables[0].code == "en");
 
@@ -146,20 +152,26 @@ std::string listedLanguageCodes(std::string_view lastJoin) {
 }
 
 std::string_view phrase(Language language, PhraseId id) {
-  return formsOf(LanguageAccess::table(language), id).forms[static_cast<std::size_t>(PluralCategory::kOther)];
+  return formText(formsOf(LanguageAccess::table(language), id), PluralCategory::kOther);
 }
 
 std::string_view pluralForm(Language language, PhraseId id, std::int64_t n) {
   const PhraseForms& forms = formsOf(LanguageAccess::table(language), id);
-  if (!forms.plural) return forms.forms[static_cast<std::size_t>(PluralCategory::kOther)];
-  const std::string_view chosen =
-      forms.forms[static_cast<std::size_t>(pluralCategory(language.code(), n))];
-  return chosen.empty() ? forms.forms[static_cast<std::size_t>(PluralCategory::kOther)] : chosen;
+  if (!forms.plural) return formText(forms, PluralCategory::kOther);
+  const std::string_view chosen = formText(forms, pluralCategory(language.code(), n));
+  return chosen.empty() ? formText(forms, PluralCategory::kOther) : chosen;
 }
 
-std::span<const std::string_view> names(Language language, NamesId id) {
+std::vector<std::string_view> names(Language language, NamesId id) {
   const NameList& list = LanguageAccess::table(language).names[static_cast<std::size_t>(id)];
-  return std::span(list.names.data(), list.count);
+  std::vector<std::string_view> texts;
+  for (std::size_t i = 0; i < list.count; ++i) texts.push_back(kTexts[list.names[i]]);
+  return texts;
+}
+
+std::string_view nameAt(Language language, NamesId id, std::size_t index) {
+  const NameList& list = LanguageAccess::table(language).names[static_cast<std::size_t>(id)];
+  return index < list.count ? kTexts[list.names[index]] : std::string_view();
 }
 
 std::string fill(Language language, std::string_view text, std::span<const PhraseValue> values) {
@@ -209,9 +221,7 @@ std::string groupedNumber(Language language, std::int64_t n) {
 
 std::string formatDate(Language language, std::string_view pattern, const DateTimeParts& parts) {
   const auto nameOf = [&](NamesId id, int index) {
-    const std::span<const std::string_view> list = names(language, id);
-    const auto at = static_cast<std::size_t>(std::max(index, 0));
-    return at < list.size() ? list[at] : std::string_view();
+    return nameAt(language, id, static_cast<std::size_t>(std::max(index, 0)));
   };
   std::string out;
   std::size_t i = 0;

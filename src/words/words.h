@@ -77,7 +77,10 @@ std::string_view phrase(Language language, PhraseId id);
 std::string_view pluralForm(Language language, PhraseId id, std::int64_t n);
 
 // The names of the list `id` (twelve months, seven days from Sunday).
-std::span<const std::string_view> names(Language language, NamesId id);
+std::vector<std::string_view> names(Language language, NamesId id);
+
+// Name `index` (from 0) of the list `id`; empty past its end.
+std::string_view nameAt(Language language, NamesId id, std::size_t index);
 
 // `text` with each placeholder filled from `values` by name: {name} and
 // {name@section.key} as PhraseValue says. A placeholder without its value,
