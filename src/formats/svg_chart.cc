@@ -109,13 +109,13 @@ std::string titleLine(const Chart& chart) {
   return words::say(chart.language, PhraseId::kChartExerciseTitle,
                     {PhraseValue::of("start", std::move(start)),
                      PhraseValue::of("length", std::move(length)),
-                     PhraseValue::count("laps", static_cast<std::int64_t>(chart.laps.size()))});
+                     PhraseValue::plain("laps", static_cast<std::int64_t>(chart.laps.size()))});
 }
 
 std::string heartRateLine(const Chart& chart) {
   return words::say(chart.language, PhraseId::kChartHeartRates,
-                    {PhraseValue::count("average", chart.readings.average),
-                     PhraseValue::count("highest", chart.readings.highest)});
+                    {PhraseValue::plain("average", chart.readings.average),
+                     PhraseValue::plain("highest", chart.readings.highest)});
 }
 
 std::string_view missingWords(const Chart& chart) {
@@ -135,20 +135,20 @@ std::string description(const Chart& chart) {
       {PhraseValue::of("title", titleLine(chart)),
        PhraseValue::of("heartRates", chart.readings.count > 0 ? heartRateLine(chart)
                                                               : std::string(missingWords(chart))),
-       PhraseValue::count("rest", e.restHeartRate)});
+       PhraseValue::plain("rest", e.restHeartRate)});
   for (std::size_t i = 0; i < chart.laps.size(); ++i) {
     const Lap& lap = chart.laps[i];
     const bool tail = chart.hasTailLap && i + 1 == chart.laps.size();
     const std::string name =
         words::say(language, tail ? PhraseId::kChartTailLapName : PhraseId::kChartLapName,
-                   {PhraseValue::count("number", static_cast<std::int64_t>(i) + 1)});
+                   {PhraseValue::plain("number", static_cast<std::int64_t>(i) + 1)});
     desc += ' ';
     desc += words::say(
         language, lap.averageHeartRate > 0 ? PhraseId::kChartLapTimesAverage : PhraseId::kChartLapTimes,
         {PhraseValue::of("lap", name),
          PhraseValue::of("from", clockText(e.localStart * 10 + lap.startTenths)),
          PhraseValue::of("to", clockText(e.localStart * 10 + lap.endTenths)),
-         PhraseValue::count("average", lap.averageHeartRate)});
+         PhraseValue::plain("average", lap.averageHeartRate)});
   }
   return desc;
 }
@@ -448,7 +448,7 @@ void appendRestLabel(std::string& out, const Chart& chart) {
   const int y = chart.yAt(chart.exercise.restHeartRate);
   const int baseline = y - kLargestTextSize - 4 >= kPlotTop ? y - 6 : y + kLargestTextSize;
   const std::string label = words::say(chart.language, PhraseId::kChartRest,
-                                       {PhraseValue::count("rate", chart.exercise.restHeartRate)});
+                                       {PhraseValue::plain("rate", chart.exercise.restHeartRate)});
   std::string colour = " class=\"rl\"";
   appendColour(colour, "fill", kRest);
   appendText(out, kPlotLeft + 6, baseline, colour, label);

@@ -345,8 +345,8 @@ std::string description(const Chart& chart, std::span<const Exercise> exercises,
   std::string desc = words::say(
       language, withSummary ? PhraseId::kChartWeekDescription : PhraseId::kChartWeekDetails,
       {PhraseValue::of("summary", withSummary ? summaryLine(chart.summary, language) : ""),
-       PhraseValue::count("weeksWithTraining", static_cast<std::int64_t>(chart.totals.size())),
-       PhraseValue::count("weeks", chart.weeks), PhraseValue::of("most", std::move(most)),
+       PhraseValue::plain("weeksWithTraining", static_cast<std::int64_t>(chart.totals.size())),
+       PhraseValue::plain("weeks", chart.weeks), PhraseValue::of("most", std::move(most)),
        PhraseValue::of("monday", std::move(monday))});
   for (const MonthTotal& month : monthTotals(exercises)) {
     std::string name;
@@ -356,7 +356,7 @@ std::string description(const Chart& chart, std::span<const Exercise> exercises,
     desc += ' ';
     desc += words::say(language, PhraseId::kChartMonthFigures,
                        {PhraseValue::of("month", std::move(name)),
-                        PhraseValue::count("exercises", month.exercises),
+                        PhraseValue::plain("exercises", month.exercises),
                         PhraseValue::of("time", std::move(time))});
   }
   return desc;

@@ -97,6 +97,13 @@ const PhraseId* phraseNamed(std::string_view name) {
   return nullptr;
 }
 
+std::string numberText(Language language, const PhraseValue& value) {
+  if (value.grouped) return groupedNumber(language, value.number);
+  std::string digits = value.number < 0 ? "-" : "";
+  appendDigits(digits, magnitude(value.number), 1);
+  return digits;
+}
+
 // What the placeholder `inner` (between its braces) stands for; false when
 // it cannot be filled.
 bool fillPlaceholder(Language language, std::string_view inner,
@@ -105,7 +112,7 @@ bool fillPlaceholder(Language language, std::string_view inner,
   const PhraseValue* value = valueNamed(values, inner.substr(0, at));
   if (value == nullptr) return false;
   if (at == std::string_view::npos) {
-    out += value->isNumber ? groupedNumber(language, value->number) : value->text;
+    out += value->isNumber ? numberText(language, *value) : value->text;
     return true;
   }
   const PhraseId* id = phraseNamed(inner.substr(at + 1));
@@ -113,7 +120,8 @@ bool fillPlaceholder(Language language, std::string_view inner,
       !formsOf(LanguageAccess::table(language), *id).plural) {
     return false;
   }
-  const PhraseValue count = PhraseValue::count("count", value->number);
+  PhraseValue count = *value;
+  count.name = "count";
   out += fill(language, pluralForm(language, *id, value->number), std::span(&count, 1));
   return true;
 }

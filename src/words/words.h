@@ -53,7 +53,8 @@ std::vector<Language> listedLanguages();
 std::string listedLanguageCodes(std::string_view lastJoin = " or ");
 
 // A value for a placeholder: {name} takes `text`; a number given with
-// number() is written with the language's grouping there, and
+// count() is written with the language's grouping there (with plain() as
+// its digits alone, where a figure has always been written so), and
 // {name@section.key} takes the plural phrase section.key chosen by it,
 // its {count} set to the number so written.
 struct PhraseValue {
@@ -61,11 +62,17 @@ struct PhraseValue {
   std::string text;
   bool isNumber = false;
   std::int64_t number = 0;
+  bool grouped = true;
 
   static PhraseValue of(std::string_view name, std::string text) {
-    return {name, std::move(text), false, 0};
+    return {name, std::move(text), false, 0, false};
   }
-  static PhraseValue count(std::string_view name, std::int64_t n) { return {name, {}, true, n}; }
+  static PhraseValue count(std::string_view name, std::int64_t n) {
+    return {name, {}, true, n, true};
+  }
+  static PhraseValue plain(std::string_view name, std::int64_t n) {
+    return {name, {}, true, n, false};
+  }
 };
 
 // The phrase `id` as the catalog has it, its placeholders unfilled; of a
