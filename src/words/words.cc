@@ -3,28 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 
 namespace trellin::words {
 
-// One phrase: its forms by PluralCategory, each an index in kTexts (0:
-// none); a plain one's text is its form "other".
-struct PhraseForms {
-  bool plural;
-  std::array<std::uint16_t, 6> forms;
-};
-
-struct NameList {
-  std::array<std::uint16_t, 12> names;  // indexes in kTexts
-  std::size_t count;
-};
-
+// One catalog: each phrase by PhraseId, an index in kTexts of its text or,
+// for a plural phrase (kIsPlural), in kPluralForms of its forms; each name
+// list by NamesId (kNameCounts long), indexes in kTexts.
 struct LanguageTable {
   std::string_view code;
   std::string_view ownName;
   bool listed;
-  std::array<PhraseForms, kPhraseCount> phrases;
-  std::array<NameList, kNamesCount> names;
+  std::array<std::uint16_t, kPhraseCount> phrases;
+  std::array<std::array<std::uint16_t, 12>, kNamesCount> names;
 };
 
 namespace {
@@ -32,16 +24,19 @@ namespace {
 #include "words_table.inc"
 
 static_assert(std::size(kPhraseNames) == kPhraseCount);
+static_assert(std::size(kIsPlural) == kPhraseCount);
+static_assert(std::size(kNameCounts) == kNamesCount);
 static_assert(std::size(kTexts) <= 65536);
-
-std::string_view formText(const PhraseForms& forms, PluralCategory category) {
-  return kTexts[forms.forms[static_cast<std::size_t>(category)]];
-}
 static_assert(std::size(kTables) == std::size(kLanguageCodes));
 static_assert(kTables[0].code == "en");
 
-const PhraseForms& formsOf(const LanguageTable& table, PhraseId id) {
-  return table.phrases[static_cast<std::size_t>(id)];
+bool isPlural(PhraseId id) { return kIsPlural[static_cast<std::size_t>(id)]; }
+
+// The form `category` of `id` in `table`: a plain phrase's text for "other".
+std::string_view formOf(const LanguageTable& table, PhraseId id, PluralCategory category) {
+  const std::uint16_t at = table.phrases[static_cast<std::size_t>(id)];
+  if (!isPlural(id)) return category == PluralCategory::kOther ? kTexts[at] : std::string_view();
+  return kTexts[kPluralForms[at][static_cast<std::size_t>(category)]];
 }
 
 }  // namespace
@@ -116,8 +111,7 @@ bool fillPlaceholder(Language language, std::string_view inner,
     return true;
   }
   const PhraseId* id = phraseNamed(inner.substr(at + 1));
-  if (!value->isNumber || id == nullptr ||
-      !formsOf(LanguageAccess::table(language), *id).plural) {
+  if (!value->isNumber || id == nullptr || !isPlural(*id)) {
     return false;
   }
   PhraseValue count = *value;
@@ -160,26 +154,28 @@ std::string listedLanguageCodes(std::string_view lastJoin) {
 }
 
 std::string_view phrase(Language language, PhraseId id) {
-  return formText(formsOf(LanguageAccess::table(language), id), PluralCategory::kOther);
+  return formOf(LanguageAccess::table(language), id, PluralCategory::kOther);
 }
 
 std::string_view pluralForm(Language language, PhraseId id, std::int64_t n) {
-  const PhraseForms& forms = formsOf(LanguageAccess::table(language), id);
-  if (!forms.plural) return formText(forms, PluralCategory::kOther);
-  const std::string_view chosen = formText(forms, pluralCategory(language.code(), n));
-  return chosen.empty() ? formText(forms, PluralCategory::kOther) : chosen;
+  const LanguageTable& table = LanguageAccess::table(language);
+  if (!isPlural(id)) return formOf(table, id, PluralCategory::kOther);
+  const std::string_view chosen = formOf(table, id, pluralCategory(language.code(), n));
+  return chosen.empty() ? formOf(table, id, PluralCategory::kOther) : chosen;
 }
 
 std::vector<std::string_view> names(Language language, NamesId id) {
-  const NameList& list = LanguageAccess::table(language).names[static_cast<std::size_t>(id)];
   std::vector<std::string_view> texts;
-  for (std::size_t i = 0; i < list.count; ++i) texts.push_back(kTexts[list.names[i]]);
+  for (std::size_t i = 0; i < kNameCounts[static_cast<std::size_t>(id)]; ++i) {
+    texts.push_back(nameAt(language, id, i));
+  }
   return texts;
 }
 
 std::string_view nameAt(Language language, NamesId id, std::size_t index) {
-  const NameList& list = LanguageAccess::table(language).names[static_cast<std::size_t>(id)];
-  return index < list.count ? kTexts[list.names[index]] : std::string_view();
+  const auto list = static_cast<std::size_t>(id);
+  if (index >= kNameCounts[list]) return {};
+  return kTexts[LanguageAccess::table(language).names[list][index]];
 }
 
 std::string fill(Language language, std::string_view text, std::span<const PhraseValue> values) {
