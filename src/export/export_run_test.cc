@@ -334,12 +334,15 @@ TEST(ExportRunMemoryTest, CheckingOnlySaysWhatWritingSaysAndWritesNothing) {
   EXPECT_EQ(checkOne("svg", "broken.hrm"), kExitSomeNotExported);
 }
 
-// The file `format` writes of one exercise, under the program's `version`.
-std::string exportedAs(std::string_view format, std::string_view version) {
+// The file `format` writes of one exercise, under the program's `version`,
+// with the options `more` too.
+std::string exportedAs(std::string_view format, std::string_view version,
+                       const std::vector<std::string>& more = {}) {
   MemoryFileSystem files;
   files.addFile("a.hrm", exerciseFile(0));
   std::vector<std::string> arguments = {"trellin-export", "--format", std::string(format),
                                         "--utc-offset",   "Z",        "a.hrm"};
+  arguments.insert(arguments.begin() + 1, more.begin(), more.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -376,6 +379,23 @@ TEST(ExportRunMemoryTest, EachFormatHasItsOwnWriterVersionRuleAndCase) {
         << name;
     EXPECT_NE(cases.find("." + name + ";"), std::string::npos)
         << "no case of tests/export/export_cases.cmake writes a ." << name << " file";
+  }
+}
+
+// --language changes the chart's words alone: every other format's bytes
+// are the same in every language, and en is the default.
+TEST(ExportRunMemoryTest, OnlyTheChartFollowsTheLanguage) {
+  for (const FormatEntry& entry : kExportFormats) {
+    const std::string name(entry.name);
+    const std::string english = exportedAs(name, "1.0.0");
+    EXPECT_EQ(exportedAs(name, "1.0.0", {"--language", "en"}), english) << name;
+    const std::string german = exportedAs(name, "1.0.0", {"--language", "de"});
+    if (entry.format == ExportFormat::kSvg) {
+      EXPECT_NE(german.find(" xml:lang=\"de\">"), std::string::npos);
+      EXPECT_NE(english.find(" xml:lang=\"en\">"), std::string::npos);
+    } else {
+      EXPECT_EQ(german, english) << name;
+    }
   }
 }
 
