@@ -21,8 +21,9 @@ import { fileURLToPath } from 'node:url';
 import { parseCatalogText } from './catalog_json.mjs';
 
 const kPluralForms = ['zero', 'one', 'two', 'few', 'many', 'other'];
-const kPlaceholder = /^[A-Za-z][A-Za-z0-9]*(?:@([A-Za-z][A-Za-z0-9]*\.[A-Za-z0-9][A-Za-z0-9_-]*))?$/;
-const kName = /^[A-Za-z0-9][A-Za-z0-9_-]*$/;
+const kPlaceholder = /^[A-Za-z][A-Za-z0-9]*(?:@([A-Za-z][A-Za-z0-9]*\.[A-Za-z0-9][A-Za-z0-9_.-]*))?$/;
+// A key may group its phrases with dots: "form.yearLabel".
+const kName = /^[A-Za-z0-9][A-Za-z0-9_-]*(?:\.[A-Za-z0-9][A-Za-z0-9_-]*)*$/;
 
 const isPlainObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 const isPluralObject = (value) => isPlainObject(value) && Object.keys(value).length > 0 &&
@@ -107,7 +108,7 @@ function phrasesOf(catalog, report) {
     }
     for (const [key, value] of Object.entries(phraseTable)) {
       const id = `${section}.${key}`;
-      if (!kName.test(key)) report(id, 'not a phrase id (letters, digits, "-", "_")');
+      if (!kName.test(key)) report(id, 'not a phrase id (letters, digits, "-", "_", parts joined by ".")');
       phrases.set(id, value);
     }
   }
