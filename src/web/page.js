@@ -1388,8 +1388,10 @@ function addMonthGroup(key, history, unreadable) {
   const figures = document.createElement('span');
   figures.className = 'month-figures';
   // The month's name and time from the history on show, so that a new
-  // language's history rewords them.
-  const month = () => shownHistory.months.find((entry) => entry.key === key);
+  // language's history rewords them (an update's rows are built before its
+  // history is on show).
+  const ofKey = (entry) => entry.key === key;
+  const month = () => shownHistory.months.find(ofKey) ?? history.months.find(ofKey);
   if (key !== '' && history.months.some((entry) => entry.key === key)) {
     word(name, () => month().name);
     word(figures, () => words('table.monthFigures', { exercises: month().exercises, time: month().time }));

@@ -274,7 +274,16 @@ function pageState([code, catalogs]) {
     files: document.getElementById('files').files.length,
     rows: document.querySelectorAll('#exercises tr.exercise').length,
     wrong,
-    text: document.body.innerText,
+    // Every text, hidden or not laid out (rows far from the screen are not).
+    text: (() => {
+      const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, {
+        acceptNode: (node) => (node.parentElement.closest('script, style') ? NodeFilter.FILTER_REJECT
+                                                                            : NodeFilter.FILTER_ACCEPT),
+      });
+      const texts = [];
+      while (walker.nextNode()) if (walker.currentNode.data.trim()) texts.push(walker.currentNode.data.trim());
+      return texts.join('\n');
+    })(),
     labels: [...document.querySelectorAll('[aria-label], [alt], [data-label]')]
       .map((element) => ['aria-label', 'alt', 'data-label'].map((name) => element.getAttribute(name)).join('|')).join('\n'),
     title: document.title,
