@@ -10,7 +10,8 @@
 // per placed sample (one at the start when none is placed) and one lap per
 // exported lap. Every accepted file, whatever its times, gives a
 // well-formed chart whose coordinates are integers inside its viewBox, and
-// so does a week chart of it alone and of it with a copy some weeks later.
+// so does a week chart of it alone and of it with a copy some weeks later,
+// in a catalog's language chosen by the input's length.
 // The page's engine, given the same bytes, reads the file just as the
 // reader does and makes a file in exactly the formats its checks leave.
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "export/export_engine.h"
 #include "export/export_options.h"
 #include "formats/csv_writer.h"
+#include "words/words.h"
 #include "formats/fit_format.h"
 #include "formats/fit_writer.h"
 #include "formats/svg_chart.h"
@@ -171,8 +173,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Exercise later = exercise;
   later.localStart += static_cast<std::int64_t>(size) * 3 * 86400;
   const Exercise pair[] = {exercise, later};
-  checkSvg(renderWeekChart(std::span(pair, 1)));
-  checkSvg(renderWeekChart(pair));
+  const std::string_view code =
+      trellin::words::kLanguageCodes[size % std::size(trellin::words::kLanguageCodes)];
+  const trellin::words::Language language = *trellin::words::languageNamed(code);
+  checkSvg(renderWeekChart(std::span(pair, 1), language));
+  checkSvg(renderWeekChart(pair, language));
   // Offsets from -23:00 to +23:00, taken from the input's length.
   const std::int64_t offset = (static_cast<std::int64_t>(size % 47) - 23) * 3600;
   const std::int64_t utcStart = exercise.localStart - offset;
@@ -194,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (inDates) checkFit(exercise, utcStart);
         break;
       case ExportFormat::kSvg:  // by the monitor's clock, so of every exercise read
-        checkSvg(renderSvg(exercise));
+        checkSvg(renderSvg(exercise, language));
         break;
     }
   }

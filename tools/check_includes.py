@@ -24,9 +24,10 @@ ALLOWED = {
     "output": {"base", "dump"},
     "exercise": {"base"},
     "zones": {"base", "exercise"},
-    "formats": {"base", "exercise"},
-    "export": {"base", "exercise", "zones", "formats"},
-    "web": {"base", "dump", "run", "output", "exercise", "zones", "formats", "export"},
+    "words": set(),
+    "formats": {"base", "exercise", "words"},
+    "export": {"base", "exercise", "zones", "formats", "words"},
+    "web": {"base", "dump", "run", "output", "exercise", "zones", "formats", "export", "words"},
 }
 
 # Single headers one folder may include of a folder it may not include whole.
@@ -52,7 +53,11 @@ TEST_EXTRA = {
 }
 
 # Made by the build, not found in the source tree: (including file, include).
-GENERATED = {("src/zones/built_in_zones.cc", "built_in_zone_data.inc")}
+GENERATED = {
+    ("src/zones/built_in_zones.cc", "built_in_zone_data.inc"),
+    ("src/words/words.h", "words_ids.h"),
+    ("src/words/words.cc", "words_table.inc"),
+}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

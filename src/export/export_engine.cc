@@ -88,7 +88,8 @@ std::optional<ExportFile> ExportEngine::file(std::string_view name, ExportFormat
   std::string suffix = ".";
   suffix += formatName(format);
   return ExportFile{outputPathFor(entry->name, suffix, ""),
-                    renderChecked(format, options_.sport, zone_, version_, *entry->exercise)};
+                    renderChecked(format, options_.sport, zone_, version_, *entry->exercise,
+                                  options_.language)};
 }
 
 }  // namespace trellin

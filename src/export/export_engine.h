@@ -51,6 +51,10 @@ class ExportEngine {
   // name given again is kept once, as first given.
   void add(std::string name, std::string bytes);
 
+  // The language of the charts file() draws from now on (English until
+  // told); no other format changes with it.
+  void useLanguage(words::Language language) { options_.language = language; }
+
   const Entry* find(std::string_view name) const;
   // Every file kept, in time order (startsBefore), those that cannot be
   // read last, by name.

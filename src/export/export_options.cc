@@ -53,6 +53,17 @@ constexpr std::string_view defaultFormatName() {
   return {};
 }
 
+// "en (default), de, fr, ... or nl": the listed languages of the catalogs.
+template <typename Text>
+constexpr void appendLanguageCodes(Text& text) {
+  const std::size_t n = std::size(words::kListedLanguageCodes);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) text.append(i + 1 == n ? " or " : ", ");
+    text.append(words::kListedLanguageCodes[i]);
+    if (i == 0) text.append(" (default)");
+  }
+}
+
 constexpr std::string_view defaultSportName() {
   for (const SportName& entry : kSports) {
     if (entry.sport == kDefaultSport) return entry.name;
@@ -124,6 +135,11 @@ constexpr void writeHelp(Text& text) {
       "                        exercise's date, summer time included\n"
       "  --time-zone NAME      the zone of the monitor's clock, such as\n"
       "                        Europe/Berlin, under its rules for each date\n"
+      "  --language LANG       the language of the words of a chart (svg):\n");
+  text.append(kHelpIndent);
+  appendLanguageCodes(text);
+  text.append(
+      "\n"
       "  --verbose             one line on standard output per file written\n"
       "  -h, --help            show this help\n"
       "  -V, --version         show the version\n"
@@ -264,6 +280,17 @@ bool applyTimeZone(const std::string& value, CommandReading& reading) {
   return false;
 }
 
+bool applyLanguage(const std::string& value, CommandReading& reading) {
+  const words::Language* language = words::languageNamed(value);
+  if (language != nullptr && language->listed()) {
+    reading.command.options.language = *language;
+    return true;
+  }
+  reading.command.error =
+      "--language " + quoteName(value) + ": not " + words::listedLanguageCodes();
+  return false;
+}
+
 bool applyVerbose(const std::string&, CommandReading& reading) {
   reading.command.options.verbose = true;
   return true;
@@ -285,6 +312,7 @@ constexpr CommandLineOption kOptions[] = {
     {"sport", 0, "SPORT", applySport},
     {"utc-offset", 0, "+HH:MM", applyUtcOffset},
     {"time-zone", 0, "NAME", applyTimeZone},
+    {"language", 0, "LANG", applyLanguage, false},
     {"verbose", 0, "", applyVerbose},
     {"help", 'h', "", applyHelp},
     {"version", 'V', "", applyVersion},

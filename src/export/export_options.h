@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exercise/sport.h"
+#include "words/words.h"
 
 namespace trellin {
 
@@ -74,6 +75,9 @@ struct ExportOptions {
   std::optional<std::int64_t> utcOffset;
   std::optional<std::string> timeZone;  // --time-zone: a zone name or POSIX TZ rule
   bool verbose = false;
+  // --language: the words of the charts (a listed language); no other
+  // output has words of a language.
+  words::Language language = words::english();
   std::vector<std::string> files;
 };
 
@@ -97,6 +101,10 @@ struct CommandLineOption {
   // Sets what the option gives from `value` (empty when it takes none);
   // false with the reading's error set for a bad value.
   bool (*apply)(const std::string& value, CommandReading& reading);
+  // Named by the short usage after a usage error. An option added since
+  // scripts and logs hold that usage is in the help alone, so the usage
+  // keeps its bytes.
+  bool inUsage = true;
 };
 
 // Every option, in the order the help lists them.

@@ -44,6 +44,8 @@ TEST(ExportOptionsTest, UsageErrorsNameWhatIsWrong) {
       {{"--time-zone", "Europe/Berlin", "--utc-offset", "+01:00", "a.hrm"},
        "--utc-offset and --time-zone cannot be given together"},
       {{"--time-zone=", "a.hrm"}, "--time-zone needs a zone name"},
+      {{"--language", "qps", "a.hrm"},
+       "--language \"qps\": not en, de, fr, it, es, pl, cs, pt or nl"},
   };
   for (const auto& c : cases) {
     const Command command = parse(c.arguments);
@@ -122,19 +124,23 @@ std::string readmeOptionList() {
 // --sport value are in each place a user looks for them.
 TEST(ExportOptionsTest, EveryOptionFormatAndSportIsDocumented) {
   const std::string page = manPageText("man/trellin-export.1");
+  // The usage keeps its bytes without --language; the SYNOPSIS names LANG.
   const struct {
     const char* place;
     std::string text;
+    bool listsLanguages;
   } documents[] = {
-      {"the usage text", std::string(kUsageText)},
-      {"the help text", std::string(kHelpText)},
-      {"the manual page's SYNOPSIS", manSection(page, "SYNOPSIS")},
-      {"the manual page's OPTIONS", manSection(page, "OPTIONS")},
-      {"README's option list", readmeOptionList()},
+      {"the usage text", std::string(kUsageText), false},
+      {"the help text", std::string(kHelpText), true},
+      {"the manual page's SYNOPSIS", manSection(page, "SYNOPSIS"), false},
+      {"the manual page's OPTIONS", manSection(page, "OPTIONS"), true},
+      {"README's option list", readmeOptionList(), true},
   };
   for (const auto& document : documents) {
     ASSERT_FALSE(document.text.empty()) << document.place << " not found";
+    const bool isUsage = document.text == kUsageText;
     for (const CommandLineOption& option : commandLineOptions()) {
+      if (isUsage && !option.inUsage) continue;
       const std::string longForm = std::string("--") + option.longName;
       EXPECT_TRUE(mentions(document.text, longForm)) << document.place << " lacks " << longForm;
       if (option.shortName != 0) {
@@ -151,6 +157,12 @@ TEST(ExportOptionsTest, EveryOptionFormatAndSportIsDocumented) {
     for (const SportName& sport : kSports) {
       EXPECT_TRUE(mentions(sports, sport.name))
           << document.place << " lacks --sport " << sport.name;
+    }
+    if (!document.listsLanguages) continue;
+    const std::string_view languages = entryOf(document.text, "--language");
+    for (const words::Language& language : words::listedLanguages()) {
+      EXPECT_TRUE(mentions(languages, language.code()))
+          << document.place << " lacks --language " << language.code();
     }
   }
 }

@@ -235,7 +235,8 @@ std::optional<std::string> Exporter::render(const std::string& input, const Exer
   const ExportFormat format[] = {options_.format};
   if (checkExport(exercise, input, format, zone_, now_, problems_).empty()) return std::nullopt;
   if (mode_ == ExportMode::kCheckOnly) return std::string();
-  return renderChecked(options_.format, options_.sport, zone_, version_, exercise);
+  return renderChecked(options_.format, options_.sport, zone_, version_, exercise,
+                       options_.language);
 }
 
 bool Exporter::exportFile(const std::string& input, const std::string& output) {
@@ -343,7 +344,8 @@ int exportFiles(const ExportOptions& options, const ZoneRules& zone, std::string
 }
 
 std::string renderChecked(ExportFormat format, Sport sport, const ZoneRules& zone,
-                          std::string_view version, const Exercise& exercise) {
+                          std::string_view version, const Exercise& exercise,
+                          words::Language language) {
   const std::int64_t utcStart = zone.utcFromLocal(exercise.localStart);
   // No default: a format in the table without its writer here does not build.
   switch (format) {
@@ -354,7 +356,7 @@ std::string renderChecked(ExportFormat format, Sport sport, const ZoneRules& zon
     case ExportFormat::kFit:
       return renderFit(exercise, sport, utcStart, version);
     case ExportFormat::kSvg:
-      return renderSvg(exercise);
+      return renderSvg(exercise, language);
   }
   return {};  // not reached: the switch has every format
 }

@@ -14,6 +14,7 @@
 #include "base/problem_reporter.h"
 #include "exercise/exercise.h"
 #include "export/export_options.h"
+#include "words/words.h"
 #include "zones/zone_rules.h"
 
 namespace trellin {
@@ -99,9 +100,11 @@ int exportFiles(const ExportOptions& options, const ZoneRules& zone, std::string
 // The bytes trellin-export writes for `exercise` in `format`, with `sport`
 // and `zone`, for an exercise that checkExport has let through in that
 // format: every check is made there, and the renderers refuse nothing.
-// Nothing is read or written.
+// A chart's words are `language`'s; no other format has words of a
+// language. Nothing is read or written.
 std::string renderChecked(ExportFormat format, Sport sport, const ZoneRules& zone,
-                          std::string_view version, const Exercise& exercise);
+                          std::string_view version, const Exercise& exercise,
+                          words::Language language = words::english());
 
 }  // namespace trellin
 

@@ -22,6 +22,28 @@ int textWidth(std::string_view text, int size) {
   return (thousandths * size + 999) / 1000;
 }
 
+int drawnTextWidth(std::string_view text, int size) {
+  constexpr std::string_view kNarrow = "ijl.,:;!'|";
+  constexpr std::string_view kSlim = " ftrI()[]-/";
+  int thousandths = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 && byte < 0xC0) continue;  // the rest of a character
+    if (kNarrow.find(c) != std::string_view::npos) {
+      thousandths += 300;
+    } else if (kSlim.find(c) != std::string_view::npos) {
+      thousandths += c == ' ' ? 320 : 410;
+    } else if (c == 'm' || c == 'w' || c == 'M' || c == 'W') {
+      thousandths += 980;
+    } else if ((c >= 'A' && c <= 'Z') || byte >= 0x80) {
+      thousandths += 760;
+    } else {
+      thousandths += 620;
+    }
+  }
+  return (thousandths * size + 999) / 1000;
+}
+
 int scaled(std::int64_t value, std::int64_t range, int length) {
   // Only a damaged file comes near this; a coarser scale cannot overflow.
   while (range > (std::int64_t{1} << 52)) {

@@ -61,6 +61,14 @@ inline constexpr SchemeColour kBar = {"#1f5fa8", "#6a9ae0"};
 // apart by it never touch.
 int textWidth(std::string_view text, int size);
 
+// How wide `text` (UTF-8) is drawn at `size` units in the widest of the
+// usual sans-serif fonts, by its letters' shapes (narrow i, l, t, f, r and
+// spaces; wide m, w and capitals; any letter outside ASCII as a capital),
+// closer than textWidth: for deciding whether a row of words still fits
+// before the chart's edge, where textWidth's margin would move a row that
+// fits.
+int drawnTextWidth(std::string_view text, int size);
+
 // `value` of `range` as a share of `length` units, rounded; 0 when the range
 // is empty. 0 <= value <= range; any range of 64 bits.
 int scaled(std::int64_t value, std::int64_t range, int length);

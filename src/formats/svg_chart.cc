@@ -10,10 +10,14 @@
 #include "exercise/utc_time.h"
 #include "formats/chart_axes.h"
 #include "formats/chart_style.h"
+#include "words/words.h"
 
 namespace trellin {
 
 namespace {
+
+using words::PhraseId;
+using words::PhraseValue;
 
 // The layout, in user units of the 800 x 450 viewBox. It is laid out for
 // the largest text (kLargestTextSize) and keeps its places at every width;
@@ -31,8 +35,10 @@ constexpr int kLapNumberBaseline = 94;
 // The time labels hang from here, so they stay close to the axis whatever
 // their size.
 constexpr int kTimeLabelTop = 380;
-// The legend's middle: its text is centred on it, at any size.
+// The legend's middle: its text is centred on it, at any size; a row more
+// below it is kLegendRowStep lower, the chart taller by as much.
 constexpr int kLegendMiddle = 429;
+constexpr int kLegendRowStep = 36;
 
 // The labels' size at the widest, and the title's there; narrower, every
 // text takes the size of kTextSizeSteps.
@@ -54,6 +60,7 @@ void appendClock(std::string& out, std::int64_t clockTenths) {
 // What the chart is drawn from, worked out once.
 struct Chart {
   const Exercise& exercise;
+  words::Language language;
   std::vector<Lap> laps;  // as lapsForExport gives them
   bool hasTailLap = false;
   std::int64_t durationTenths = 0;
@@ -63,7 +70,8 @@ struct Chart {
   HeartRateAxis heartRate;
   TimeAxis time;
 
-  explicit Chart(const Exercise& e) : exercise(e), laps(lapsForExport(e)), readings(readingsOf(e)) {
+  Chart(const Exercise& e, words::Language l)
+      : exercise(e), language(l), laps(lapsForExport(e)), readings(readingsOf(e)) {
     hasTailLap = !e.laps.empty() && laps.size() > e.laps.size();
     durationTenths = recordingEndTenths(e);
     placed = e.interval > 0 && !e.samples.empty();
@@ -84,60 +92,63 @@ struct Chart {
   }
 };
 
+std::string clockText(std::int64_t clockTenths) {
+  std::string text;
+  appendClock(text, clockTenths);
+  return text;
+}
+
 std::string titleLine(const Chart& chart) {
   const Exercise& e = chart.exercise;
-  std::string title;
-  appendDate(title, floorDiv(e.localStart, kSecondsPerDay));
-  title += ' ';
-  appendClock(title, e.localStart * 10);
-  title += " \u00b7 ";
-  appendHoursMinutesSeconds(title, lastElapsedSeconds(e));
-  title += " \u00b7 ";
-  appendDecimal(title, static_cast<std::int64_t>(chart.laps.size()));
-  title += chart.laps.size() == 1 ? " lap" : " laps";
-  return title;
+  std::string start;
+  appendDate(start, floorDiv(e.localStart, kSecondsPerDay));
+  start += ' ';
+  appendClock(start, e.localStart * 10);
+  std::string length;
+  appendHoursMinutesSeconds(length, lastElapsedSeconds(e));
+  return words::say(chart.language, PhraseId::kChartExerciseTitle,
+                    {PhraseValue::of("start", std::move(start)),
+                     PhraseValue::of("length", std::move(length)),
+                     PhraseValue::plain("laps", static_cast<std::int64_t>(chart.laps.size()))});
 }
 
 std::string heartRateLine(const Chart& chart) {
-  std::string line = "average ";
-  appendDecimal(line, chart.readings.average);
-  line += " bpm \u00b7 highest ";
-  appendDecimal(line, chart.readings.highest);
-  line += " bpm";
-  return line;
+  return words::say(chart.language, PhraseId::kChartHeartRates,
+                    {PhraseValue::plain("average", chart.readings.average),
+                     PhraseValue::plain("highest", chart.readings.highest)});
 }
 
 std::string_view missingWords(const Chart& chart) {
-  return chart.placed ? "no heart-rate readings" : "no heart-rate samples";
+  return words::phrase(chart.language,
+                       chart.placed ? PhraseId::kChartNoReadings : PhraseId::kChartNoSamples);
 }
 
 // The words a screen reader gives: the title line, the heart rates, the
 // resting heart rate and each lap's times.
 std::string description(const Chart& chart) {
   const Exercise& e = chart.exercise;
-  std::string desc = "Heart rate over time: " + titleLine(chart) + "; ";
-  desc += chart.readings.count > 0 ? heartRateLine(chart) : std::string(missingWords(chart));
-  if (e.restHeartRate > 0) {
-    desc += "; resting heart rate ";
-    appendDecimal(desc, e.restHeartRate);
-    desc += " bpm";
-  }
-  desc += '.';
+  const words::Language language = chart.language;
+  std::string desc = words::say(
+      language,
+      e.restHeartRate > 0 ? PhraseId::kChartExerciseDescriptionRest
+                          : PhraseId::kChartExerciseDescription,
+      {PhraseValue::of("title", titleLine(chart)),
+       PhraseValue::of("heartRates", chart.readings.count > 0 ? heartRateLine(chart)
+                                                              : std::string(missingWords(chart))),
+       PhraseValue::plain("rest", e.restHeartRate)});
   for (std::size_t i = 0; i < chart.laps.size(); ++i) {
     const Lap& lap = chart.laps[i];
-    desc += " Lap ";
-    appendDecimal(desc, static_cast<std::int64_t>(i) + 1);
-    if (chart.hasTailLap && i + 1 == chart.laps.size()) desc += " (after the last split)";
-    desc += ": ";
-    appendClock(desc, e.localStart * 10 + lap.startTenths);
-    desc += " to ";
-    appendClock(desc, e.localStart * 10 + lap.endTenths);
-    if (lap.averageHeartRate > 0) {
-      desc += ", average ";
-      appendDecimal(desc, lap.averageHeartRate);
-      desc += " bpm";
-    }
-    desc += '.';
+    const bool tail = chart.hasTailLap && i + 1 == chart.laps.size();
+    const std::string name =
+        words::say(language, tail ? PhraseId::kChartTailLapName : PhraseId::kChartLapName,
+                   {PhraseValue::plain("number", static_cast<std::int64_t>(i) + 1)});
+    desc += ' ';
+    desc += words::say(
+        language, lap.averageHeartRate > 0 ? PhraseId::kChartLapTimesAverage : PhraseId::kChartLapTimes,
+        {PhraseValue::of("lap", name),
+         PhraseValue::of("from", clockText(e.localStart * 10 + lap.startTenths)),
+         PhraseValue::of("to", clockText(e.localStart * 10 + lap.endTenths)),
+         PhraseValue::plain("average", lap.averageHeartRate)});
   }
   return desc;
 }
@@ -166,14 +177,18 @@ void appendMissingWords(std::string& out, const Chart& chart, std::string_view s
 enum class Swatch { kHeartRate, kSplit, kTail };
 struct LegendEntry {
   Swatch swatch;
-  std::string_view label;
+  PhraseId label;
 };
 constexpr LegendEntry kLegend[] = {
-    {Swatch::kHeartRate, "heart rate (bpm)"},
-    {Swatch::kSplit, "split"},
-    {Swatch::kTail, "after the last split"},
+    {Swatch::kHeartRate, PhraseId::kChartLegendHeartRate},
+    {Swatch::kSplit, PhraseId::kChartLegendSplit},
+    {Swatch::kTail, PhraseId::kChartLegendTail},
 };
+constexpr std::size_t kLegendEntries = std::size(kLegend);
 constexpr int kSwatchWidth = 32;
+// A row of the legend ends before here as drawn (drawnTextWidth); its
+// entries stand apart by textWidth, which errs wide.
+constexpr int kLegendRight = kWidth - kMargin / 2;
 
 bool shows(const Chart& chart, Swatch swatch) {
   switch (swatch) {
@@ -187,24 +202,53 @@ bool shows(const Chart& chart, Swatch swatch) {
   return chart.hasTailLap;
 }
 
-// Where entry `index` of kLegend starts at text size `size`: one after the
-// other.
-int legendEntryX(std::size_t index, int size) {
+// Where each legend entry stands at each step of kTextSizeSteps: its x and
+// its row (0 the first). The entries follow each other from the left, kept
+// apart by textWidth; one whose words would be drawn past kLegendRight
+// starts the next row.
+struct LegendPlace {
   int x = kMargin;
-  for (std::size_t i = 0; i < index; ++i) {
-    x += kSwatchWidth + 8 + textWidth(kLegend[i].label, size) + 24;
+  int row = 0;
+};
+struct LegendLayout {
+  LegendPlace at[kTextSizeStepCount][kLegendEntries];
+  int rows = 1;  // the most at any step
+};
+
+LegendLayout legendLayout(words::Language language) {
+  LegendLayout layout;
+  for (std::size_t step = 0; step < kTextSizeStepCount; ++step) {
+    const int size = kTextSizeSteps[step].size;
+    int x = kMargin;
+    int row = 0;
+    for (std::size_t i = 0; i < kLegendEntries; ++i) {
+      const std::string_view label = words::phrase(language, kLegend[i].label);
+      if (i > 0 && x + kSwatchWidth + 8 + drawnTextWidth(label, size) > kLegendRight) {
+        ++row;
+        x = kMargin;
+      }
+      layout.at[step][i] = {x, row};
+      x += kSwatchWidth + 8 + textWidth(label, size) + 24;
+    }
+    layout.rows = std::max(layout.rows, row + 1);
   }
-  return x;
+  return layout;
 }
 
+// The chart's height: a row of the legend more makes it taller.
+int chartHeight(const LegendLayout& legend) { return kHeight + (legend.rows - 1) * kLegendRowStep; }
+
 // Moves the legend's entries (class "kN" for entry N) as its text grows.
-void appendLegendMoves(std::string& out, int size) {
-  for (std::size_t i = 1; i < std::size(kLegend); ++i) {
-    out += "  .trellin-chart .k";
-    appendDecimal(out, static_cast<std::int64_t>(i));
-    out += " { transform: translate(";
-    appendDecimal(out, legendEntryX(i, size));
-    out += "px, 0px) }\n";
+void appendLegendMoves(std::string& out, const LegendPlace (&places)[kLegendEntries]) {
+  for (std::size_t i = 1; i < kLegendEntries; ++i) {
+    std::string move = "  .trellin-chart .k";
+    appendDecimal(move, static_cast<std::int64_t>(i));
+    move += " { transform: translate(";
+    appendDecimal(move, places[i].x);
+    move += "px, ";
+    appendDecimal(move, places[i].row * kLegendRowStep);
+    move += "px) }\n";
+    out += move;
   }
 }
 
@@ -222,7 +266,7 @@ constexpr std::string_view kStepRules[] = {
 };
 static_assert(std::size(kStepRules) == kTextSizeStepCount);
 
-void appendStyle(std::string& out) {
+void appendStyle(std::string& out, const LegendLayout& legend) {
   // Rules only for the root's class, so that a page holding the chart
   // inline keeps its own look; the attributes give the light look at any
   // width, and only narrow screens and the dark scheme need these.
@@ -230,7 +274,7 @@ void appendStyle(std::string& out) {
   for (std::size_t step = 1; step < kTextSizeStepCount; ++step) {
     appendTextSizeRules(out, step, kRootClass);
     out += kStepRules[step];
-    appendLegendMoves(out, kTextSizeSteps[step].size);
+    appendLegendMoves(out, legend.at[step]);
     out += "}\n";
   }
   appendDarkScheme(out, kRootClass);
@@ -403,8 +447,8 @@ void appendRestLine(std::string& out, const Chart& chart) {
 void appendRestLabel(std::string& out, const Chart& chart) {
   const int y = chart.yAt(chart.exercise.restHeartRate);
   const int baseline = y - kLargestTextSize - 4 >= kPlotTop ? y - 6 : y + kLargestTextSize;
-  std::string label = "rest ";
-  appendDecimal(label, chart.exercise.restHeartRate);
+  const std::string label = words::say(chart.language, PhraseId::kChartRest,
+                                       {PhraseValue::plain("rate", chart.exercise.restHeartRate)});
   std::string colour = " class=\"rl\"";
   appendColour(colour, "fill", kRest);
   appendText(out, kPlotLeft + 6, baseline, colour, label);
@@ -461,9 +505,9 @@ void appendHeartRate(std::string& out, const Chart& chart) {
 
 // The legend in a row, laid out for the text's size at any width: its
 // entries are moved by the style as the text grows.
-void appendLegend(std::string& out, const Chart& chart) {
+void appendLegend(std::string& out, const Chart& chart, const LegendLayout& legend) {
   const int y = kLegendMiddle;
-  for (std::size_t i = 0; i < std::size(kLegend); ++i) {
+  for (std::size_t i = 0; i < kLegendEntries; ++i) {
     const LegendEntry& entry = kLegend[i];
     if (!shows(chart, entry.swatch)) continue;
     out += "<g";
@@ -473,7 +517,11 @@ void appendLegend(std::string& out, const Chart& chart) {
       out += '"';
     }
     out += " transform=\"translate(";
-    appendDecimal(out, legendEntryX(i, kLabelSize));
+    appendDecimal(out, legend.at[0][i].x);
+    if (legend.at[0][i].row > 0) {
+      out += ' ';
+      appendDecimal(out, legend.at[0][i].row * kLegendRowStep);
+    }
     out += ")\">\n";
     switch (entry.swatch) {
       case Swatch::kHeartRate:
@@ -504,15 +552,18 @@ void appendLegend(std::string& out, const Chart& chart) {
         out += ")\"/>\n";
         break;
     }
-    appendText(out, kSwatchWidth + 8, y, " dominant-baseline=\"central\"", entry.label);
+    appendText(out, kSwatchWidth + 8, y, " dominant-baseline=\"central\"",
+               words::phrase(chart.language, entry.label));
     out += "</g>\n";
   }
 }
 
 }  // namespace
 
-std::string renderSvg(const Exercise& exercise) {
-  const Chart chart(exercise);
+std::string renderSvg(const Exercise& exercise, words::Language language) {
+  const Chart chart(exercise, language);
+  const LegendLayout legend = legendLayout(language);
+  const int height = chartHeight(legend);
   std::string out;
   out.reserve(6000 + 12 * exercise.samples.size() + 120 * chart.laps.size());
   out +=
@@ -521,17 +572,20 @@ std::string renderSvg(const Exercise& exercise) {
       "width=\"100%\" viewBox=\"0 0 ";
   appendDecimal(out, kWidth);
   out += ' ';
-  appendDecimal(out, kHeight);
-  out += "\" role=\"img\" xml:lang=\"en\">\n<title>";
-  appendEscaped(out, "Heart rate, " + titleLine(chart));
+  appendDecimal(out, height);
+  out += "\" role=\"img\" xml:lang=\"";
+  out += language.code();
+  out += "\">\n<title>";
+  appendEscaped(out, words::say(language, PhraseId::kChartExerciseLabel,
+                                {PhraseValue::of("title", titleLine(chart))}));
   out += "</title>\n<desc>";
   appendEscaped(out, description(chart));
   out += "</desc>\n";
-  appendStyle(out);
+  appendStyle(out, legend);
   if (chart.hasTailLap) appendTailPattern(out);
   out += "<rect";
   appendAttribute(out, "width", kWidth);
-  appendAttribute(out, "height", kHeight);
+  appendAttribute(out, "height", height);
   out += " class=\"bg\"";
   appendColour(out, "fill", kBackground);
   out += "/>\n";
@@ -571,7 +625,7 @@ std::string renderSvg(const Exercise& exercise) {
   } else {
     appendMissingWords(out, chart, titleSize);
   }
-  appendLegend(out, chart);
+  appendLegend(out, chart, legend);
   out += "</g>\n</svg>\n";
   return out;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "exercise/exercise.h"
+#include "words/words.h"
 
 namespace trellin {
 
@@ -39,7 +40,13 @@ namespace trellin {
 // label of both axes too; up to 338 px the lap numbers that crowd at that
 // size. Under `prefers-color-scheme: dark` it is drawn light on dark, each
 // colour with at least its light contrast.
-std::string renderSvg(const Exercise& exercise);
+// Its words are `language`'s (the catalog's chart section; the root's
+// xml:lang its code); the numbers, the date and the times stay as above in
+// every language. The legend's entries follow each other in a row at each
+// text size, from their words' widths (textWidth); an entry that would pass
+// the chart's right edge starts a new row below, and the chart is then
+// taller by a row for each (English needs none).
+std::string renderSvg(const Exercise& exercise, words::Language language = words::english());
 
 }  // namespace trellin
 

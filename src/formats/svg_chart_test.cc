@@ -203,5 +203,37 @@ TEST(SvgChartTest, WithoutPlacedSamplesTheLapsAloneAndTheWords) {
   EXPECT_TRUE(hasText(empty, "2005-03-05 9:00:00 \u00b7 0:00:00 \u00b7 1 lap"));
 }
 
+// In another language (the tests' fixture catalog, with long legend
+// words): its words, its code on the root, and the legend in more rows
+// where the words need them, the chart taller by each; the numbers as in
+// English.
+TEST(SvgChartTest, AnotherLanguageTakesItsWordsAndLaysTheLegendOutByThem) {
+  const words::Language* polish = words::languageNamed("pl-x-test");
+  ASSERT_NE(polish, nullptr);
+  const std::string svg = renderSvg(kWithGaps, *polish);
+  EXPECT_NE(svg.find("viewBox=\"0 0 800 522\" role=\"img\" xml:lang=\"pl-x-test\">"),
+            std::string::npos);
+  for (const char* words : {"tętno (uderzenia na minutę)", "międzyczas okrążenia",
+                            "po ostatnim międzyczasie", "170", "9:00:00"}) {
+    EXPECT_TRUE(hasText(svg, words)) << words;
+  }
+  EXPECT_FALSE(hasText(svg, "split"));
+  EXPECT_TRUE(badCoordinate(svg, 800).empty()) << badCoordinate(svg, 800);
+  // One row at the smallest text; the third entry on a second row as the
+  // text grows, then each entry on its own.
+  const std::string style = styleOf(svg);
+  EXPECT_EQ(svg.find("translate(12 36)"), std::string::npos);
+  for (const char* move : {".k2 { transform: translate(12px, 36px) }",
+                           ".k1 { transform: translate(12px, 36px) }",
+                           ".k2 { transform: translate(12px, 72px) }"}) {
+    EXPECT_NE(style.find(move), std::string::npos) << move;
+  }
+  // English keeps one row at every size.
+  const std::string english = renderSvg(kWithGaps);
+  EXPECT_NE(english.find("viewBox=\"0 0 800 450\" role=\"img\" xml:lang=\"en\">"),
+            std::string::npos);
+  EXPECT_EQ(styleOf(english).find("px, 36px)"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace trellin

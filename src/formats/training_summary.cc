@@ -8,23 +8,8 @@
 
 namespace trellin {
 
-namespace {
-
-constexpr std::string_view kMonthNames[] = {"January",   "February", "March",    "April",
-                                            "May",       "June",     "July",     "August",
-                                            "September", "October",  "November", "December"};
-
-// "2,439": the thousands apart, as a person reads a large count.
-void appendGrouped(std::string& out, std::int64_t value) {
-  std::string digits;
-  appendDecimal(digits, value);
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-}
-
-}  // namespace
+using words::PhraseId;
+using words::PhraseValue;
 
 std::int64_t trainingSeconds(const Exercise& exercise) {
   return std::clamp<std::int64_t>(lastElapsedSeconds(exercise), 0, kMaxTrainingSeconds);
@@ -62,63 +47,73 @@ std::vector<MonthTotal> monthTotals(std::span<const Exercise> exercises) {
   return summed;
 }
 
-std::string_view monthName(int month, bool shortMonth) {
-  const std::string_view name = kMonthNames[std::clamp(month, 1, 12) - 1];
-  return shortMonth ? name.substr(0, 3) : name;
+std::string_view monthName(int month, bool shortMonth, words::Language language) {
+  return words::nameAt(language,
+                       shortMonth ? words::NamesId::kCldrMonthsShortAlone
+                                  : words::NamesId::kCldrMonthsWideAlone,
+                       static_cast<std::size_t>(std::clamp(month, 1, 12) - 1));
 }
 
-void appendLongDate(std::string& out, std::int64_t days, bool shortMonth) {
+words::DateTimeParts dateParts(std::int64_t days) {
   const CivilDate date = civilFromDays(days);
-  appendDecimal(out, date.day);
-  out += ' ';
-  out += monthName(date.month, shortMonth);
-  out += ' ';
-  if (date.year >= 0) {
-    appendYear(out, date.year);
-  } else {
-    appendDecimal(out, date.year);
-  }
+  words::DateTimeParts parts;
+  parts.year = date.year;
+  parts.month = static_cast<int>(date.month);
+  parts.day = static_cast<int>(date.day);
+  // 1970-01-01 was a Thursday.
+  parts.weekday = static_cast<int>(days + 4 - floorDiv(days + 4, 7) * 7);
+  return parts;
 }
 
-void appendDaySpan(std::string& out, const TrainingSummary& summary, bool shortMonth) {
+void appendLongDate(std::string& out, std::int64_t days, bool shortMonth,
+                    words::Language language) {
+  out += words::formatDate(language, shortMonth ? PhraseId::kCldrDateShort : PhraseId::kCldrDateLong,
+                           dateParts(days));
+}
+
+void appendDaySpan(std::string& out, const TrainingSummary& summary, bool shortMonth,
+                   words::Language language) {
   if (summary.exercises == 0) return;
-  appendLongDate(out, summary.firstDay, shortMonth);
-  if (summary.lastDay != summary.firstDay) {
-    out += " to ";
-    appendLongDate(out, summary.lastDay, shortMonth);
+  std::string first;
+  appendLongDate(first, summary.firstDay, shortMonth, language);
+  if (summary.lastDay == summary.firstDay) {
+    out += first;
+    return;
   }
+  std::string last;
+  appendLongDate(last, summary.lastDay, shortMonth, language);
+  out += words::say(language, PhraseId::kDateSpan,
+                    {PhraseValue::of("from", std::move(first)), PhraseValue::of("to", std::move(last))});
 }
 
-void appendMonthAndYear(std::string& out, std::int64_t index) {
+void appendMonthAndYear(std::string& out, std::int64_t index, words::Language language) {
   const CivilDate first = firstDayOfMonth(index);
-  out += monthName(first.month);
-  out += ' ';
-  appendDecimal(out, first.year);
+  out += words::formatDate(language, PhraseId::kCldrMonthYear,
+                           dateParts(daysFromCivil(first)));
 }
 
-void appendTrainingTime(std::string& out, std::int64_t seconds) {
+void appendTrainingTime(std::string& out, std::int64_t seconds, words::Language language) {
   const std::int64_t minutes = (seconds + 30) / 60;
   const std::int64_t hours = minutes / 60;
-  if (hours > 0) {
-    appendGrouped(out, hours);
-    out += " h";
-    if (minutes % 60 == 0) return;
-    out += ' ';
+  if (hours == 0) {
+    out += words::say(language, PhraseId::kDurationMinutes, {PhraseValue::count("minutes", minutes)});
+  } else if (minutes % 60 == 0) {
+    out += words::say(language, PhraseId::kDurationHours, {PhraseValue::count("hours", hours)});
+  } else {
+    out += words::say(language, PhraseId::kDurationHoursMinutes,
+                      {PhraseValue::count("hours", hours), PhraseValue::count("minutes", minutes % 60)});
   }
-  appendDecimal(out, minutes % 60);
-  out += " min";
 }
 
-std::string summaryLine(const TrainingSummary& summary) {
-  if (summary.exercises == 0) return "no exercises";
-  std::string line;
-  appendGrouped(line, summary.exercises);
-  line += summary.exercises == 1 ? " exercise, " : " exercises, ";
-  appendDaySpan(line, summary);
-  line += ", ";
-  appendTrainingTime(line, summary.seconds);
-  line += " in all";
-  return line;
+std::string summaryLine(const TrainingSummary& summary, words::Language language) {
+  if (summary.exercises == 0) return std::string(words::phrase(language, PhraseId::kHistoryNone));
+  std::string span;
+  appendDaySpan(span, summary, false, language);
+  std::string time;
+  appendTrainingTime(time, summary.seconds, language);
+  return words::say(language, PhraseId::kHistorySummary,
+                    {PhraseValue::count("exercises", summary.exercises),
+                     PhraseValue::of("span", std::move(span)), PhraseValue::of("time", std::move(time))});
 }
 
 }  // namespace trellin

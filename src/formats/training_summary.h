@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exercise/exercise.h"
+#include "words/words.h"
 
 namespace trellin {
 
@@ -46,30 +47,45 @@ struct MonthTotal {
 // earliest first.
 std::vector<MonthTotal> monthTotals(std::span<const Exercise> exercises);
 
+// Each text below is in `language` (its catalog's history, date, duration
+// and cldr sections); the English of each is shown.
+
 // The summary in one line: "255 exercises, 1 March 2005 to 19 June 2006,
 // 2,439 h 53 min in all"; one day is named once ("1 exercise, 5 March
 // 2005, 45 min in all"); "no exercises" for none.
-std::string summaryLine(const TrainingSummary& summary);
+std::string summaryLine(const TrainingSummary& summary,
+                        words::Language language = words::english());
 
-// Appends "D Month YYYY" (the month's English name; the year of four digits
-// at least) of the day `days` from 1970-01-01, or "D Mon YYYY" with the
-// month's first three letters when `shortMonth`.
-void appendLongDate(std::string& out, std::int64_t days, bool shortMonth = false);
+// Appends "8 March 2005" (cldr.dateLong) of the day `days` from
+// 1970-01-01, or "8 Mar 2005" (cldr.dateShort) when `shortMonth`.
+void appendLongDate(std::string& out, std::int64_t days, bool shortMonth = false,
+                    words::Language language = words::english());
 
-// Appends the days of `summary`: "1 March 2005 to 19 June 2006", one day
-// once ("5 March 2005"), in appendLongDate's form; nothing for no exercise.
-void appendDaySpan(std::string& out, const TrainingSummary& summary, bool shortMonth = false);
+// Appends the days of `summary`: "1 March 2005 to 19 June 2006" (date.span),
+// one day once ("5 March 2005"), in appendLongDate's form; nothing for no
+// exercise.
+void appendDaySpan(std::string& out, const TrainingSummary& summary, bool shortMonth = false,
+                   words::Language language = words::english());
 
-// Appends the month `index` (a monthIndex) as "March 2005".
-void appendMonthAndYear(std::string& out, std::int64_t index);
+// Appends the month `index` (a monthIndex) as "March 2005" (cldr.monthYear).
+void appendMonthAndYear(std::string& out, std::int64_t index,
+                        words::Language language = words::english());
 
-// The English name of month 1..12, or its first three letters.
-std::string_view monthName(int month, bool shortMonth = false);
+// The name of month 1..12 standing alone, full or short (cldr
+// monthsWideAlone, monthsShortAlone): "March", "Mar".
+std::string_view monthName(int month, bool shortMonth = false,
+                           words::Language language = words::english());
+
+// The days.{year, month, day, weekday} of the day `days` from 1970-01-01,
+// for a date pattern.
+words::DateTimeParts dateParts(std::int64_t days);
 
 // Appends a length of training in whole minutes, rounded half up: "2,439 h
-// 53 min" (hours grouped by thousands), "3 h" on the hour, "45 min" under
-// an hour, "0 min" for none. 0 <= seconds <= kMaxTrainingSeconds.
-void appendTrainingTime(std::string& out, std::int64_t seconds);
+// 53 min" (hours grouped as the language groups), "3 h" on the hour, "45
+// min" under an hour, "0 min" for none (duration.*). 0 <= seconds <=
+// kMaxTrainingSeconds.
+void appendTrainingTime(std::string& out, std::int64_t seconds,
+                        words::Language language = words::english());
 
 }  // namespace trellin
 

@@ -41,7 +41,16 @@ TEST(TrainingSummaryTest, TheLineNamesTheCountTheSpanAndTheTimeInAll) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(summaryLine(summarizeTraining(c.exercises)), c.line) << c.label;
-  }
+  }  // In another language: its plural forms, dates, grouping and words.
+  const words::Language* polish = words::languageNamed("pl-x-test");
+  ASSERT_NE(polish, nullptr);
+  EXPECT_EQ(summaryLine(summarizeTraining(history), *polish),
+            "255 treningów, 1 marca 2005 – 19 czerwca 2006, łącznie 2439 godz. 53 min");
+  EXPECT_EQ(summaryLine(summarizeTraining(cases[2].exercises), *polish),
+            "2 treningi, 5 marca 2005, łącznie 3 h");
+  std::string month;
+  appendMonthAndYear(month, 2005 * 12 + 2, *polish);
+  EXPECT_EQ(month, "marzec 2005");
 }
 
 TEST(TrainingSummaryTest, TheFiguresComeFromTheStartsByTheMonitorsClock) {

@@ -10,10 +10,14 @@
 #include "exercise/utc_time.h"
 #include "formats/chart_style.h"
 #include "formats/training_summary.h"
+#include "words/words.h"
 
 namespace trellin {
 
 namespace {
+
+using words::PhraseId;
+using words::PhraseValue;
 
 // The layout, in user units of the 800 x 400 viewBox, made for the largest
 // text (kLargestTextSize) so that it keeps its places at every width; the
@@ -80,12 +84,14 @@ TimeSteps timeSteps(std::int64_t highest) {
   }
 }
 
-std::string timeLabel(std::int64_t seconds) {
+// "2 h", "30 min": the figure as it is, ungrouped, so the axis stays short.
+std::string timeLabel(std::int64_t seconds, words::Language language) {
   if (seconds == 0) return "0";
-  std::string label;
-  appendDecimal(label, seconds % 3600 == 0 ? seconds / 3600 : seconds / 60);
-  label += seconds % 3600 == 0 ? " h" : " min";
-  return label;
+  std::string figure;
+  appendDecimal(figure, seconds % 3600 == 0 ? seconds / 3600 : seconds / 60);
+  return seconds % 3600 == 0
+             ? words::say(language, PhraseId::kDurationHours, {PhraseValue::of("hours", figure)})
+             : words::say(language, PhraseId::kDurationMinutes, {PhraseValue::of("minutes", figure)});
 }
 
 // The training time of each week from `firstMonday` on that holds the
@@ -110,6 +116,7 @@ std::vector<WeekTotal> weekTotals(std::span<const Exercise> exercises, std::int6
 
 // What the chart is drawn from, worked out once.
 struct Chart {
+  words::Language language;
   TrainingSummary summary;
   std::int64_t firstMonday = 0;
   std::int64_t weeks = 0;
@@ -118,7 +125,8 @@ struct Chart {
   TimeSteps time;
   int plotLeft = 0;
 
-  explicit Chart(std::span<const Exercise> exercises) : summary(summarizeTraining(exercises)) {
+  Chart(std::span<const Exercise> exercises, words::Language l)
+      : language(l), summary(summarizeTraining(exercises)) {
     if (exercises.empty()) return;
     firstMonday = mondayOf(summary.firstDay);
     weeks = (mondayOf(summary.lastDay) - firstMonday) / kDaysPerWeek + 1;
@@ -129,7 +137,7 @@ struct Chart {
     time = timeSteps(totals[busiest].seconds);
     int widest = 0;
     for (std::int64_t tick = 0; tick <= time.top; tick += time.step) {
-      widest = std::max(widest, textWidth(timeLabel(tick), kLargestTextSize));
+      widest = std::max(widest, textWidth(timeLabel(tick, language), kLargestTextSize));
     }
     plotLeft = kMargin + widest + 10;
   }
@@ -168,7 +176,8 @@ std::optional<std::vector<RowLabel>> monthTicks(const Chart& chart, std::int64_t
     const std::int64_t day = daysFromCivil(date);
     if (day >= chart.endDay()) break;
     if (static_cast<std::int64_t>(ticks.size()) == kMaxRowLabels) return std::nullopt;
-    ticks.push_back({unit, chart.xAtDay(day), std::string(monthName(date.month, true))});
+    ticks.push_back(
+        {unit, chart.xAtDay(day), std::string(monthName(date.month, true, chart.language))});
   }
   return ticks;
 }
@@ -267,7 +276,8 @@ std::vector<std::int64_t> yearSteps() {
 
 RowLabel startMonth(const Chart& chart) {
   const CivilDate first = civilFromDays(chart.firstMonday);
-  return {monthIndex(first.year, first.month), 0, std::string(monthName(first.month, true))};
+  return {monthIndex(first.year, first.month), 0,
+          std::string(monthName(first.month, true, chart.language))};
 }
 
 RowLabel startYear(const Chart& chart) {
@@ -297,20 +307,23 @@ void appendStyle(std::string& out) {
 }
 
 std::string titleText(const Chart& chart) {
-  std::string title = "Training time per week";
-  if (chart.summary.exercises == 0) return title;
-  title += ", ";
-  appendDaySpan(title, chart.summary);
-  return title;
+  if (chart.summary.exercises == 0) {
+    return std::string(words::phrase(chart.language, PhraseId::kChartWeekTitle));
+  }
+  std::string span;
+  appendDaySpan(span, chart.summary, false, chart.language);
+  return words::say(chart.language, PhraseId::kChartWeekLabel,
+                    {PhraseValue::of("span", std::move(span))});
 }
 
 // The span and the time in all, short enough for the largest text.
 std::string subtitle(const Chart& chart) {
-  std::string line;
-  appendDaySpan(line, chart.summary, true);
-  line += " \u00b7 ";
-  appendTrainingTime(line, chart.summary.seconds);
-  return line;
+  std::string span;
+  appendDaySpan(span, chart.summary, true, chart.language);
+  std::string time;
+  appendTrainingTime(time, chart.summary.seconds, chart.language);
+  return words::say(chart.language, PhraseId::kChartWeekSubtitle,
+                    {PhraseValue::of("span", std::move(span)), PhraseValue::of("time", std::move(time))});
 }
 
 // The words a screen reader gives: the summary, how many weeks hold
@@ -319,28 +332,32 @@ std::string subtitle(const Chart& chart) {
 // weeks" stands alone, for a page that shows the line just before.
 std::string description(const Chart& chart, std::span<const Exercise> exercises,
                         bool withSummary = true) {
-  std::string desc = "Training time per week: ";
-  if (withSummary || chart.summary.exercises == 0) desc += summaryLine(chart.summary);
-  if (chart.summary.exercises == 0) return desc + '.';
-  desc += withSummary ? ", in " : "in ";
-  appendDecimal(desc, static_cast<std::int64_t>(chart.totals.size()));
-  desc += " of ";
-  appendDecimal(desc, chart.weeks);
-  desc += chart.weeks == 1 ? " week" : " weeks";
-  const WeekTotal& busiest = chart.totals[chart.busiest];
-  desc += "; the most in one week ";
-  appendTrainingTime(desc, busiest.seconds);
-  desc += ", in the week from Monday ";
-  appendLongDate(desc, chart.firstMonday + busiest.week * kDaysPerWeek);
-  desc += '.';
+  const words::Language language = chart.language;
+  if (chart.summary.exercises == 0) {
+    return words::say(language, PhraseId::kChartWeekDescriptionEmpty,
+                      {PhraseValue::of("summary", summaryLine(chart.summary, language))});
+  }
+  std::string most;
+  appendTrainingTime(most, chart.totals[chart.busiest].seconds, language);
+  std::string monday;
+  appendLongDate(monday, chart.firstMonday + chart.totals[chart.busiest].week * kDaysPerWeek, false,
+                 language);
+  std::string desc = words::say(
+      language, withSummary ? PhraseId::kChartWeekDescription : PhraseId::kChartWeekDetails,
+      {PhraseValue::of("summary", withSummary ? summaryLine(chart.summary, language) : ""),
+       PhraseValue::plain("weeksWithTraining", static_cast<std::int64_t>(chart.totals.size())),
+       PhraseValue::plain("weeks", chart.weeks), PhraseValue::of("most", std::move(most)),
+       PhraseValue::of("monday", std::move(monday))});
   for (const MonthTotal& month : monthTotals(exercises)) {
+    std::string name;
+    appendMonthAndYear(name, month.month, language);
+    std::string time;
+    appendTrainingTime(time, month.seconds, language);
     desc += ' ';
-    appendMonthAndYear(desc, month.month);
-    desc += ": ";
-    appendDecimal(desc, month.exercises);
-    desc += month.exercises == 1 ? " exercise, " : " exercises, ";
-    appendTrainingTime(desc, month.seconds);
-    desc += '.';
+    desc += words::say(language, PhraseId::kChartMonthFigures,
+                       {PhraseValue::of("month", std::move(name)),
+                        PhraseValue::plain("exercises", month.exercises),
+                        PhraseValue::of("time", std::move(time))});
   }
   return desc;
 }
@@ -437,23 +454,23 @@ void appendTimeLabels(std::string& out, const Chart& chart) {
   out += "<g text-anchor=\"end\">\n";
   for (std::int64_t tick = 0; tick <= chart.time.top; tick += chart.time.step) {
     appendText(out, chart.plotLeft - 10, chart.yAt(tick), " dominant-baseline=\"central\"",
-               timeLabel(tick));
+               timeLabel(tick, chart.language));
   }
   out += "</g>\n";
 }
 
 }  // namespace
 
-std::string weekChartDescription(std::span<const Exercise> exercises) {
-  return description(Chart(exercises), exercises);
+std::string weekChartDescription(std::span<const Exercise> exercises, words::Language language) {
+  return description(Chart(exercises, language), exercises);
 }
 
-std::string weekChartDetails(std::span<const Exercise> exercises) {
-  return description(Chart(exercises), exercises, false);
+std::string weekChartDetails(std::span<const Exercise> exercises, words::Language language) {
+  return description(Chart(exercises, language), exercises, false);
 }
 
-std::string renderWeekChart(std::span<const Exercise> exercises) {
-  const Chart chart(exercises);
+std::string renderWeekChart(std::span<const Exercise> exercises, words::Language language) {
+  const Chart chart(exercises, language);
   std::string out;
   out.reserve(4000 + 80 * chart.totals.size());
   out +=
@@ -463,7 +480,9 @@ std::string renderWeekChart(std::span<const Exercise> exercises) {
   appendDecimal(out, kWidth);
   out += ' ';
   appendDecimal(out, kHeight);
-  out += "\" role=\"img\" xml:lang=\"en\">\n<title>";
+  out += "\" role=\"img\" xml:lang=\"";
+  out += language.code();
+  out += "\">\n<title>";
   appendEscaped(out, titleText(chart));
   out += "</title>\n<desc>";
   appendEscaped(out, description(chart, exercises));
@@ -497,10 +516,10 @@ std::string renderWeekChart(std::span<const Exercise> exercises) {
   appendDecimal(titleSize, kTitleSize);
   titleSize += '"';
   appendText(out, kMargin, kTitleBaseline, titleSize + " font-weight=\"bold\"",
-             "Training time per week");
+             words::phrase(language, PhraseId::kChartWeekTitle));
   if (chart.weeks == 0) {
     appendText(out, kWidth / 2, (kPlotTop + kPlotBottom) / 2, titleSize + " text-anchor=\"middle\"",
-               "no exercises");
+               words::phrase(language, PhraseId::kHistoryNone));
   } else {
     appendText(out, kMargin, kSubtitleBaseline, titleSize, subtitle(chart));
     appendTimeLabels(out, chart);

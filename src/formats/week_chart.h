@@ -10,6 +10,7 @@
 #include <string>
 
 #include "exercise/exercise.h"
+#include "words/words.h"
 
 namespace trellin {
 
@@ -38,16 +39,22 @@ namespace trellin {
 // 320 px on no text is under 11 px tall and none overlaps another; under
 // `prefers-color-scheme: dark` it is drawn light on dark. Its <style>
 // scopes every rule to the class "trellin-weeks" of its root.
-std::string renderWeekChart(std::span<const Exercise> exercises);
+// Its words, dates and times are `language`'s (the catalog's chart,
+// history, date, duration and cldr sections; the root's xml:lang its
+// code); the English is shown above.
+std::string renderWeekChart(std::span<const Exercise> exercises,
+                            words::Language language = words::english());
 
 // The words of the chart's <desc>, unescaped: its text alternative where a
 // page shows the chart as a picture.
-std::string weekChartDescription(std::span<const Exercise> exercises);
+std::string weekChartDescription(std::span<const Exercise> exercises,
+                                 words::Language language = words::english());
 
 // The same words without the summary line (summaryLine) they start with,
 // for a page that shows that line just before the chart: "Training time
 // per week: in 40 of 68 weeks; the most in one week ...".
-std::string weekChartDetails(std::span<const Exercise> exercises);
+std::string weekChartDetails(std::span<const Exercise> exercises,
+                             words::Language language = words::english());
 
 }  // namespace trellin
 

@@ -234,6 +234,10 @@ TEST(WeekChartTest, YearsApartAreTwoBarsOnAThinnedYearAxis) {
       render({exerciseAt({2005, 3, 1}, 9, 60), exerciseAt({2015, 3, 1}, 9, 120)});
   EXPECT_EQ(bars(svg).size(), 2u);
   EXPECT_NE(svg.find("in 2 of 522 weeks;"), std::string::npos);
+  // The weeks' figure as it has always been written, however many.
+  const std::vector<Exercise> decades = {exerciseAt({1995, 3, 1}, 9, 60),
+                                         exerciseAt({2079, 3, 1}, 9, 60)};
+  EXPECT_NE(weekChartDescription(decades).find("in 2 of 4384 weeks;"), std::string::npos);
   const std::vector<Label> all = labels(svg);
   // No month labels over ten years; every year's at the widest, only the
   // even ones at the largest text. 2015's would pass the right edge.

@@ -87,6 +87,31 @@ function decimalNumber(value, decimals) {
   return wholeNumber(Number(whole)) + (fraction ? (cldr('decimal') ?? '.') + fraction : '');
 }
 
+// `at` ({year, month, day, weekday, hours, minutes}) written by the
+// CLDR-style pattern `pattern` (the cldr section's dateLong, time ...), as
+// the module writes its dates: d dd, M MM MMM MMMM (a month in a date), L
+// LL LLL LLLL (standing alone), y yyyy, E (the day's short name) EEEE (its
+// full name), H HH, m mm; '...' literal text, '' a quote.
+function formatDate(pattern, at) {
+  const digits = (value, run) => String(value).padStart(Math.min(run, 2), '0');
+  let out = '';
+  for (const [token] of pattern.matchAll(/'(?:[^']|'')*'|''|([A-Za-z])\1*|[^'A-Za-z]+/g)) {
+    const letter = token[0];
+    const run = token.length;
+    if (letter === "'") out += token === "''" ? "'" : token.slice(1, -1).replaceAll("''", "'");
+    else if (letter === 'd') out += digits(at.day, run);
+    else if (letter === 'M' || letter === 'L') {
+      const alone = letter === 'L' ? 'Alone' : '';
+      out += run <= 2 ? digits(at.month, run) : cldr((run === 3 ? 'monthsShort' : 'monthsWide') + alone)[at.month - 1];
+    } else if (letter === 'y') out += String(at.year).padStart(run === 2 ? 1 : run, '0');
+    else if (letter === 'E') out += cldr(run >= 4 ? 'daysWide' : 'daysShort')[at.weekday];
+    else if (letter === 'H') out += digits(at.hours, run);
+    else if (letter === 'm') out += digits(at.minutes, run);
+    else out += token;
+  }
+  return out;
+}
+
 // The phrase `id` ("section.key") filled from `values`, as parts: strings
 // and the Nodes given as values. A plural phrase is chosen by
 // values.count; "{name}" is values.name (a number written whole, with its
@@ -1483,26 +1508,16 @@ const rowWords = {
     return { year, month, day, weekday: date.getUTCDay(), hours, minutes };
   },
 
-  clock(hours, minutes) {
-    return words('row.clock', { hours: String(hours).padStart(2, '0'), minutes: String(minutes).padStart(2, '0') });
-  },
-
   // "Tue 8 Mar 2005, 09:05": a row's name.
   start(figures) {
     const at = this.parts(figures);
-    return words('row.start', {
-      weekday: cldr('daysShort')[at.weekday], day: String(at.day), month: cldr('monthsShort')[at.month - 1],
-      year: String(at.year), time: this.clock(at.hours, at.minutes),
-    });
+    return words('row.start', { date: formatDate(cldr('dateShortWeekday'), at), time: formatDate(cldr('time'), at) });
   },
 
   // "15 March 2005, 18:30".
   longStart(figures) {
     const at = this.parts(figures);
-    return words('row.longStart', {
-      day: String(at.day), month: cldr('monthsWide')[at.month - 1], year: String(at.year),
-      time: this.clock(at.hours, at.minutes),
-    });
+    return words('row.longStart', { date: formatDate(cldr('dateLong'), at), time: formatDate(cldr('time'), at) });
   },
 
   // "1 h 02 min 30 s", "2 h 00 min", "5 min 30 s".
@@ -1512,8 +1527,8 @@ const rowWords = {
       hours: wholeNumber(hours), minutes: String(minutes).padStart(hours > 0 ? 2 : 1, '0'),
       seconds: String(seconds).padStart(2, '0'),
     };
-    const key = (hours > 0 ? 'hoursMinutes' : 'minutes') + (seconds > 0 ? 'Seconds' : '');
-    return words('unit.' + key, values);
+    if (seconds > 0) return words(hours > 0 ? 'unit.hoursMinutesSeconds' : 'unit.minutesSeconds', values);
+    return say(hours > 0 ? 'duration.hoursMinutes' : 'duration.minutes', values);
   },
 
   // "145 bpm"; "–" for no reading.

@@ -44,6 +44,7 @@
 #include "output/hrm_writer.h"
 #include "run/config_reader.h"
 #include "run/conversion_run.h"
+#include "words/words.h"
 
 namespace {
 
@@ -226,6 +227,13 @@ std::optional<trellin::ExportEngine>& engine() {
   return kept;
 }
 
+// The language the module words in (the charts, the history): English
+// until useLanguage names another.
+trellin::words::Language& language() {
+  static trellin::words::Language current = trellin::words::english();
+  return current;
+}
+
 // A row's figures as exerciseFigures gives them: {date, month, start,
 // duration, laps, samples, averageHeartRate, lowestHeartRate,
 // highestHeartRate (0: none)}.
@@ -252,26 +260,27 @@ val formatNamesForJs(const std::vector<trellin::ExportFormat>& formats) {
   return names;
 }
 
-// The history of `exercises` at a glance: {line: summaryLine, chart: the
-// week chart's SVG file as bytes, details: its text alternative but the
-// summary line (weekChartDetails),
+// The history of `exercises` at a glance, in the module's language: {line:
+// summaryLine, chart: the week chart's SVG file as bytes, details: its text
+// alternative but the summary line (weekChartDetails),
 // exercises: how many, months: [{key: "2005-03", as a row's month, name:
 // "March 2005", exercises, time: "10 h 5 min"}], earliest first}.
 val historyForJs(const std::vector<trellin::Exercise>& exercises) {
+  const trellin::words::Language words = language();
   const trellin::TrainingSummary summary = trellin::summarizeTraining(exercises);
   val history = val::object();
-  history.set("line", trellin::summaryLine(summary));
-  history.set("chart", bytesForJs(trellin::renderWeekChart(exercises)));
-  history.set("details", trellin::weekChartDetails(exercises));
+  history.set("line", trellin::summaryLine(summary, words));
+  history.set("chart", bytesForJs(trellin::renderWeekChart(exercises, words)));
+  history.set("details", trellin::weekChartDetails(exercises, words));
   history.set("exercises", static_cast<double>(summary.exercises));
   val months = val::array();
   for (const trellin::MonthTotal& total : trellin::monthTotals(exercises)) {
     std::string key;
     trellin::appendMonthKey(key, total.month);
     std::string name;
-    trellin::appendMonthAndYear(name, total.month);
+    trellin::appendMonthAndYear(name, total.month, words);
     std::string time;
-    trellin::appendTrainingTime(time, total.seconds);
+    trellin::appendTrainingTime(time, total.seconds, words);
     val entry = val::object();
     entry.set("key", key);
     entry.set("name", name);
@@ -314,6 +323,7 @@ val openExercises(val files, val arguments) {
   }
   trellin::ExportEngine& opened =
       engine().emplace(command.options, *zone, TRELLIN_VERSION, trellin::secondsNow());
+  opened.useLanguage(language());
   const int count = files["length"].as<int>();
   for (int i = 0; i < count; ++i) {
     const val file = files[i];
@@ -353,6 +363,25 @@ val exerciseFile(const std::string& name, const std::string& format) {
   made.set("name", file->name);
   made.set("bytes", bytesForJs(file->bytes));
   return made;
+}
+
+// Makes `code` (a catalog's: "de", or the pseudo-language "qps") the
+// language of what the module words from now on: the charts exerciseFile
+// draws, and history's and openExercises' history. False, and the language
+// unchanged, for a code no catalog has. Nothing made before is redrawn:
+// the page drops the charts it kept.
+bool useLanguage(const std::string& code) {
+  const trellin::words::Language* named = trellin::words::languageNamed(code);
+  if (named == nullptr) return false;
+  language() = *named;
+  if (engine()) engine()->useLanguage(*named);
+  return true;
+}
+
+// historyForJs of the exercises openExercises kept, in the module's
+// language now, without reading them again; that of none before.
+val history() {
+  return historyForJs(engine() ? engine()->exercises() : std::vector<trellin::Exercise>{});
 }
 
 // The page's lists, each from the table that the programs read too, so that
@@ -437,6 +466,8 @@ EMSCRIPTEN_BINDINGS(trellin_page) {
   emscripten::function("rescueDump", &rescueDump);
   emscripten::function("openExercises", &openExercises);
   emscripten::function("exerciseFile", &exerciseFile);
+  emscripten::function("useLanguage", &useLanguage);
+  emscripten::function("history", &history);
   emscripten::function("problemKinds", &problemKinds);
   emscripten::function("formats", &formats);
   emscripten::function("sports", &sports);

@@ -10,12 +10,29 @@
 //
 //   node tests/browser/charts.mjs OUTDIR FILE_OR_DIR...
 //
-// A directory stands for the .svg files anywhere below it. Exit status 0
-// when every chart passed, 1 otherwise, 2 for a usage error.
+// A directory stands for the .svg files anywhere below it. A directory
+// holding a folder per language (make_week_charts OUTDIR --every-language)
+// must hold one for every language of kLanguages, and each chart in such a
+// folder carries its code as the root's xml:lang. Exit status 0 when every
+// chart passed, 1 otherwise, 2 for a usage error.
 import fs from 'node:fs';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { launchChromium } from './chromium.mjs';
+
+// The languages whose charts are checked: one per catalog (the listed ones
+// and the pseudo-language), by its file's name.
+const kCatalogs = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../src/words/catalogs');
+const kLanguages = fs.readdirSync(kCatalogs).filter((f) => f.endsWith('.json'))
+  .map((f) => f.slice(0, -'.json'.length)).sort();
+
+// The languages missing from a directory that holds a folder per language.
+function missingLanguages(dir) {
+  const folders = fs.readdirSync(dir, { withFileTypes: true })
+    .filter((e) => e.isDirectory()).map((e) => e.name);
+  if (!folders.some((f) => kLanguages.includes(f))) return [];
+  return kLanguages.filter((code) => !folders.includes(code));
+}
 
 // A desktop's window and two phones' screens, which have two pixels per CSS
 // px, each in both colour schemes.
@@ -80,6 +97,7 @@ function measureChart() {
   }
   return {
     parsed: true,
+    lang: root.getAttributeNS('http://www.w3.org/XML/1998/namespace', 'lang'),
     chart: { left: box.left, top: box.top, right: box.right, bottom: box.bottom },
     groundFill,
     texts,
@@ -145,6 +163,13 @@ async function main() {
     process.stderr.write('charts.mjs: no .svg files found\n');
     return 1;
   }
+  let missing = 0;
+  for (const input of inputs.filter((p) => fs.statSync(p).isDirectory())) {
+    for (const code of missingLanguages(input)) {
+      process.stderr.write(`charts.mjs: ${input} has no charts in ${code}\n`);
+      ++missing;
+    }
+  }
   fs.mkdirSync(outDir, { recursive: true });
   const browser = await launchChromium();
   let failed = 0;
@@ -178,6 +203,10 @@ async function main() {
           : undefined;
         await page.screenshot({ path: shot, clip });
         const problems = [...errors, ...problemsOf(measured)];
+        const language = path.basename(path.dirname(file));
+        if (kLanguages.includes(language) && measured.parsed && measured.lang !== language) {
+          problems.push(`its xml:lang is "${measured.lang}", not its folder's "${language}"`);
+        }
         const smallest = measured.parsed && measured.texts.length > 0
           ? Math.min(...measured.texts.map((t) => t.px)).toFixed(1) : '-';
         const shown = measured.parsed ? measured.texts.length : 0;
@@ -191,7 +220,7 @@ async function main() {
     await browser.close();
   }
   if (failed > 0) process.stderr.write(`charts.mjs: ${failed} of ${files.length * kViews.length} views failed\n`);
-  return failed > 0 ? 1 : 0;
+  return failed > 0 || missing > 0 ? 1 : 0;
 }
 
 process.exitCode = await main();

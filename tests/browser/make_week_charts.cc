@@ -3,16 +3,28 @@
 // years apart, a busy week of long days, and none.
 //
 //   make_week_charts OUTDIR
+//   make_week_charts OUTDIR --every-language [FILE.hrm...]
 //
-// OUTDIR must exist. Exit status 0, or 1 when a file cannot be written.
+// The second writes them in every catalog's language (the pseudo-language
+// and the tests' fixtures too), each into OUTDIR/CODE/, with the exercise
+// chart of each FILE there. OUTDIR must exist. Exit status 0, 1 when a file
+// cannot be read or written, 2 for a usage error.
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/problem_reporter.h"
 #include "exercise/utc_time.h"
+#include "export/export_checks.h"
+#include "formats/svg_chart.h"
 #include "formats/week_chart.h"
+#include "words/words.h"
 
 namespace {
 
@@ -64,11 +76,27 @@ bool write(const std::string& path, const std::string& text) {
   return false;
 }
 
+
+// The exercise file `path` read as trellin-export reads it, with its name.
+std::optional<std::pair<std::string, Exercise>> readExercise(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  trellin::ProblemList problems;
+  std::optional<Exercise> exercise = trellin::readExerciseFile(path, bytes.str(), problems);
+  if (!in || !exercise) {
+    std::cerr << "make_week_charts: cannot read " << path << '\n';
+    return std::nullopt;
+  }
+  return std::make_pair(std::filesystem::path(path).stem().string(), std::move(*exercise));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_week_charts OUTDIR\n";
+  const bool everyLanguage = argc >= 3 && std::string(argv[2]) == "--every-language";
+  if (argc != 2 && !everyLanguage) {
+    std::cerr << "usage: make_week_charts OUTDIR [--every-language [FILE.hrm...]]\n";
     return 2;
   }
   const std::string dir = argv[1];
@@ -82,8 +110,29 @@ int main(int argc, char** argv) {
       {"no_exercises", {}},
   };
   bool written = true;
-  for (const auto& [name, exercises] : charts) {
-    written = write(dir + "/" + name + ".svg", trellin::renderWeekChart(exercises)) && written;
+  if (!everyLanguage) {
+    for (const auto& [name, exercises] : charts) {
+      written = write(dir + "/" + name + ".svg", trellin::renderWeekChart(exercises)) && written;
+    }
+    return written ? 0 : 1;
+  }
+  std::vector<std::pair<std::string, Exercise>> files;
+  for (int i = 3; i < argc; ++i) {
+    auto read = readExercise(argv[i]);
+    if (!read) return 1;
+    files.push_back(std::move(*read));
+  }
+  for (const std::string_view code : trellin::words::kLanguageCodes) {
+    const trellin::words::Language language = *trellin::words::languageNamed(code);
+    const std::string folder = dir + "/" + std::string(code);
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, exercises] : charts) {
+      written = write(folder + "/" + name + ".svg", trellin::renderWeekChart(exercises, language)) &&
+                written;
+    }
+    for (const auto& [name, exercise] : files) {
+      written = write(folder + "/" + name + ".svg", trellin::renderSvg(exercise, language)) && written;
+    }
   }
   return written ? 0 : 1;
 }
