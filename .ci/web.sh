@@ -5,7 +5,9 @@
 # through playwright-core and tests/browser/page_test_firefox.mjs driving
 # Debian's Firefox ESR through puppeteer-core (both pinned by the lock file;
 # neither downloads a browser), and tests/browser/page_access.mjs, axe-core's
-# rules and the checks axe does not make, in Chromium. Installs what the
+# rules and the checks axe does not make, in Chromium, and
+# tests/browser/page_words.mjs, the page's words in both browsers (with
+# tools/words/make_pseudo.mjs --check first). Installs what the
 # machine lacks (run as root). Everything goes to build-ci/web/; the
 # screenshots are left in build-ci/web/page/.
 set -euo pipefail
@@ -36,6 +38,9 @@ cmake -S . -B "$out/native" -DBUILD_TESTING=OFF -DTRELLIN_WERROR=ON >"$out/nativ
 cmake --build "$out/native" -j "$jobs" \
   --target trellin-convert trellin-export make_sample_dump trellin_built_in_zones
 
+step "the pseudo-language's catalog made from en.json as it is"
+node tools/words/make_pseudo.mjs --check
+
 step "the page, with Emscripten (warnings are errors)"
 rm -rf "$out/page"
 emcmake cmake -S . -B "$out/page" -DBUILD_TESTING=OFF -DTRELLIN_WERROR=ON
@@ -49,3 +54,6 @@ node tests/browser/page_access.mjs "$out/page/trellin.html" "$out/native" "$out/
 
 step "the page's main cases in Firefox ESR"
 node tests/browser/page_test_firefox.mjs "$out/page/trellin.html" "$out/native" "$out/page"
+
+step "the page's words in Chromium and Firefox ESR (the pseudo-language, the language switch)"
+node tests/browser/page_words.mjs "$out/page/trellin.html" "$out/native" "$out/page"

@@ -54,11 +54,13 @@ add_custom_command(OUTPUT ${_trellin_packed_wasm}
   VERBATIM)
 set(_trellin_web_parts page.html page.css page.js worker.js assemble_page.cmake)
 list(TRANSFORM _trellin_web_parts PREPEND ${_trellin_web_dir}/ OUTPUT_VARIABLE _trellin_web_inputs)
+file(GLOB _trellin_catalogs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/words/catalogs/*.json)
 set(_trellin_page ${PROJECT_BINARY_DIR}/trellin.html)
 add_custom_command(OUTPUT ${_trellin_page}
-  COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${_trellin_web_dir} -DMODULE=$<TARGET_FILE:trellin-module>
-    -DPACKED_WASM=${_trellin_packed_wasm} -DFFLATE_DIR=${TRELLIN_FFLATE_DIR} -DOUT=${_trellin_page} -P ${_trellin_web_dir}/assemble_page.cmake
-  DEPENDS ${_trellin_web_inputs} trellin-module ${_trellin_packed_wasm} ${TRELLIN_FFLATE_DIR}/umd/index.js
+  COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${_trellin_web_dir} -DWORDS_DIR=${PROJECT_SOURCE_DIR}/src/words
+    -DMODULE=$<TARGET_FILE:trellin-module> -DPACKED_WASM=${_trellin_packed_wasm}
+    -DFFLATE_DIR=${TRELLIN_FFLATE_DIR} -DOUT=${_trellin_page} -P ${_trellin_web_dir}/assemble_page.cmake
+  DEPENDS ${_trellin_web_inputs} ${_trellin_catalogs} trellin-module ${_trellin_packed_wasm} ${TRELLIN_FFLATE_DIR}/umd/index.js
     ${TRELLIN_FFLATE_DIR}/LICENSE ${TRELLIN_FFLATE_DIR}/package.json
   COMMENT "Assembling the page, trellin.html"
   VERBATIM)

@@ -36,8 +36,220 @@ const ui = {
   rescueLine: $('rescue-line'), rescueButton: $('rescue-button'), rescued: $('rescued'),
   errorSummary: $('error-summary'), errorList: $('error-summary-list'), settings: $('settings'),
   settingsLine: $('settings-line'), settingsWords: $('settings-words'), settingsChange: $('settings-change'),
-  resultState: $('result-state'), zipNews: $('zip-news'),
+  resultState: $('result-state'), zipNews: $('zip-news'), language: $('language'),
+  title: document.querySelector('title'),
 };
+
+// --- Words ------------------------------------------------------------------
+
+// Every catalog (src/words/catalogs/*.json, put in by assemble_page.cmake),
+// by language code. The page's own texts are the "page" section's phrases,
+// the sports' names the "sport" section's; problems are worded from the
+// "problem" section and the dates from "cldr". A phrase a catalog lacks is
+// the source's, English, while that catalog is being written (the
+// catalogs' check in CI holds each to every key).
+const kCatalogs = JSON.parse($('catalogs').textContent);
+const kSourceLanguage = 'en';
+// Where the page keeps the person's choice; a browser may refuse storage.
+const kLanguageKey = 'trellin-language';
+
+let language = kSourceLanguage;
+let pluralRules = new Intl.PluralRules(kSourceLanguage);
+
+function phraseOf(id, code = language) {
+  const dot = id.indexOf('.');
+  const section = kCatalogs[code] && kCatalogs[code][id.slice(0, dot)];
+  const phrase = section ? section[id.slice(dot + 1)] : undefined;
+  if (phrase !== undefined || code === kSourceLanguage) return phrase;
+  return phraseOf(id, kSourceLanguage);
+}
+
+function cldr(key) {
+  return phraseOf('cldr.' + key);
+}
+
+// `whole` (a whole number) with the language's group separator, grouped
+// only from minimumGroupingDigits + 3 digits on ("1234" in Spanish and
+// Polish, "1 234" in French).
+function wholeNumber(whole) {
+  const digits = String(Math.abs(whole));
+  const grouping = Number(cldr('minimumGroupingDigits') || 1);
+  let written = digits;
+  if (digits.length >= grouping + 3) {
+    written = digits.replace(/\B(?=(\d{3})+$)/g, cldr('group') ?? ',');
+  }
+  return (whole < 0 ? '-' : '') + written;
+}
+
+// `value` with `decimals` digits after the language's decimal separator.
+function decimalNumber(value, decimals) {
+  const [whole, fraction] = value.toFixed(decimals).split('.');
+  return wholeNumber(Number(whole)) + (fraction ? (cldr('decimal') ?? '.') + fraction : '');
+}
+
+// `at` ({year, month, day, weekday, hours, minutes}) written by the
+// CLDR-style pattern `pattern` (the cldr section's dateLong, time ...), as
+// the module writes its dates: d dd, M MM MMM MMMM (a month in a date), L
+// LL LLL LLLL (standing alone), y yyyy, E (the day's short name) EEEE (its
+// full name), H HH, m mm; '...' literal text, '' a quote.
+function formatDate(pattern, at) {
+  const digits = (value, run) => String(value).padStart(Math.min(run, 2), '0');
+  let out = '';
+  for (const [token] of pattern.matchAll(/'(?:[^']|'')*'|''|([A-Za-z])\1*|[^'A-Za-z]+/g)) {
+    const letter = token[0];
+    const run = token.length;
+    if (letter === "'") out += token === "''" ? "'" : token.slice(1, -1).replaceAll("''", "'");
+    else if (letter === 'd') out += digits(at.day, run);
+    else if (letter === 'M' || letter === 'L') {
+      const alone = letter === 'L' ? 'Alone' : '';
+      out += run <= 2 ? digits(at.month, run) : cldr((run === 3 ? 'monthsShort' : 'monthsWide') + alone)[at.month - 1];
+    } else if (letter === 'y') out += String(at.year).padStart(run === 2 ? 1 : run, '0');
+    else if (letter === 'E') out += cldr(run >= 4 ? 'daysWide' : 'daysShort')[at.weekday];
+    else if (letter === 'H') out += digits(at.hours, run);
+    else if (letter === 'm') out += digits(at.minutes, run);
+    else out += token;
+  }
+  return out;
+}
+
+// The phrase `id` ("section.key") filled from `values`, as parts: strings
+// and the Nodes given as values. A plural phrase is chosen by
+// values.count; "{name}" is values.name (a number written whole, with its
+// grouping); "{name@section.key}" is the plural phrase section.key chosen
+// by values.name, its {count} that number.
+function phraseParts(id, values = {}) {
+  let phrase = phraseOf(id);
+  if (phrase === undefined) throw new Error('no phrase ' + id);
+  if (typeof phrase === 'object') phrase = phrase[pluralRules.select(Number(values.count))] ?? phrase.other;
+  const parts = [];
+  let at = 0;
+  for (const match of phrase.matchAll(/\{(\w+)(?:@([\w.]+))?\}/g)) {
+    if (match.index > at) parts.push(phrase.slice(at, match.index));
+    const value = values[match[1]];
+    if (match[2]) parts.push(...phraseParts(match[2], { count: Number(value) }));
+    else if (typeof value === 'number') parts.push(wholeNumber(value));
+    else parts.push(value ?? '');
+    at = match.index + match[0].length;
+  }
+  if (at < phrase.length) parts.push(phrase.slice(at));
+  return parts;
+}
+
+// The phrase as a string.
+function say(id, values) {
+  return phraseParts(id, values).map((part) => (part instanceof Node ? part.textContent : part)).join('');
+}
+
+// The page's own phrase page.KEY.
+function words(key, values) {
+  return say('page.' + key, values);
+}
+
+// What each worded element says, kept so that a new language rewords it
+// in place: {text: () => string or [parts], attributes: {name: () => string}}.
+// A worded element is marked data-worded.
+const wordings = new WeakMap();
+
+function wordingOf(element) {
+  if (!wordings.has(element)) {
+    wordings.set(element, { text: null, attributes: {} });
+    element.setAttribute('data-worded', '');
+  }
+  return wordings.get(element);
+}
+
+// `element`'s text, from `render` now and in every later language (in
+// place of the phrase page.html marks it with, if any).
+function word(element, render) {
+  wordingOf(element).text = render;
+  if (render !== staticWords) element.removeAttribute('data-words');
+  sayText(element, render);
+}
+
+// `element`'s attribute `name`, from `render` now and in every later language.
+function wordAttribute(element, name, render) {
+  wordingOf(element).attributes[name] = render;
+  element.setAttribute(name, render());
+}
+
+function sayText(element, render) {
+  const said = render.call(element);
+  if (Array.isArray(said)) element.replaceChildren(...said); else element.textContent = said;
+}
+
+function reword(element) {
+  const wording = wordings.get(element);
+  if (!wording) return;
+  if (wording.text) sayText(element, wording.text);
+  for (const [name, render] of Object.entries(wording.attributes)) element.setAttribute(name, render());
+}
+
+// The languages the switch lists, in their own names, the source first.
+function listedLanguages() {
+  return Object.keys(kCatalogs).filter((code) => phraseOf('language.listed', code) === 'yes')
+      .sort((a, b) => (a === kSourceLanguage ? -1 : b === kSourceLanguage ? 1 : a.localeCompare(b)));
+}
+
+function storedLanguage() {
+  try {
+    return localStorage.getItem(kLanguageKey);
+  } catch (error) {
+    return null;
+  }
+}
+
+function storeLanguage(code) {
+  try {
+    localStorage.setItem(kLanguageKey, code);
+  } catch (error) {
+    // Not remembered where the browser refuses storage; the page works on.
+  }
+}
+
+// The language to start in: ?lang=CODE (any catalog, the pseudo-language
+// too), the one chosen before, else the first of the browser's languages
+// the page has by its primary subtag ("pt-BR": pt), else English.
+function startLanguage() {
+  const asked = new URLSearchParams(location.search).get('lang');
+  if (asked && kCatalogs[asked]) return asked;
+  const stored = storedLanguage();
+  if (stored && kCatalogs[stored]) return stored;
+  const listed = listedLanguages();
+  for (const tag of navigator.languages || [navigator.language]) {
+    const primary = String(tag).split('-')[0].toLowerCase();
+    if (listed.includes(primary)) return primary;
+  }
+  return kSourceLanguage;
+}
+
+function setLanguage(code) {
+  language = code;
+  pluralRules = new Intl.PluralRules(code === 'qps' ? kSourceLanguage : code);
+  document.documentElement.lang = code;
+}
+
+// Every worded element in the new language, a part at a time, each part a
+// task of at most about kMillisecondsPerPart; resolves once all are.
+async function rewordPage() {
+  const elements = document.querySelectorAll('[data-worded]');
+  let partStart = performance.now();
+  for (const element of elements) {
+    reword(element);
+    if (performance.now() - partStart > kMillisecondsPerPart) {
+      await nextTask();
+      partStart = performance.now();
+    }
+  }
+}
+
+setLanguage(startLanguage());
+
+// The element page.html marks data-words="KEY" says page.KEY.
+function staticWords() {
+  return words(this.dataset.words);
+}
+
+for (const element of document.querySelectorAll('[data-words]')) word(element, staticWords);
 
 // The shown result: its exercises, the blob: URLs made for it (revoked
 // when the next result replaces it), the exercise whose chart is open (-1:
@@ -55,8 +267,10 @@ let softwareFormats = [];
 let mediaTypes = {};
 let formatLabels = {};
 
-function setStatus(text, isProblem) {
-  ui.status.textContent = text;
+// The status line says what `render` gives (a string, or a function that
+// words it: it is then reworded in a new language).
+function setStatus(render, isProblem) {
+  word(ui.status, typeof render === 'function' ? render : () => render);
   ui.status.classList.toggle('problem', Boolean(isProblem));
 }
 
@@ -89,17 +303,16 @@ class Converter {
         this.started = true;
         onReady();
       } else if (message.aborted !== undefined) {
-        this.fail('The converter stopped (' + message.aborted + '). It needs a current browser; ' +
-                  'reload the page to start again.');
+        this.fail(() => words('status.stoppedOld', { why: message.aborted }));
       } else {
         this.answer(message);
       }
     };
     this.worker.onerror = (event) => {
       event.preventDefault();
-      const what = event.message || 'its worker failed';
-      this.fail(this.started ? 'The converter stopped (' + what + '). Reload the page to start again.'
-                             : 'The converter could not start: ' + what + '.');
+      const started = this.started;
+      const what = () => event.message || words('status.workerFailed');
+      this.fail(() => words(started ? 'status.stopped' : 'status.notStarted', { why: what() }));
     };
   }
 
@@ -125,53 +338,61 @@ class Converter {
     else call.resolve(message.result);
   }
 
-  // The worker is of no more use: every call waiting fails, and the page says why.
-  fail(text) {
-    this.failure = text;
+  // The worker is of no more use: every call waiting fails, and the page
+  // says why (`render` words it).
+  fail(render) {
+    this.failure = render;
     this.worker.terminate();
-    for (const call of this.pending.values()) call.reject(new ConverterProblem(text));
+    for (const call of this.pending.values()) call.reject(new ConverterProblem(render()));
     this.pending.clear();
-    this.onFailure(text);
+    this.onFailure(render);
   }
 }
 
 // What the converter's worker answered instead of a result.
 class ConverterProblem extends Error {}
 
+// What went wrong, for a phrase's {why}: an input's problem or the
+// converter's in the page's words, anything else as the browser says it.
+function whyOf(error) {
+  return error instanceof InputProblem ? error.words() : error instanceof Error ? error.message : String(error);
+}
+
 async function onConverterReady() {
   try {
+    if (language !== kSourceLanguage && await useLanguageInModule(language)) chartLanguage = language;
     fillZoneList(await converter.call('zoneChoices', []));
     fillSportList(await converter.call('sports', []));
     useFormats(await converter.call('formats', []), await converter.call('mediaTypes', []));
     describeSettings();
     converterReady = true;
     ui.convert.disabled = false;
-    setStatus('Choose a dump, the year of its first exercise, and press Convert.');
+    setStatus(() => words('status.ready'));
   } catch (error) {
-    showFailure('The converter could not start: ' + error.message);
+    showFailure(() => words('status.notStarted', { why: error.message }));
   }
 }
 
 window.addEventListener('error', (event) => {
-  showFailure('Something went wrong in the page: ' + event.message + '. Reload it to start again.');
+  showFailure(() => words('status.pageFailed', { why: event.message }));
 });
 window.addEventListener('unhandledrejection', (event) => {
-  showFailure('Something went wrong in the page: ' + event.reason + '. Reload it to start again.');
+  showFailure(() => words('status.pageFailed', { why: String(event.reason) }));
 });
 
 // --- The time zone list --------------------------------------------------
 
-function addOptions(label, values, makeOption) {
+function addOptions(labelKey, values, makeOption) {
   const group = document.createElement('optgroup');
-  group.label = label;
+  wordAttribute(group, 'label', () => words(labelKey));
   for (const value of values) group.append(makeOption(value));
   ui.zone.append(group);
 }
 
 function fillZoneList(choices) {
   const names = choices.zones;
-  addOptions('Time zones', names, (name) => new Option(name, 'zone:' + name));
-  addOptions('Fixed offsets (no summer time)', choices.offsets,
+  addOptions('form.zoneGroupZones', names, (name) => new Option(name, 'zone:' + name));
+  addOptions('form.zoneGroupOffsets', choices.offsets,
              (offset) => new Option('UTC' + offset, 'offset:' + offset));
   let browserZone = '';
   try {
@@ -184,21 +405,25 @@ function fillZoneList(choices) {
     return;
   }
   ui.zone.value = 'zone:UTC';
-  ui.zoneHint.textContent = browserZone
-      ? 'This browser\'s time zone, ' + browserZone + ', is not in the list, so UTC is chosen: ' +
-        'choose the zone the monitor\'s clock was set to.'
-      : 'This browser does not say its time zone, so UTC is chosen: ' +
-        'choose the zone the monitor\'s clock was set to.';
+  word(ui.zoneHint, () => words(browserZone ? 'form.zoneNotListed' : 'form.zoneNotSaid',
+                                { zone: browserZone, utc: 'UTC' }));
   ui.zoneHint.classList.add('note');
   // A zone the person must choose is not folded away on a phone.
   showSettings();
 }
 
-// The export's --sport values, the export's default chosen.
+// The export's --sport values, each named by the catalog's sport section,
+// the export's default chosen.
 function fillSportList(sports) {
   for (const sport of sports) {
-    ui.sport.append(new Option(sport.label, sport.value, sport.byDefault, sport.byDefault));
+    const option = new Option('', sport.value, sport.byDefault, sport.byDefault);
+    word(option, () => sportName(sport.value));
+    ui.sport.append(option);
   }
+}
+
+function sportName(value) {
+  return say('sport.' + value);
 }
 
 // The zip's checkboxes in the guide's two groups: the files for training
@@ -216,17 +441,17 @@ function useFormats(formats, otherMediaTypes) {
     mediaTypes[format.name] = format.mediaType;
     formatLabels[format.name] = format.label;
   }
-  ui.zipFormats.append(formatGroup('For your training software', forSoftware),
-                       formatGroup('Also', others));
+  ui.zipFormats.append(formatGroup('result.zipSoftware', forSoftware),
+                       formatGroup('result.zipAlso', others));
 }
 
 // A fieldset of a checkbox per format, each with its label (and the
 // recommended one with its hint) as one piece that never breaks.
-function formatGroup(title, formats) {
+function formatGroup(titleKey, formats) {
   const group = document.createElement('fieldset');
   group.className = 'format-group';
   const legend = document.createElement('legend');
-  legend.textContent = title;
+  word(legend, () => words(titleKey));
   group.append(legend);
   for (const format of formats) {
     const box = document.createElement('input');
@@ -243,7 +468,7 @@ function formatGroup(title, formats) {
       const hint = document.createElement('span');
       hint.className = 'hint';
       hint.id = box.id + '-hint';
-      hint.textContent = 'recommended';
+      word(hint, () => words('result.recommended'));
       box.setAttribute('aria-describedby', hint.id);
       choice.append(' ', hint);
     }
@@ -263,37 +488,44 @@ function zoneArguments() {
 // The form's two numbers: their range and, for each way a value can be
 // wrong, the message that says how to put it right (as the GOV.UK Design
 // System words them: what to do, with an example, no full stop).
+// Each message's phrase is page.field.KEY, filled with the field's min,
+// max and example; the hint's is page.form.KEY.
 const kNumberFields = {
   year: {
-    min: 1980, max: 2079,
-    empty: 'Give the year of the first exercise, for example 2005',
-    decimal: 'Give the year as a whole number, for example 2005',
-    letters: 'Give the year in digits only, for example 2005',
-    short: 'Give all four digits of the year, for example 2005',
-    range: 'Give a year from 1980 to 2079',
+    min: 1980, max: 2079, example: 2005, hint: 'yearHint',
+    empty: 'yearEmpty', decimal: 'yearDecimal', letters: 'yearLetters', short: 'yearShort',
+    range: 'yearRange',
   },
   rest: {
-    min: 0, max: 250,
-    empty: 'Give the resting heart rate, or 0 when you do not know it',
-    decimal: 'Give the resting heart rate as a whole number, for example 52',
-    letters: 'Give the resting heart rate in digits only, for example 52',
-    range: 'Give a resting heart rate from 0 to 250 beats per minute',
+    min: 0, max: 250, example: 52, hint: 'restHint',
+    empty: 'restEmpty', decimal: 'restDecimal', letters: 'restLetters', range: 'restRange',
   },
 };
 
+// A field's numbers as its phrases take them: years are never grouped.
+function fieldValues(field) {
+  return { min: String(field.min), max: String(field.max), example: String(field.example) };
+}
+
+for (const [id, field] of Object.entries(kNumberFields)) {
+  word($(id + '-hint'), () => words('form.' + field.hint, fieldValues(field)));
+}
+
 // The whole number typed in `input` (leading and trailing spaces
-// forgiven), or the message of its mistake: {value} or {problem}.
+// forgiven), or the message of its mistake: {value} or {problem} (a
+// function that words it).
 function readNumber(input) {
   const field = kNumberFields[input.id];
   const text = input.value.trim();
-  if (text === '') return { problem: field.empty };
-  if (/^[-+]?\d*[.,]\d*$/.test(text) && /\d/.test(text)) return { problem: field.decimal };
-  if (/^-\d+$/.test(text)) return { problem: field.range };
-  if (!/^\d+$/.test(text)) return { problem: field.letters };
+  const refused = (key) => ({ problem: () => words('field.' + field[key], fieldValues(field)) });
+  if (text === '') return refused('empty');
+  if (/^[-+]?\d*[.,]\d*$/.test(text) && /\d/.test(text)) return refused('decimal');
+  if (/^-\d+$/.test(text)) return refused('range');
+  if (!/^\d+$/.test(text)) return refused('letters');
   // "05" for 2005: the year's other digits are not the page's to guess.
-  if (field.short && text.replace(/^0+(?=\d{4})/, '').length < 4) return { problem: field.short };
+  if (field.short && text.replace(/^0+(?=\d{4})/, '').length < 4) return refused('short');
   const value = Number(text);
-  return value >= field.min && value <= field.max ? { value } : { problem: field.range };
+  return value >= field.min && value <= field.max ? { value } : refused('range');
 }
 
 // The year and the resting heart rate as the form holds them, each field
@@ -311,33 +543,34 @@ function readDumpValues() {
   return { ...values, refusals };
 }
 
-// `input` refused with `problem` between its hint and itself (in
-// INPUT_ID-error, which its aria-describedby names, after "Error:" for a
-// screen reader), or fine with null.
+// `input` refused with `problem` (a function that words it) between its
+// hint and itself (in INPUT_ID-error, which its aria-describedby names,
+// after "Error:" for a screen reader), or fine with null.
 function markField(input, problem) {
   const error = $(input.id + '-error');
   input.setAttribute('aria-invalid', String(problem !== null));
   error.hidden = problem === null;
-  error.replaceChildren();
-  if (problem === null) return;
-  const prefix = document.createElement('span');
-  prefix.className = 'visually-hidden';
-  prefix.textContent = 'Error: ';
-  error.append(prefix, problem);
-  if (ui.settings.contains(input)) showSettings();
+  word(error, () => {
+    if (problem === null) return '';
+    const prefix = document.createElement('span');
+    prefix.className = 'visually-hidden';
+    prefix.textContent = words('form.errorPrefix') + ' ';
+    return [prefix, problem()];
+  });
+  if (problem !== null && ui.settings.contains(input)) showSettings();
 }
-
-const kTitle = document.title;
 
 // The refusals [{input, problem}] above the form: more than one gives the
 // summary, a link to each field; any gives the page's title its "Error: ".
 function showRefusals(refusals) {
-  document.title = refusals.length > 0 ? 'Error: ' + kTitle : kTitle;
+  const refused = refusals.length > 0;
+  word(ui.title, () => (refused ? words('document.errorTitle', { title: words('document.title') })
+                                : words('document.title')));
   ui.errorSummary.hidden = refusals.length < 2;
   ui.errorList.replaceChildren(...(refusals.length < 2 ? [] : refusals.map(({ input, problem }) => {
     const link = document.createElement('a');
     link.href = '#' + input.id;
-    link.textContent = problem;
+    word(link, problem);
     link.addEventListener('click', (event) => {
       event.preventDefault();
       focusField(input);
@@ -369,11 +602,20 @@ function focusSummary() {
 function describeSettings() {
   // 0 is what the field's hint asks for when the rate is not known.
   const rest = ui.rest.value.trim();
-  ui.settingsWords.textContent = 'Resting heart rate ' +
-      (rest === '' || rest === '0' ? 'not given' : rest + ' bpm') +
-      ', time zone ' + (ui.zone.selectedOptions[0]?.text || '') +
-      ', sport ' + (ui.sport.selectedOptions[0]?.text || '') + '.';
+  const zone = ui.zone.selectedOptions[0]?.text || '';
+  const sport = ui.sport.value;
+  word(ui.settingsWords, () => words('form.settingsLine', {
+    rest: rest === '' || rest === '0' ? words('form.settingsRestNotGiven') : words('unit.bpm', { rate: rest }),
+    zone, sport: sport ? sportName(sport) : '',
+  }));
 }
+
+word(ui.settingsChange, () => {
+  const what = document.createElement('span');
+  what.className = 'visually-hidden';
+  what.textContent = ' ' + words('form.settingsChangeWhat');
+  return [words('form.settingsChange'), what];
+});
 
 function showSettings() {
   ui.settings.hidden = false;
@@ -417,31 +659,37 @@ function isExerciseFile(file) {
 // reason added to `problems`, when they make no sense together.
 function readChoice(files, problems) {
   if (files.length === 0) {
-    problems.push('Choose a dump or exercise files');
+    problems.push(() => words('field.filesNone'));
     return null;
   }
   for (const file of files) {
     if (file.size > kMaxInputBytes) {
-      problems.push('Choose the dump itself: ' + file.name + ' is ' + Math.round(file.size / 1048576) +
-                    ' MB, far more than a dump or an exercise file holds');
+      const size = Math.round(file.size / 1048576);
+      problems.push(() => words('field.filesTooLarge',
+                                { file: file.name, size: words('unit.megabytes', { size }) }));
       return null;
     }
   }
   if (files.every(isExerciseFile)) return { exerciseFiles: files };
   if (files.length === 1) return { dump: files[0] };
-  problems.push('Choose one dump, or only exercise files (.hrm): not several files of other kinds');
+  problems.push(() => words('field.filesMixed'));
   return null;
 }
 
-// A problem with the user's input, said as it is, with nothing to reload.
-class InputProblem extends Error {}
+// A problem with the user's input, said as it is, with nothing to reload:
+// `render` words it.
+class InputProblem extends Error {
+  constructor(render) {
+    super(render());
+    this.words = render;
+  }
+}
 
 async function readBytes(file) {
   try {
     return new Uint8Array(await file.arrayBuffer());
   } catch (error) {
-    throw new InputProblem(file.name + ' cannot be read (' + error.message +
-                           '); a folder cannot be converted, only the files in it.');
+    throw new InputProblem(() => words('status.unreadable', { file: file.name, why: error.message }));
   }
 }
 
@@ -476,12 +724,13 @@ function nextTask() {
   });
 }
 
-// How far a job is: `text` beside a bar at `done` of `count`, a moving bar
-// while the count is not known; hidden by showProgress(null).
+// How far a job is: `text` (a function that words it) beside a bar at
+// `done` of `count`, a moving bar while the count is not known; hidden by
+// showProgress(null).
 function showProgress(text, done, count) {
   ui.progressLine.hidden = text === null;
   if (text === null) return;
-  ui.progressText.textContent = text;
+  word(ui.progressText, text);
   if (count > 0) {
     ui.progress.max = count;
     ui.progress.value = done;
@@ -512,13 +761,14 @@ async function onConvert(event) {
   if (refusals.length > 0) {
     clearResult();
     // Each message is said once: by the field or the summary that takes focus.
-    setStatus('');
+    setStatus(() => '');
     return true;
   }
   setWorking(ui.convert, true);
   // Only the result is busy, so that the status is announced.
   ui.result.setAttribute('aria-busy', 'true');
-  setStatus(choice.dump ? 'Converting ' + choice.dump.name + '…' : 'Reading the exercise files…');
+  setStatus(() => (choice.dump ? words('status.converting', { file: choice.dump.name })
+                                : words('status.readingFiles')));
   try {
     await takeTurn(async () => {
       if (mine !== generation) return;
@@ -541,34 +791,34 @@ async function onConvert(event) {
   }
 }
 
-// "1 exercise", "255 exercises".
-function countOf(count, one) {
-  return count + ' ' + (count === 1 ? one : one + 's');
-}
-
 // The status once a result is shown, marked as a problem when the file is
-// no dump, is cut or too short, or gave nothing.
-function showOutcome(result, seconds, prefix = '') {
+// no dump, is cut or too short, or gave nothing; after an update, "Updated: ".
+function showOutcome(result, seconds, updated = false) {
   const count = result.exercises.length;
   const messageCount = result.problems.length +
       result.exercises.reduce((sum, exercise) => sum + exercise.problems.length, 0);
-  const messagesText = messageCount === 0 ? '' : ', ' + countOf(messageCount, 'message');
-  const time = ' (' + seconds.toFixed(1) + ' s).';
+  const values = () => ({
+    exercises: count, messages: messageCount,
+    seconds: words('unit.seconds', { seconds: decimalNumber(seconds, 1) }),
+    holds: offer ? Number(offer.values.seemsToHold) : 0,
+  });
   const aboutTheDump = result.problems.some((problem) => problem.subject === 'dump');
   const offer = rescueOf(result);
+  const withMessages = messageCount === 0 ? '' : 'WithMessages';
+  let key;
+  let isProblem = true;
   if (verdictOf(result)) {
-    setStatus('Not a dump: ' + countOf(count, 'exercise') + ' converted anyway' + messagesText + time,
-              true);
+    key = 'outcome.notADump' + withMessages;
   } else if (offer) {
-    setStatus((count > 0 ? countOf(count, 'exercise') : 'No exercises') + ' converted, yet the dump ' +
-              'seems to hold ' + Number(offer.values.seemsToHold) + ': see below' + time, true);
+    key = count > 0 ? 'outcome.seemsToHold' : 'outcome.noneSeemsToHold';
   } else if (count > 0) {
-    setStatus(countOf(count, 'exercise') + messagesText + time, aboutTheDump);
+    key = 'outcome.exercises' + withMessages;
+    isProblem = aboutTheDump;
   } else {
-    setStatus(messageCount > 0 ? 'No exercises: see the messages.' : 'No exercises: the dump holds none.',
-              true);
+    key = messageCount > 0 ? 'outcome.noneSeeMessages' : 'outcome.noneInDump';
   }
-  if (prefix) ui.status.textContent = prefix + ui.status.textContent;
+  setStatus(() => (updated ? words('status.updated', { outcome: words(key, values()) }) : words(key, values())),
+            isProblem);
 }
 
 // --- Results that follow the form --------------------------------------------
@@ -622,9 +872,8 @@ function followForm() {
     }
   }).catch((error) => {
     clearResult();
-    const what = error instanceof ConverterProblem ? error.message : String(error);
-    setStatus(error instanceof InputProblem ? error.message
-              : 'The update failed (' + what + '). Reload the page to start again.', true);
+    setStatus(() => (error instanceof InputProblem ? error.words()
+                     : words('status.updateFailed', { why: whyOf(error) })), true);
   });
 }
 
@@ -652,9 +901,10 @@ async function updateResult(mine) {
     if (read.refusals.length > 0) {
       outOfDate = read.refusals;
       markResultState('out-of-date');
-      setStatus(read.refusals.map((refusal) => refusal.problem).join('. ') +
-                (read.refusals.length === 1 ? '. Correct it' : '. Correct them') +
-                ' to update the exercises below.', true);
+      const refusals = read.refusals;
+      setStatus(() => [...refusals.map((refusal) => words('status.refusal', { problem: refusal.problem() })),
+                       words(refusals.length === 1 ? 'status.correctIt' : 'status.correctThem')].join(' '),
+                true);
       return;
     }
     values.year = read.year;
@@ -665,12 +915,12 @@ async function updateResult(mine) {
   const before = shown.values;
   const reconvert = values.year !== before.year || values.rest !== before.rest;
   if (!reconvert && values.sport === before.sport && values.zone === before.zone) {
-    if (wasOutOfDate) setStatus('The exercises below match the form again.');
+    if (wasOutOfDate) setStatus(() => words('status.matchesAgain'));
     return;
   }
   markResultState('updating');
   ui.result.setAttribute('aria-busy', 'true');
-  setStatus('Updating the exercises…');
+  setStatus(() => words('status.updating'));
   try {
     const started = performance.now();
     let result;
@@ -685,7 +935,7 @@ async function updateResult(mine) {
       result = await reopenConversion(source, values.year, values.rest);
     }
     if (mine !== generation) return;
-    if (await showUpdate(result, mine)) showOutcome(result, (performance.now() - started) / 1000, 'Updated: ');
+    if (await showUpdate(result, mine)) showOutcome(result, (performance.now() - started) / 1000, true);
   } finally {
     showProgress(null);
     if (!isWorking(ui.convert) && !isWorking(ui.rescueButton)) ui.result.removeAttribute('aria-busy');
@@ -699,20 +949,22 @@ function markResultState(state) {
   ui.result.classList.toggle('updating', state === 'updating');
   ui.result.classList.toggle('out-of-date', state === 'out-of-date');
   ui.resultState.hidden = state === null;
-  ui.resultState.replaceChildren();
   if (state === 'updating') {
-    ui.resultState.textContent = 'Updating these exercises with your changes… ' +
-        'Their downloads start once it is done.';
+    word(ui.resultState, () => words('updating.note'));
   } else if (state === 'out-of-date') {
     const field = outOfDate[0].input;
-    const link = document.createElement('a');
-    link.href = '#' + field.id;
-    link.textContent = field.labels[0].textContent;
-    link.addEventListener('click', (event) => {
-      event.preventDefault();
-      focusField(field);
+    word(ui.resultState, () => {
+      const link = document.createElement('a');
+      link.href = '#' + field.id;
+      link.textContent = words(field.labels[0].dataset.words);
+      link.addEventListener('click', (event) => {
+        event.preventDefault();
+        focusField(field);
+      });
+      return phraseParts('page.updating.outOfDate', { field: link });
     });
-    ui.resultState.append('Out of date: correct ', link, ' to update these exercises and their files.');
+  } else {
+    word(ui.resultState, () => '');
   }
 }
 
@@ -737,6 +989,7 @@ async function showUpdate(result, mine) {
   const staging = document.createElement('table');
   const old = shown;
   const building = { ...shown, exercises: result.exercises, group: null };
+  const builtIn = language;
   let index = 0;
   while (index < result.exercises.length) {
     const partStart = performance.now();
@@ -763,12 +1016,12 @@ async function showUpdate(result, mine) {
   const focusedRow = document.activeElement.closest('tr.exercise')?.dataset.index;
   replaceShown(result, { update: true });
   live.append(...staging.tBodies);
+  // Rows built while the language was switched speak the new one too.
+  if (language !== builtIn) rewordPage();
   ui.result.hidden = result.exercises.length === 0;
   showHistory(history);
   showHistoryChart(history);
-  const notes = pageNotes(result);
-  ui.pageNote.textContent = notes.join(' ');
-  ui.pageNote.hidden = notes.length === 0;
+  showNotes(result);
   const row = place && rowOf(place.index);
   if (row) window.scrollBy(0, row.getBoundingClientRect().top - place.top);
   else window.scrollTo(0, scrolled);
@@ -841,7 +1094,7 @@ ui.result.addEventListener('click', (event) => {
       again.focus({ preventScroll: true });
       again.click();
     }
-    else setStatus('The updated exercise has no ' + formatLabels[format] + ' file.', true);
+    else setStatus(() => words('status.noFile', { format: formatLabels[format] }), true);
   });
 }, true);
 
@@ -862,9 +1115,9 @@ function nameWithBreaks(name) {
 async function convertDump(file, year, rest, bytes = undefined) {
   const given = bytes;
   if (bytes === undefined) bytes = await bytesOf(file);
-  showProgress('Converting…', 0, 0);
+  showProgress(() => words('progress.converting'), 0, 0);
   const converted = await converter.call('convertDump', [file.name, bytes, year % 100, rest],
-      (done, count) => showProgress('Converting: exercise ' + done + ' of ' + count, done, count));
+      (done, count) => showProgress(() => words('progress.convertingExercise', { done, count }), done, count));
   return reopenConversion({ dump: { file, bytes: given }, converted }, year, rest);
 }
 
@@ -891,7 +1144,7 @@ async function onRescue() {
   const mine = ++generation;
   setWorking(ui.rescueButton, true);
   ui.result.setAttribute('aria-busy', 'true');
-  setStatus('Converting the exercises ' + file.name + ' seems to hold…');
+  setStatus(() => words('status.rescuing', { file: file.name }));
   try {
     await takeTurn(async () => {
       if (mine !== generation) return;
@@ -920,17 +1173,16 @@ async function readExerciseFiles(files) {
   for (const file of files) {
     const twin = inputs.find((input) => outputStem(input.name) === outputStem(file.name));
     if (twin && twin.name === file.name) {
-      problems.push({ text: file.name + ' is chosen twice; the first one is used.' });
+      problems.push({ words: () => words('messages.twice', { file: file.name }) });
       continue;
     }
     if (twin) {
-      problems.push({ text: file.name + ' would give the same file names as ' + twin.name +
-                            '; the first one is used.' });
+      problems.push({ words: () => words('messages.sameNames', { file: file.name, other: twin.name }) });
       continue;
     }
     inputs.push({ name: file.name, bytes: await bytesOf(file) });
-    showProgress('Reading: exercise file ' + inputs.length + ' of ' + files.length,
-                 inputs.length, files.length);
+    const done = inputs.length;
+    showProgress(() => words('progress.readingFile', { done, count: files.length }), done, files.length);
   }
   const result = await openAll(inputs, problems);
   result.source = { inputs, problems };
@@ -964,7 +1216,7 @@ function isAbout(problem, exerciseName) {
 async function openAll(inputs, problems) {
   const values = { sport: ui.sport.value, zone: ui.zone.value };
   const exportOptions = ['--sport', values.sport, ...zoneArguments()];
-  showProgress('Reading the exercise files…', 0, 0);
+  showProgress(() => words('progress.readingFiles'), 0, 0);
   const opened = await converter.call('openExercises', [inputs, exportOptions]);
   const bytesByName = new Map(inputs.map((input) => [input.name, input.bytes]));
   const exercises = opened.exercises.map((read) => {
@@ -988,9 +1240,12 @@ async function openAll(inputs, problems) {
 // asked for, and kept.
 function fileOf(exercise, format) {
   if (!exercise.making[format]) {
+    // A chart drawn in a language switched from since is not kept.
+    const drawnIn = chartLanguage;
     exercise.making[format] = exercise.files[format]
         ? Promise.resolve(exercise.files[format])
         : converter.call('exerciseFile', [exercise.name, format]).then((file) => {
+          if (format === 'svg' && drawnIn !== chartLanguage) return fileOf(exercise, format);
           exercise.files[format] = file;
           return file;
         }, (error) => {
@@ -1018,7 +1273,7 @@ function downloadLink(exercise, format) {
   link.href = '#';
   link.textContent = formatLabels[format];
   // Thirty links read "FIT" alike; the name says which file each is.
-  link.setAttribute('aria-label', rowWords.fileLink(formatLabels[format], exercise));
+  wordAttribute(link, 'aria-label', () => rowWords.fileLink(formatLabels[format], exercise));
   const follow = (file) => {
     link.download = file.name;
     link.href = urlFor(file.bytes, mediaTypes[format]);
@@ -1035,70 +1290,61 @@ function downloadLink(exercise, format) {
       if (!made || !shown.exercises.includes(exercise)) return;
       follow(made);
       link.click();
-    }, (error) => setStatus(link.getAttribute('aria-label') + ' could not be made: ' + error.message,
-                            true));
+    }, (error) => setStatus(() => words('status.fileFailed', { file: link.getAttribute('aria-label'),
+                                                               why: error.message }), true));
   });
   // Which file it is, for a download asked while the result is updated.
   link.dataset.format = format;
   return link;
 }
 
-function cell(row, label, content) {
+// A cell of the column `column` (page.html's heading page.table.COLUMN),
+// labelled as its heading for a phone's compact row.
+function cell(row, column, content) {
   const td = row.insertCell();
   td.setAttribute('role', 'cell');
-  td.dataset.label = label;
-  if (content instanceof Node) td.append(content); else td.textContent = content;
+  td.classList.add('cell-' + column);
+  wordAttribute(td, 'data-label', () => words('table.' + column));
+  if (typeof content === 'function') word(td, content);
+  else if (content instanceof Node) td.append(content);
+  else td.textContent = content;
   return td;
 }
 
 // --- Problems in plain words ------------------------------------------------
 
-// The page's own sentence for each kind of problem a person can act on
-// (problem.h's names; the kinds personCanActOn marks, which the page's test
-// holds to a sentence here): what it means and what to do, in the form's
-// words.
-// The programs' line stays below it; a kind not here is shown in the
-// programs' words alone.
-const kPlainWords = {
-  'dump-records-missing': 'The dump ends before all the exercises it counts: most likely it ' +
-      'was cut short while it was copied. Copy the dump from the monitor again and convert that; ' +
-      'the exercises it holds whole are converted here.',
-  'dump-too-short': 'This file is too short to be a dump. Copy the dump from the monitor ' +
-      'again and choose that file.',
-  'starts-after-today': 'This exercise would start after today, so the year is most likely ' +
-      'wrong: correct "Year of the first exercise" and convert again.',
-  'samples-without-interval': 'This exercise gives no time between its heart-rate readings, ' +
-      'so its exported files leave the readings out; its laps and times are kept.',
-  'times-outside-fit': 'A FIT file cannot hold a time before July 1998, so with FIT ticked ' +
-      'the zip holds this exercise as TCX. If it is later than that, correct "Year of the first ' +
-      'exercise" and convert again.',
-  'not-a-dump': 'Choose the dump file itself, as it was copied from the monitor: the dates ' +
-      'and times read from this one cannot be those of exercises, so what was converted from it ' +
-      'is of no use.',
-};
-
-// One problem as a list item: the page's sentence when it has one, then the
-// programs' line word for word (a <samp>, in smaller type under a
-// sentence); the page's own problems ({text} alone) as they are.
+// One problem as a list item: the page's own sentence for its kind (the
+// catalog's problem section, by problem.h's names, filled from the
+// problem's values) when it has one, then the programs' line word for word
+// in English (a <samp>, in smaller type under a sentence); the page's own
+// problems ({words}) as they are. No text of a problem is read here.
 function problemItem(problem) {
   const item = document.createElement('li');
   if (problem.kind === undefined) {
-    item.textContent = problem.text;
+    word(item, problem.words);
     return item;
   }
   item.dataset.kind = problem.kind;
-  const words = kPlainWords[problem.kind];
-  if (words) {
+  const sentence = problemSentence(problem);
+  if (sentence) {
     const plain = document.createElement('span');
     plain.className = 'plain';
-    plain.textContent = words;
+    word(plain, sentence);
     item.append(plain, ' ');
   }
   const line = document.createElement('samp');
-  if (words) line.className = 'program-line';
+  line.lang = 'en';
+  if (sentence) line.className = 'program-line';
   line.textContent = problem.text;
   item.append(line);
   return item;
+}
+
+// A function that words `problem` by its kind and values, or null when no
+// catalog has a sentence for its kind.
+function problemSentence(problem) {
+  if (phraseOf('problem.' + problem.kind) === undefined) return null;
+  return () => say('problem.' + problem.kind, problem.values || {});
 }
 
 // The problems as a list; of more than kShownProblems, the first ones and
@@ -1117,7 +1363,7 @@ function problemView(problems) {
     const more = document.createElement('button');
     more.type = 'button';
     more.className = 'show-all';
-    more.textContent = 'Show all ' + problems.length + ' messages';
+    word(more, () => words('messages.showAll', { count: problems.length }));
     more.addEventListener('click', () => {
       for (const item of list.children) item.hidden = false;
       const first = list.children[kShownProblems];
@@ -1166,13 +1412,17 @@ function addMonthGroup(key, history, unreadable) {
   const name = document.createElement('h3');
   const figures = document.createElement('span');
   figures.className = 'month-figures';
-  const month = history.months.find((entry) => entry.key === key);
-  if (key !== '' && month) {
-    name.textContent = month.name;
-    figures.textContent = countOf(month.exercises, 'exercise') + ', ' + month.time;
+  // The month's name and time from the history on show, so that a new
+  // language's history rewords them (an update's rows are built before its
+  // history is on show).
+  const ofKey = (entry) => entry.key === key;
+  const month = () => shownHistory.months.find(ofKey) ?? history.months.find(ofKey);
+  if (key !== '' && history.months.some((entry) => entry.key === key)) {
+    word(name, () => month().name);
+    word(figures, () => words('table.monthFigures', { exercises: month().exercises, time: month().time }));
   } else {
-    name.textContent = 'Files that cannot be read';
-    figures.textContent = countOf(unreadable, 'file');
+    word(name, () => words('table.unreadable'));
+    word(figures, () => say('page.count.files', { count: unreadable }));
   }
   heading.append(name, ' ', figures);
   row.append(heading);
@@ -1200,11 +1450,11 @@ function addRow(exercise, index, history) {
   const nameCell = document.createElement('th');
   nameCell.scope = 'row';
   nameCell.setAttribute('role', 'rowheader');
-  nameCell.dataset.label = 'Exercise';
+  wordAttribute(nameCell, 'data-label', () => words('table.exercise'));
   const button = document.createElement('button');
   button.type = 'button';
   button.className = 'show-chart';
-  if (readable) button.textContent = rowWords.start(figures);
+  if (readable) word(button, () => rowWords.start(figures));
   else button.append(...nameWithBreaks(exercise.name));
   button.setAttribute('aria-expanded', 'false');
   button.addEventListener('click', () => {
@@ -1219,17 +1469,17 @@ function addRow(exercise, index, history) {
   }
   row.append(nameCell);
   const none = '–';
-  cell(row, 'Duration', readable ? rowWords.duration(figures.duration) : none);
-  cell(row, 'Laps', readable ? String(figures.laps) : none);
-  cell(row, 'Samples', readable ? String(figures.samples) : none);
-  cell(row, 'Average HR', readable ? rowWords.rate(figures.averageHeartRate) : none);
-  cell(row, 'Highest HR', readable ? rowWords.rate(figures.highestHeartRate) : none);
+  cell(row, 'duration', readable ? () => rowWords.duration(figures.duration) : none);
+  cell(row, 'laps', readable ? () => wholeNumber(figures.laps) : none);
+  cell(row, 'samples', readable ? () => wholeNumber(figures.samples) : none);
+  cell(row, 'averageRate', readable ? () => rowWords.rate(figures.averageHeartRate) : none);
+  cell(row, 'highestRate', readable ? () => rowWords.rate(figures.highestHeartRate) : none);
   const links = document.createElement('span');
   links.className = 'links';
   links.append(downloadLink(exercise, 'hrm'));
   for (const format of exercise.formats) links.append(downloadLink(exercise, format));
-  cell(row, 'Download', links);
-  const messages = cell(row, 'Messages', exercise.problems.length ? problemView(exercise.problems) : '');
+  cell(row, 'download', links);
+  const messages = cell(row, 'messages', exercise.problems.length ? problemView(exercise.problems) : '');
   if (exercise.problems.length === 0) messages.classList.add('empty');
   if (exercise.problems.length > 0) {
     // What a closed row on a phone shows of its messages; the messages
@@ -1237,7 +1487,7 @@ function addRow(exercise, index, history) {
     const note = document.createElement('div');
     note.className = 'row-note';
     note.setAttribute('aria-hidden', 'true');
-    note.textContent = countOf(exercise.problems.length, 'message');
+    word(note, () => say('page.count.messages', { count: exercise.problems.length }));
     row.append(note);
   }
 }
@@ -1245,14 +1495,10 @@ function addRow(exercise, index, history) {
 // --- The rows' words ------------------------------------------------------------
 
 // Every phrase the rows, their charts' text and their downloads say of an
-// exercise's figures, worded here alone (English so far), from the figures
+// exercise's figures, worded here alone from the catalog, from the figures
 // as exerciseFigures gives them: date "2005-03-08", start "9:05:00",
 // duration "1:02:30".
 const rowWords = {
-  days: ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'],
-  months: ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September',
-           'October', 'November', 'December'],
-
   // {year, month, day, weekday, hours, minutes} of a row's start.
   parts(figures) {
     const [year, month, day] = figures.date.split('-').map(Number);
@@ -1262,54 +1508,57 @@ const rowWords = {
     return { year, month, day, weekday: date.getUTCDay(), hours, minutes };
   },
 
-  clock(hours, minutes) {
-    return String(hours).padStart(2, '0') + ':' + String(minutes).padStart(2, '0');
-  },
-
   // "Tue 8 Mar 2005, 09:05": a row's name.
   start(figures) {
     const at = this.parts(figures);
-    return this.days[at.weekday] + ' ' + at.day + ' ' + this.months[at.month - 1].slice(0, 3) + ' ' +
-        at.year + ', ' + this.clock(at.hours, at.minutes);
+    return words('row.start', { date: formatDate(cldr('dateShortWeekday'), at), time: formatDate(cldr('time'), at) });
   },
 
   // "15 March 2005, 18:30".
   longStart(figures) {
     const at = this.parts(figures);
-    return at.day + ' ' + this.months[at.month - 1] + ' ' + at.year + ', ' + this.clock(at.hours, at.minutes);
+    return words('row.longStart', { date: formatDate(cldr('dateLong'), at), time: formatDate(cldr('time'), at) });
   },
 
   // "1 h 02 min 30 s", "2 h 00 min", "5 min 30 s".
   duration(text) {
     const [hours, minutes, seconds] = text.split(':').map(Number);
-    const tail = String(minutes).padStart(hours > 0 ? 2 : 1, '0') + ' min' +
-        (seconds > 0 ? ' ' + String(seconds).padStart(2, '0') + ' s' : '');
-    return hours > 0 ? hours + ' h ' + tail : tail;
+    const values = {
+      hours: wholeNumber(hours), minutes: String(minutes).padStart(hours > 0 ? 2 : 1, '0'),
+      seconds: String(seconds).padStart(2, '0'),
+    };
+    if (seconds > 0) return words(hours > 0 ? 'unit.hoursMinutesSeconds' : 'unit.minutesSeconds', values);
+    return say(hours > 0 ? 'duration.hoursMinutes' : 'duration.minutes', values);
   },
 
   // "145 bpm"; "–" for no reading.
   rate(beats) {
-    return beats ? beats + ' bpm' : '–';
+    return beats ? words('unit.bpm', { rate: wholeNumber(beats) }) : '–';
   },
 
   // "FIT file, 15 March 2005, 18:30": a download's name.
   fileLink(label, exercise) {
-    return label + ' file, ' + (exercise.figures ? this.longStart(exercise.figures) : exercise.name);
+    return words('row.fileLink', {
+      format: label, start: exercise.figures ? this.longStart(exercise.figures) : exercise.name,
+    });
   },
 
   // What the exercise's chart shows, as its text alternative.
   chartText(figures) {
-    const laps = figures.laps === 1 ? '1 lap' : figures.laps + ' laps';
     const rates = figures.averageHeartRate
-        ? 'heart rate average ' + this.rate(figures.averageHeartRate) + ', lowest ' +
-          this.rate(figures.lowestHeartRate) + ', highest ' + this.rate(figures.highestHeartRate)
-        : 'no heart rate readings';
-    return this.start(figures) + ': ' + this.duration(figures.duration) + ', ' + laps + '; ' + rates + '.';
+        ? words('chart.altRates', {
+          average: this.rate(figures.averageHeartRate), lowest: this.rate(figures.lowestHeartRate),
+          highest: this.rate(figures.highestHeartRate),
+        })
+        : words('chart.altNoRates');
+    return words('chart.alt', {
+      start: this.start(figures), duration: this.duration(figures.duration), laps: figures.laps, rates,
+    });
   },
 
   // "exercises-2005-03-08-to-2005-04-02.zip" for what `exercises` (in time
   // order) hold: their first and last day, by the monitor's clock, so the
-  // same in every browser and zone.
+  // same in every browser and zone. A file name, the same in every language.
   zipName(exercises) {
     const dates = exercises.filter((exercise) => exercise.figures).map((exercise) => exercise.figures.date);
     if (dates.length === 0) return 'exercise-files.zip';
@@ -1319,13 +1568,13 @@ const rowWords = {
 
   // "exercises-2005-03-08.zip is ready: 6 exercises, 34 KB".
   zipReady(name, exercises, bytes) {
-    const size = bytes < 1048576 ? Math.max(1, Math.round(bytes / 1024)) + ' KB'
-                                 : (bytes / 1048576).toFixed(1) + ' MB';
-    return name + ' is ready: ' + countOf(exercises, 'exercise') + ', ' + size + '.';
+    const size = bytes < 1048576 ? words('unit.kilobytes', { size: Math.max(1, Math.round(bytes / 1024)) })
+                                 : words('unit.megabytes', { size: decimalNumber(bytes / 1048576, 1) });
+    return words('result.zipReady', { file: name, exercises, size });
   },
 
   zipFailed(name, why) {
-    return name + ' could not be made: ' + why;
+    return words('result.zipFailed', { file: name, why });
   },
 };
 
@@ -1367,7 +1616,7 @@ async function openExercise(index, moveFocus) {
   shown.chartIndex = index;
   markOpen(index, true);
   if (!exercise.formats.includes('svg')) {
-    const messages = rowOf(index).querySelector('td[data-label=Messages]');
+    const messages = rowOf(index).querySelector('td.cell-messages');
     messages.tabIndex = -1;
     if (moveFocus) messages.focus();
     return;
@@ -1381,13 +1630,13 @@ async function openExercise(index, moveFocus) {
   }
   ui.chartImage.src = dataUrl(svg.bytes, mediaTypes.svg);
   // What a sighted person reads off the chart; its row names the file.
-  ui.chartImage.alt = rowWords.chartText(exercise.figures);
-  ui.chartCaption.textContent = 'Heart rate over time';
+  wordAttribute(ui.chartImage, 'alt', () => rowWords.chartText(exercise.figures));
+  word(ui.chartCaption, () => words('chart.caption'));
   const chartRow = chartRowUnder(rowOf(index));
   chartRow.hidden = false;
   ui.chart.hidden = false;
   if (moveFocus) {
-    ui.chartNews.textContent = 'Showing the chart of ' + rowWords.start(exercise.figures) + '.';
+    word(ui.chartNews, () => words('chart.news', { start: rowWords.start(exercise.figures) }));
     // The whole chart in view, in every browser: focus alone shows only
     // its top in some. The picture's size is kept before it is drawn.
     ui.chart.focus({ preventScroll: true });
@@ -1465,8 +1714,8 @@ function replaceShown(result, { update = false } = {}) {
   ui.messageList.replaceChildren(problemView(listed));
   ui.messages.hidden = listed.length === 0;
   ui.history.hidden = true;
-  ui.chartNews.textContent = '';
-  ui.zipNews.textContent = '';
+  word(ui.chartNews, () => '');
+  sayOfZip(() => '', false);
   ui.pageNote.hidden = true;
 }
 
@@ -1487,24 +1736,21 @@ function placeVerdict(result, update) {
     if (folded) ui.anyway.after(ui.pageNote, ui.messages, ui.result);
     return;
   }
-  const name = result.dumpFileName || verdict.fileName;
+  const file = result.dumpFileName || verdict.fileName;
   const values = verdict.values || {};
-  if (values.fileKind === 'exercise-file') {
-    ui.verdictTitle.textContent = name + ': this is an exercise file converted earlier: choose it ' +
-        'among the exercise files';
-  } else if (values.fileKind === 'settings-file') {
-    ui.verdictTitle.textContent = name + ' is the converter\'s settings file, not a dump of the ' +
-        'monitor: choose the dump it names, ' + values.namedDump;
-  } else if (values.fileKind) {
-    ui.verdictTitle.textContent = name + ' is ' + values.fileKindWords + ', not a dump of the monitor';
-  } else {
-    ui.verdictTitle.textContent = name + ' does not look like a dump of the monitor';
-  }
-  ui.verdictAdvice.textContent = values.fileKind
-      ? 'Choose the dump file itself, as it was copied from the monitor.'
-      : kPlainWords['not-a-dump'];
+  const kind = values.fileKind;
+  word(ui.verdictTitle, () => {
+    if (kind === 'exercise-file') return words('verdict.exerciseFile', { file });
+    if (kind === 'settings-file') return words('verdict.settingsFile', { file, dump: values.namedDump });
+    if (kind) return words('verdict.otherFile', { file, kind: words('fileKind.' + kind) });
+    return words('verdict.unknownFile', { file });
+  });
+  const sentence = problemSentence(verdict);
+  word(ui.verdictAdvice, () => (kind || !sentence ? words('verdict.advice') : sentence()));
+  ui.verdictLine.lang = 'en';
   ui.verdictLine.textContent = verdict.text;
-  ui.anywaySummary.textContent = 'Converted anyway (' + result.exercises.length + ')';
+  const converted = result.exercises.length;
+  word(ui.anywaySummary, () => words('verdict.anyway', { count: converted }));
   if (!update) ui.anyway.open = false;
   if (!folded) ui.anyway.append(ui.pageNote, ui.messages, ui.result);
 }
@@ -1517,35 +1763,37 @@ function placeRescue(result) {
   ui.rescue.hidden = !offer;
   ui.rescued.hidden = !result.rescued;
   if (result.rescued) {
-    ui.rescued.textContent = 'Rescued: the ' + countOf(result.rescued, 'exercise') + ' that ' +
-        (result.dumpFileName || 'the dump') + ' seems to hold, converted from its whole records ' +
-        'up to the last that looks like an exercise.';
+    const rescued = result.rescued;
+    const file = result.dumpFileName || (result.dump && result.dump.file.name) || '';
+    word(ui.rescued, () => words('rescue.done', { exercises: rescued, file }));
   }
   if (!offer) return;
   const counted = Number(offer.values.counted);
   const holds = Number(offer.values.seemsToHold);
-  const says = counted === 0 ? 'This dump says it holds no exercises'
-                             : 'This dump says it holds ' + countOf(counted, 'exercise');
-  if (offer.values.likelyCut === 'yes') {
-    ui.rescueTitle.textContent = (result.dumpFileName || offer.fileName) + ' seems cut short';
-    ui.rescueWords.textContent = says + ', yet it seems to hold ' + holds + ': most likely it was ' +
-        'cut short while it was copied. Copy it from the monitor again, or convert what it seems to hold.';
-  } else {
-    ui.rescueTitle.textContent = (result.dumpFileName || offer.fileName) + ' seems to hold more ' +
-        'exercises than it counts';
-    ui.rescueWords.textContent = says + ', yet it seems to hold ' + holds + ': those after them may be ' +
-        'older exercises the monitor kept. Convert what it seems to hold to see them too.';
-  }
+  const file = result.dumpFileName || offer.fileName;
+  const cut = offer.values.likelyCut === 'yes';
+  word(ui.rescueTitle, () => words(cut ? 'rescue.cutTitle' : 'rescue.moreTitle', { file }));
+  word(ui.rescueWords, () => words((cut ? 'rescue.cut' : 'rescue.more') + (counted === 0 ? 'None' : ''),
+                                   { exercises: counted, holds: wholeNumber(holds) }));
+  ui.rescueLine.lang = 'en';
   ui.rescueLine.textContent = offer.text;
-  ui.rescueButton.textContent = 'Convert the ' + countOf(holds, 'exercise') + ' it seems to hold';
+  word(ui.rescueButton, () => words('rescue.button', { exercises: holds }));
 }
 
 // The line and the chart of the whole history above the list, when any
 // exercise could be read.
+// The history on show (the module's, in the page's language), which the
+// month headings read.
+let shownHistory = { exercises: 0, months: [] };
+
 function showHistory(history) {
+  shownHistory = history;
   ui.history.hidden = history.exercises === 0;
   if (history.exercises === 0) return;
-  ui.historyLine.textContent = history.line[0].toUpperCase() + history.line.slice(1) + '.';
+  const line = history.line;
+  word(ui.historyLine, () => words('result.historyLine', {
+    line: line.slice(0, 1).toLocaleUpperCase(language === 'qps' ? kSourceLanguage : language) + line.slice(1),
+  }));
   // The chart's own words but the line just read above it.
   ui.historyImage.alt = history.details;
 }
@@ -1562,17 +1810,20 @@ function pageNotes(result) {
   const notes = [];
   const speaksOfConfigFile = result.speaksOfConfigFile ||
       result.exercises.some((exercise) => exercise.speaksOfConfigFile);
-  if (speaksOfConfigFile) {
-    notes.push('The messages are the console programs\' own words: where they speak of ' +
-               'config.ini, they mean this form.');
-  }
+  if (speaksOfConfigFile) notes.push(() => words('messages.configFile', { file: 'config.ini' }));
   const standIn = result.dumpStandIn;
+  // The programs' lines name the stand-in in quotes (a file name, not a word).
   if (standIn && problems.some((problem) => (problem.text || '').includes('"' + standIn + '"'))) {
-    notes.push('In the messages, "' + standIn + '" is your file ' + result.dumpFileName +
-               ': the converter cannot take that name as it is, so the page handed the file ' +
-               'over under this one.');
+    notes.push(() => words('messages.standIn', { standIn, file: result.dumpFileName }));
   }
   return notes;
+}
+
+// The notes of `result` under the messages, or none.
+function showNotes(result) {
+  const notes = pageNotes(result);
+  word(ui.pageNote, () => notes.map((note) => note()).join(' '));
+  ui.pageNote.hidden = notes.length === 0;
 }
 
 // The result's rows, a part at a time (each part one task of at most
@@ -1598,9 +1849,7 @@ async function showResult(result) {
       partStart = performance.now();
     }
   }
-  const notes = pageNotes(result);
-  ui.pageNote.textContent = notes.join(' ');
-  ui.pageNote.hidden = notes.length === 0;
+  showNotes(result);
 }
 
 // --- Downloads ------------------------------------------------------------
@@ -1650,7 +1899,7 @@ async function onDownloadAll() {
   let exercises = shown.exercises;
   let name = rowWords.zipName(exercises);
   setWorking(ui.downloadAll, true);
-  sayOfZip('', false);
+  sayOfZip(() => '', false);
   try {
     for (;;) {
       await whenUpdated();
@@ -1660,11 +1909,16 @@ async function onDownloadAll() {
       }
       exercises = shown.exercises;
       name = rowWords.zipName(exercises);
+      await languageSwitched;
+      const drawnIn = language;
       const zip = await makeZip(exercises);
       if (generation !== asked) return;
-      if (shown.exercises === exercises && !isUpdating()) {
+      // A zip whose charts a language switch made old is made again.
+      if (shown.exercises === exercises && !isUpdating() && drawnIn === language) {
         offerDownload(name, zip, mediaTypes.zip);
-        sayOfZip(rowWords.zipReady(name, exercises.length, zip.length), false);
+        const count = exercises.length;
+        const size = zip.length;
+        sayOfZip(() => rowWords.zipReady(name, count, size), false);
         return;
       }
     }
@@ -1672,7 +1926,7 @@ async function onDownloadAll() {
     // A stopped worker has said so already; anything else is the page's own fault.
     if (!(error instanceof ConverterProblem)) throw error;
     if (!converter.failure && shown.exercises === exercises) {
-      sayOfZip(rowWords.zipFailed(name, error.message), true);
+      sayOfZip(() => rowWords.zipFailed(name, error.message), true);
     }
   } finally {
     showProgress(null);
@@ -1692,14 +1946,15 @@ async function makeZip(exercises) {
     for (const format of zipFormatsOf(exercise, chosen)) wanted.push({ name: exercise.name, format, time });
   }
   return converter.call('zipExercises', [wanted], (made, count) => {
-    if (made < count) showProgress('Making files: ' + made + ' of ' + count, made, count);
-    else showProgress('Zipping ' + count + ' files…', 0, 0);
+    if (made < count) showProgress(() => words('progress.makingFiles', { done: made, count }), made, count);
+    else showProgress(() => words('progress.zipping', { files: count }), 0, 0);
   });
 }
 
-// What became of the zip, beside its button, announced (a live region).
-function sayOfZip(text, isProblem) {
-  ui.zipNews.textContent = text;
+// What became of the zip (`render` words it), beside its button, announced
+// (a live region).
+function sayOfZip(render, isProblem) {
+  word(ui.zipNews, render);
   ui.zipNews.classList.toggle('problem', isProblem);
 }
 
@@ -1710,8 +1965,8 @@ function onDrop(event) {
   ui.drop.classList.remove('dragging');
   if (!event.dataTransfer || event.dataTransfer.files.length === 0) return;
   ui.files.files = event.dataTransfer.files;
-  const names = Array.from(ui.files.files, (file) => file.name).join(', ');
-  setStatus('Chosen: ' + names + '. Press Convert.');
+  const names = Array.from(ui.files.files, (file) => file.name);
+  setStatus(() => words('status.chosen', { files: names.join(words('list.separator')) }));
 }
 
 document.addEventListener('dragover', (event) => {
@@ -1725,9 +1980,8 @@ document.addEventListener('drop', onDrop);
 ui.form.addEventListener('submit', (event) => {
   onConvert(event).then((ended) => ended && focusOutcome(), (error) => {
     clearResult();
-    const what = error instanceof ConverterProblem ? error.message : String(error);
-    setStatus(error instanceof InputProblem ? error.message
-              : 'The conversion failed (' + what + '). Reload the page to start again.', true);
+    setStatus(() => (error instanceof InputProblem ? error.words()
+                     : words('status.conversionFailed', { why: whyOf(error) })), true);
     focusOutcome();
   });
 });
@@ -1737,17 +1991,87 @@ ui.rescueButton.addEventListener('click', () => {
   if (isWorking(ui.rescueButton) || isWorking(ui.convert) || !shown.dump) return;
   onRescue().then(focusOutcome, (error) => {
     clearResult();
-    const what = error instanceof ConverterProblem ? error.message : String(error);
-    setStatus(error instanceof InputProblem ? error.message
-              : 'The conversion failed (' + what + '). Reload the page to start again.', true);
+    setStatus(() => (error instanceof InputProblem ? error.words()
+                     : words('status.conversionFailed', { why: whyOf(error) })), true);
     focusOutcome();
   });
 });
 ui.downloadAll.addEventListener('click', () => {
   if (isWorking(ui.downloadAll)) return;
   onDownloadAll().catch((error) => {
-    sayOfZip(rowWords.zipFailed(rowWords.zipName(shown.exercises), error.message || String(error)), true);
+    const name = rowWords.zipName(shown.exercises);
+    sayOfZip(() => rowWords.zipFailed(name, error.message || String(error)), true);
   });
 });
+
+// --- The language ---------------------------------------------------------
+
+// The language the module draws charts in (the page's, once it said so):
+// a chart asked for in another is drawn again.
+let chartLanguage = kSourceLanguage;
+// Resolves once the module speaks the language last switched to.
+let languageSwitched = Promise.resolve();
+
+// The switch lists each listed language in its own name, in that language.
+function fillLanguageList() {
+  for (const code of listedLanguages()) {
+    const option = new Option(phraseOf('language.name', code), code, false, code === language);
+    option.lang = code;
+    ui.language.append(option);
+  }
+  // The pseudo-language is never listed; chosen by ?lang=qps, the switch shows none.
+  if (!listedLanguages().includes(language)) ui.language.selectedIndex = -1;
+}
+
+// The module words its charts and history in `code` from now on; false
+// when it cannot (a module without languages draws in English).
+async function useLanguageInModule(code) {
+  try {
+    return Boolean(await converter.call('useLanguage', [code]));
+  } catch (error) {
+    if (converter.failure) throw error;
+    return false;
+  }
+}
+
+// The page in `code`, in place: the form keeps what was typed, the result
+// on show is reworded, its history and open chart drawn again in the
+// worker from the exercises it keeps (no new conversion); the charts made
+// before are dropped, so a later zip holds the new language's.
+async function switchLanguage(code) {
+  setLanguage(code);
+  storeLanguage(code);
+  const reworded = rewordPage();
+  if (!converterReady && !converter.started) return reworded;
+  const turn = takeTurn(async () => {
+    if (language !== code) return;
+    // A module that speaks no language keeps its English charts and history.
+    if (!await useLanguageInModule(code)) return;
+    chartLanguage = code;
+    for (const exercise of shown.exercises) {
+      delete exercise.files.svg;
+      delete exercise.making.svg;
+    }
+    if (shownHistory.exercises > 0) {
+      const history = await converter.call('history', []);
+      if (language !== code) return;
+      showHistory(history);
+      showHistoryChart(history);
+      const headings = ui.table.querySelectorAll('tr.month-heading [data-worded]');
+      for (const heading of headings) reword(heading);
+    }
+    if (shown.chartIndex >= 0) openExercise(shown.chartIndex, false);
+  });
+  languageSwitched = turn.catch(() => {});
+  await Promise.all([reworded, turn]);
+}
+
+ui.language.addEventListener('change', () => {
+  switchLanguage(ui.language.value).catch((error) => {
+    showFailure(() => words('status.pageFailed', { why: whyOf(error) }));
+  });
+});
+
+fillLanguageList();
 
 const converter = new Converter(onConverterReady, showFailure);

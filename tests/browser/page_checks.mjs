@@ -29,7 +29,8 @@ export function pageTestArguments(script, scratchName) {
 // script as the page's worker runs it, so that the tests compare what a
 // table of the programs holds, not a copy: {formats: the module's formats()
 // ([{name, label, mediaType, use, recommended}], in kExportFormats' order),
-// kinds: problemKinds() ([{name, personCanActOn}])}.
+// kinds: problemKinds() ([{name, personCanActOn}]), speaksLanguages:
+// whether it has useLanguage, to word its charts and history in a language}.
 export async function moduleTables(pagePath) {
   const html = fs.readFileSync(pagePath, 'utf8');
   const open = '<script type="text/plain" id="worker-script">';
@@ -60,7 +61,8 @@ export async function moduleTables(pagePath) {
     context.onmessage({ data: { id, name, args: [] } });
   });
   // Plain values of this realm: the module's arrays are of the other one.
-  return JSON.parse(JSON.stringify({ formats: await call('formats'), kinds: await call('problemKinds') }));
+  return { ...JSON.parse(JSON.stringify({ formats: await call('formats'), kinds: await call('problemKinds') })),
+           speaksLanguages: typeof context.Module.useLanguage === 'function' };
 }
 
 // nativeBuild: a build directory holding trellin-convert, trellin-export,
