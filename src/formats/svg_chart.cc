@@ -47,12 +47,13 @@ constexpr int kTitleSize = 16;
 constexpr std::string_view kRootClass = "trellin-chart";
 constexpr std::string_view kTailPatternId = "trellin-tail";
 
-// H:MM:SS of a time of day, with ".T" when there are tenths.
-void appendClock(std::string& out, std::int64_t clockTenths) {
+// H:MM:SS of a time of day, with the language's decimal sign and the
+// tenth when there are tenths ("7:23:22.4", "7:23:22,4").
+void appendClock(std::string& out, std::int64_t clockTenths, words::Language language) {
   const std::int64_t seconds = floorDiv(clockTenths, 10);
   appendHoursMinutesSeconds(out, seconds - floorDiv(seconds, kSecondsPerDay) * kSecondsPerDay);
   if (const std::int64_t tenth = clockTenths - seconds * 10; tenth != 0) {
-    out += '.';
+    out += words::phrase(language, PhraseId::kCldrDecimal);
     appendDecimal(out, tenth);
   }
 }
@@ -92,18 +93,33 @@ struct Chart {
   }
 };
 
-std::string clockText(std::int64_t clockTenths) {
+std::string clockText(std::int64_t clockTenths, words::Language language) {
   std::string text;
-  appendClock(text, clockTenths);
+  appendClock(text, clockTenths, language);
   return text;
+}
+
+// The start by the monitor's clock, in the language's numeric date order
+// (chart.startPattern: "2005-03-08 9:05:00" in English, "08.03.2005
+// 09:05:00" in German), as wide in every language.
+std::string startText(const Exercise& e, words::Language language) {
+  const std::int64_t days = floorDiv(e.localStart, kSecondsPerDay);
+  const std::int64_t secondOfDay = e.localStart - days * kSecondsPerDay;
+  const CivilDate date = civilFromDays(days);
+  words::DateTimeParts parts;
+  parts.year = date.year;
+  parts.month = static_cast<int>(date.month);
+  parts.day = static_cast<int>(date.day);
+  parts.weekday = static_cast<int>(days + 4 - floorDiv(days + 4, 7) * 7);  // 1970-01-01: a Thursday
+  parts.hour = static_cast<int>(secondOfDay / 3600);
+  parts.minute = static_cast<int>(secondOfDay / 60 % 60);
+  parts.second = static_cast<int>(secondOfDay % 60);
+  return words::formatDate(language, PhraseId::kChartStartPattern, parts);
 }
 
 std::string titleLine(const Chart& chart) {
   const Exercise& e = chart.exercise;
-  std::string start;
-  appendDate(start, floorDiv(e.localStart, kSecondsPerDay));
-  start += ' ';
-  appendClock(start, e.localStart * 10);
+  std::string start = startText(e, chart.language);
   std::string length;
   appendHoursMinutesSeconds(length, lastElapsedSeconds(e));
   return words::say(chart.language, PhraseId::kChartExerciseTitle,
@@ -146,8 +162,8 @@ std::string description(const Chart& chart) {
     desc += words::say(
         language, lap.averageHeartRate > 0 ? PhraseId::kChartLapTimesAverage : PhraseId::kChartLapTimes,
         {PhraseValue::of("lap", name),
-         PhraseValue::of("from", clockText(e.localStart * 10 + lap.startTenths)),
-         PhraseValue::of("to", clockText(e.localStart * 10 + lap.endTenths)),
+         PhraseValue::of("from", clockText(e.localStart * 10 + lap.startTenths, language)),
+         PhraseValue::of("to", clockText(e.localStart * 10 + lap.endTenths, language)),
          PhraseValue::plain("average", lap.averageHeartRate)});
   }
   return desc;
