@@ -1418,7 +1418,7 @@ function addMonthGroup(key, history, unreadable) {
   const ofKey = (entry) => entry.key === key;
   const month = () => shownHistory.months.find(ofKey) ?? history.months.find(ofKey);
   if (key !== '' && history.months.some((entry) => entry.key === key)) {
-    word(name, () => month().name);
+    word(name, () => asHeading(month().name));
     word(figures, () => words('table.monthFigures', { exercises: month().exercises, time: month().time }));
   } else {
     word(name, () => words('table.unreadable'));
@@ -1454,7 +1454,7 @@ function addRow(exercise, index, history) {
   const button = document.createElement('button');
   button.type = 'button';
   button.className = 'show-chart';
-  if (readable) word(button, () => rowWords.start(figures));
+  if (readable) word(button, () => asHeading(rowWords.start(figures)));
   else button.append(...nameWithBreaks(exercise.name));
   button.setAttribute('aria-expanded', 'false');
   button.addEventListener('click', () => {
@@ -1786,13 +1786,20 @@ function placeRescue(result) {
 // month headings read.
 let shownHistory = { exercises: 0, months: [] };
 
+// `text` as the start of a sentence or a heading: its first letter a
+// capital ("mars 2005" heads a French month as "Mars 2005"), by the
+// language's casing rules; the rest as it is.
+function asHeading(text) {
+  return text.slice(0, 1).toLocaleUpperCase(language === 'qps' ? kSourceLanguage : language) + text.slice(1);
+}
+
 function showHistory(history) {
   shownHistory = history;
   ui.history.hidden = history.exercises === 0;
   if (history.exercises === 0) return;
   const line = history.line;
   word(ui.historyLine, () => words('result.historyLine', {
-    line: line.slice(0, 1).toLocaleUpperCase(language === 'qps' ? kSourceLanguage : language) + line.slice(1),
+    line: asHeading(line),
   }));
   // The chart's own words but the line just read above it.
   ui.historyImage.alt = history.details;
