@@ -55,6 +55,7 @@ add_custom_command(OUTPUT ${_trellin_packed_wasm}
 set(_trellin_web_parts page.html page.css page.js worker.js assemble_page.cmake)
 list(TRANSFORM _trellin_web_parts PREPEND ${_trellin_web_dir}/ OUTPUT_VARIABLE _trellin_web_inputs)
 file(GLOB _trellin_catalogs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/words/catalogs/*.json)
+list(APPEND _trellin_catalogs ${PROJECT_SOURCE_DIR}/src/words/languages.cmake)
 set(_trellin_page ${PROJECT_BINARY_DIR}/trellin.html)
 add_custom_command(OUTPUT ${_trellin_page}
   COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${_trellin_web_dir} -DWORDS_DIR=${PROJECT_SOURCE_DIR}/src/words

@@ -55,8 +55,20 @@ endforeach()
 
 # The catalogs, one line each (a JSON string holds no raw line break), with
 # every "<" escaped, so that nothing in them can end their script element.
+# In the languages' order, which the page's switch keeps.
+include(${WORDS_DIR}/languages.cmake)
 file(GLOB catalog_files ${WORDS_DIR}/catalogs/*.json)
 list(SORT catalog_files)
+set(listed_files "")
+foreach(code IN LISTS TRELLIN_LISTED_LANGUAGES)
+  list(FIND catalog_files ${WORDS_DIR}/catalogs/${code}.json at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${WORDS_DIR}/languages.cmake lists ${code}, which has no catalog")
+  endif()
+  list(REMOVE_AT catalog_files ${at})
+  list(APPEND listed_files ${WORDS_DIR}/catalogs/${code}.json)
+endforeach()
+list(PREPEND catalog_files ${listed_files})
 set(catalogs "")
 foreach(catalog_file IN LISTS catalog_files)
   get_filename_component(code ${catalog_file} NAME_WE)
@@ -77,6 +89,8 @@ string(REPLACE "@CATALOGS@" "${catalogs}" page "${page}")
 
 # The page's own texts in English.
 string(REGEX MATCHALL "data-words=\"[^\"]+\"" marks "${page}")
+# A phrase may head two places (the messages and their column): each once.
+list(REMOVE_DUPLICATES marks)
 foreach(mark IN LISTS marks)
   string(REGEX REPLACE "data-words=\"([^\"]+)\"" "\\1" key "${mark}")
   string(JSON text ERROR_VARIABLE missing GET "${english}" page "${key}")

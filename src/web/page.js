@@ -58,8 +58,11 @@ let pluralRules = new Intl.PluralRules(kSourceLanguage);
 
 function phraseOf(id, code = language) {
   const dot = id.indexOf('.');
-  const section = kCatalogs[code] && kCatalogs[code][id.slice(0, dot)];
-  const phrase = section ? section[id.slice(dot + 1)] : undefined;
+  const catalog = hasCatalog(code) ? kCatalogs[code] : undefined;
+  const sectionName = id.slice(0, dot);
+  const key = id.slice(dot + 1);
+  const section = catalog && Object.hasOwn(catalog, sectionName) ? catalog[sectionName] : undefined;
+  const phrase = section && Object.hasOwn(section, key) ? section[key] : undefined;
   if (phrase !== undefined || code === kSourceLanguage) return phrase;
   return phraseOf(id, kSourceLanguage);
 }
@@ -184,10 +187,16 @@ function reword(element) {
   for (const [name, render] of Object.entries(wording.attributes)) element.setAttribute(name, render());
 }
 
-// The languages the switch lists, in their own names, the source first.
+// Whether a catalog has the code `code` (never a name every object has,
+// as "constructor": a code comes from the address and from storage).
+function hasCatalog(code) {
+  return Object.hasOwn(kCatalogs, code);
+}
+
+// The languages the switch lists, in their own names, in the catalogs'
+// order (the assembler's, which the programs' --language follows).
 function listedLanguages() {
-  return Object.keys(kCatalogs).filter((code) => phraseOf('language.listed', code) === 'yes')
-      .sort((a, b) => (a === kSourceLanguage ? -1 : b === kSourceLanguage ? 1 : a.localeCompare(b)));
+  return Object.keys(kCatalogs).filter((code) => phraseOf('language.listed', code) === 'yes');
 }
 
 function storedLanguage() {
@@ -211,9 +220,9 @@ function storeLanguage(code) {
 // the page has by its primary subtag ("pt-BR": pt), else English.
 function startLanguage() {
   const asked = new URLSearchParams(location.search).get('lang');
-  if (asked && kCatalogs[asked]) return asked;
+  if (asked && hasCatalog(asked)) return asked;
   const stored = storedLanguage();
-  if (stored && kCatalogs[stored]) return stored;
+  if (stored && hasCatalog(stored)) return stored;
   const listed = listedLanguages();
   for (const tag of navigator.languages || [navigator.language]) {
     const primary = String(tag).split('-')[0].toLowerCase();
@@ -1133,7 +1142,9 @@ async function reopenConversion(source, year, rest) {
   if (dump.rescued) result.rescued = dump.rescued;
   result.values.year = year;
   result.values.rest = rest;
-  if (converted.dumpName !== dump.file.name) result.dumpStandIn = converted.dumpName;
+  if (converted.dumpName !== dump.file.name && converted.speaksOfDumpName) {
+    result.dumpStandIn = converted.dumpName;
+  }
   return result;
 }
 
@@ -1205,6 +1216,14 @@ function isAbout(problem, exerciseName) {
   return kRowSubjects.includes(problem.subject) && problem.fileName === exerciseName;
 }
 
+// Whether two of the module's problems are one: the same kind about the
+// same file with the same values (the conversion and the export may both
+// say it).
+function isSameProblem(one, other) {
+  return one.kind !== undefined && one.kind === other.kind && one.fileName === other.fileName &&
+      JSON.stringify(one.values) === JSON.stringify(other.values);
+}
+
 // Every exercise file opened in the worker's engine (page_api.cc's
 // openExercises: each read and checked there once, for every format), in
 // time order, with its row's figures (null for a file that cannot be read),
@@ -1216,12 +1235,12 @@ function isAbout(problem, exerciseName) {
 async function openAll(inputs, problems) {
   const values = { sport: ui.sport.value, zone: ui.zone.value };
   const exportOptions = ['--sport', values.sport, ...zoneArguments()];
-  showProgress(() => words('progress.readingFiles'), 0, 0);
+  showProgress(() => words('status.readingFiles'), 0, 0);
   const opened = await converter.call('openExercises', [inputs, exportOptions]);
   const bytesByName = new Map(inputs.map((input) => [input.name, input.bytes]));
   const exercises = opened.exercises.map((read) => {
     const own = problems.filter((problem) => isAbout(problem, read.name));
-    const fromExports = read.problems.filter((problem) => !own.some((known) => known.text === problem.text));
+    const fromExports = read.problems.filter((problem) => !own.some((known) => isSameProblem(known, problem)));
     return {
       name: read.name, figures: read.figures, formats: read.formats,
       problems: [...own, ...fromExports], speaksOfConfigFile: read.speaksOfConfigFile,
@@ -1304,7 +1323,9 @@ function cell(row, column, content) {
   const td = row.insertCell();
   td.setAttribute('role', 'cell');
   td.classList.add('cell-' + column);
-  wordAttribute(td, 'data-label', () => words('table.' + column));
+  // The messages' column is headed as the messages' own list is.
+  const heading = column === 'messages' ? 'messages.title' : 'table.' + column;
+  wordAttribute(td, 'data-label', () => words(heading));
   if (typeof content === 'function') word(td, content);
   else if (content instanceof Node) td.append(content);
   else td.textContent = content;
@@ -1574,7 +1595,7 @@ const rowWords = {
   },
 
   zipFailed(name, why) {
-    return words('result.zipFailed', { file: name, why });
+    return words('status.fileFailed', { file: name, why });
   },
 };
 
@@ -1818,11 +1839,10 @@ function pageNotes(result) {
   const speaksOfConfigFile = result.speaksOfConfigFile ||
       result.exercises.some((exercise) => exercise.speaksOfConfigFile);
   if (speaksOfConfigFile) notes.push(() => words('messages.configFile', { file: 'config.ini' }));
+  // Set only when a line of the conversion names the stand-in (the module
+  // tells: no JavaScript reads a problem's text).
   const standIn = result.dumpStandIn;
-  // The programs' lines name the stand-in in quotes (a file name, not a word).
-  if (standIn && problems.some((problem) => (problem.text || '').includes('"' + standIn + '"'))) {
-    notes.push(() => words('messages.standIn', { standIn, file: result.dumpFileName }));
-  }
+  if (standIn) notes.push(() => words('messages.standIn', { standIn, file: result.dumpFileName }));
   return notes;
 }
 

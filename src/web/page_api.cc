@@ -128,6 +128,15 @@ val problemsForJs(const std::vector<trellin::Problem>& problems, std::string_vie
   return list;
 }
 
+// Whether a line of `problems` names the file `name`, as the lines quote a
+// file's name: the page explains a stand-in name only where one is seen.
+bool speaksOfName(const std::vector<trellin::Problem>& problems, const std::string& name) {
+  const std::string quoted = "\"" + name + "\"";
+  return std::any_of(problems.begin(), problems.end(), [&](const trellin::Problem& problem) {
+    return problem.text.find(quoted) != std::string::npos;
+  });
+}
+
 val filesForJs(const std::vector<std::pair<std::string, std::string>>& files) {
   val list = val::array();
   for (const auto& [name, bytes] : files) {
@@ -184,7 +193,8 @@ class ProgressConsole : public std::streambuf {
 // does with a config.ini of these values; `startYear` is the two digits
 // 0..99 and written without a leading zero, so it reads as decimal. Gives
 // {files: [{name, bytes}], problems: [problemsForJs], speaksOfConfigFile,
-// dumpName: the dump's name in config.ini and so in the lines}; a record's
+// dumpName: the dump's name in config.ini and so in the lines,
+// speaksOfDumpName: whether a line names it}; a record's
 // problem names its exercise file as fileName. `onProgress(recordsDone,
 // recordCount)` is called once the count is known and after each record.
 val convertDump(const std::string& userName, const std::string& bytes, int startYear,
@@ -207,6 +217,7 @@ val convertDump(const std::string& userName, const std::string& bytes, int start
   result.set("problems", problemsForJs(problems.problems(), trellin::kConverterName));
   result.set("speaksOfConfigFile", trellin::speaksOfConfigFile(problems.problems()));
   result.set("dumpName", dumpName);
+  result.set("speaksOfDumpName", speaksOfName(problems.problems(), dumpName));
   return result;
 }
 

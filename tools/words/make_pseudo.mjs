@@ -17,8 +17,9 @@ const pseudoPath = join(catalogs, 'qps.json');
 
 // The cldr section's strings are separators, counts and date patterns
 // (whose letters are the pattern's fields), not words: only its name lists
-// are phrases.
-const isData = (id, value) => id.startsWith('cldr.') && typeof value === 'string';
+// are phrases. So is any other section's date pattern (a key ending in
+// "Pattern", as chart.startPattern).
+const isData = (id, value) => typeof value === 'string' && (id.startsWith('cldr.') || id.endsWith('Pattern'));
 const kAccented = {
   a: 'á', b: 'ƀ', c: 'ç', d: 'ð', e: 'é', f: 'ƒ', g: 'ĝ', h: 'ĥ', i: 'î', j: 'ĵ', k: 'ķ', l: 'ļ', m: 'ɱ',
   n: 'ñ', o: 'ö', p: 'þ', q: 'ǫ', r: 'ŕ', s: 'š', t: 'ţ', u: 'û', v: 'ṽ', w: 'ŵ', x: 'ẋ', y: 'ý', z: 'ž',
