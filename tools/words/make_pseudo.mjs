@@ -3,7 +3,8 @@
 // so that a page test sees at once any text that is not from a catalog,
 // and a layout test what longer words do. Placeholders ({count},
 // {files@page.count.files}), plural forms and keys stay as they are; the
-// number separators of the cldr section are data, not phrases, and stay.
+// cldr section's separators and date patterns are data, not phrases, and
+// stay.
 //   node tools/words/make_pseudo.mjs           writes qps.json
 //   node tools/words/make_pseudo.mjs --check   exits 1 when qps.json is not what it would write
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -14,8 +15,10 @@ const catalogs = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'src'
 const sourcePath = join(catalogs, 'en.json');
 const pseudoPath = join(catalogs, 'qps.json');
 
-// The cldr entries that are separators and counts, not words.
-const kData = new Set(['cldr.decimal', 'cldr.group', 'cldr.minimumGroupingDigits']);
+// The cldr section's strings are separators, counts and date patterns
+// (whose letters are the pattern's fields), not words: only its name lists
+// are phrases.
+const isData = (id, value) => id.startsWith('cldr.') && typeof value === 'string';
 const kAccented = {
   a: 'á', b: 'ƀ', c: 'ç', d: 'ð', e: 'é', f: 'ƒ', g: 'ĝ', h: 'ĥ', i: 'î', j: 'ĵ', k: 'ķ', l: 'ļ', m: 'ɱ',
   n: 'ñ', o: 'ö', p: 'þ', q: 'ǫ', r: 'ŕ', s: 'š', t: 'ţ', u: 'û', v: 'ṽ', w: 'ŵ', x: 'ẋ', y: 'ý', z: 'ž',
@@ -41,7 +44,7 @@ function pseudoPhrase(phrase) {
 }
 
 function pseudoValue(id, value) {
-  if (kData.has(id)) return value;
+  if (isData(id, value)) return value;
   if (typeof value === 'string') return pseudoPhrase(value);
   if (Array.isArray(value)) return value.map(pseudoPhrase);
   return Object.fromEntries(Object.entries(value).map(([form, phrase]) => [form, pseudoPhrase(phrase)]));
