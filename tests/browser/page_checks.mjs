@@ -706,3 +706,111 @@ function firstLineApart(wanted, shown) {
   const at = a.findIndex((line, index) => line !== b[index]);
   return `line ${at}: "${a[at]}" (opened in it) against "${b[at]}" (switched)`;
 }
+
+// Runs in the page: the buttons, links and column headings that do not
+// keep to their box or wrap cleanly, one line each naming the element: a
+// text reaching out of its box, a word broken across two lines, a download
+// link (a format's name) on two lines.
+export function controlProblems() {
+  const problems = [];
+  const name = (element) => `${element.localName}${element.id ? '#' + element.id : ''} "${element.textContent.trim()}"`;
+  const visible = (element) => element.getClientRects().length > 0 && element.getBoundingClientRect().width > 1 &&
+                               getComputedStyle(element).visibility !== 'hidden';
+  const rectsOf = (node, start = 0, end = undefined) => {
+    const range = document.createRange();
+    if (end === undefined) range.selectNodeContents(node);
+    else {
+      range.setStart(node, start);
+      range.setEnd(node, end);
+    }
+    return [...range.getClientRects()].filter((rect) => rect.width > 0);
+  };
+  for (const element of document.querySelectorAll('button, a[href], a[download], summary, thead th')) {
+    if (!visible(element) || element.closest('[hidden]')) continue;
+    const box = element.getBoundingClientRect();
+    if (rectsOf(element).some((rect) => rect.left < box.left - 0.5 || rect.right > box.right + 0.5) ||
+        element.scrollWidth > element.clientWidth + 1) {
+      problems.push(`${name(element)} reaches out of its box`);
+    }
+    const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+    while (walker.nextNode()) {
+      const text = walker.currentNode;
+      for (const word of text.data.matchAll(/\S+/g)) {
+        const tops = new Set(rectsOf(text, word.index, word.index + word[0].length).map((rect) => Math.round(rect.top)));
+        if (tops.size > 1) problems.push(`${name(element)} breaks the word "${word[0]}"`);
+      }
+    }
+    if (element.closest('.cell-download') && new Set(rectsOf(element).map((rect) => Math.round(rect.top))).size > 1) {
+      problems.push(`the download link ${name(element)} stands on two lines`);
+    }
+  }
+  return problems;
+}
+
+// Runs in the page: how the cells of the open row and of the first closed
+// one are laid out, by their class (never by their worded data-label): for
+// each, whether it shows, its label before it (a phone's), its alignment,
+// wrapping and colour. The same in every language.
+export function rowCellStyles() {
+  const rows = { open: document.querySelector('#exercises tr.exercise[aria-current=true]'),
+                 closed: document.querySelector('#exercises tr.exercise:not([aria-current=true])') };
+  const styles = {};
+  for (const [which, row] of Object.entries(rows)) {
+    if (!row) continue;
+    for (const cell of row.querySelectorAll(':scope > td')) {
+      const column = [...cell.classList].find((name) => name.startsWith('cell-'));
+      const style = getComputedStyle(cell);
+      const before = getComputedStyle(cell, '::before').content;
+      const box = cell.getBoundingClientRect();
+      styles[`${which} ${column}`] = [box.width > 1 && box.height > 1 ? 'shown' : 'hidden',
+        before === 'none' || before === 'normal' ? 'no label' : 'labelled',
+        style.textAlign, style.whiteSpace, cell.classList.contains('empty') ? '' : style.color].join(', ');
+    }
+  }
+  return styles;
+}
+
+// The layout in every language of `languages` at 360 px (and the result's
+// headings at 1280 px): the form with its settings shown and a file chosen,
+// and the sample's result (checkRowsFit at every phone width too): nothing
+// wider than the screen, no label apart from its control (layoutProblems),
+// the buttons, links and headings kept to their boxes (controlProblems),
+// the rows' cells laid out as in English (rowCellStyles). `driver` as checkSampleInLanguage's, whose page also has resize(width).
+export async function checkLayoutInLanguages(driver, check, languages, samplePath) {
+  const english = {};
+  for (const code of ['en', ...languages.filter((other) => other !== 'en')]) {
+    const label = `${driver.name} ${code}`;
+    const opened = await driver.open(`?lang=${code}`);
+    await opened.resize(360);
+    await opened.setFiles([samplePath]);
+    await opened.evaluate(() => {
+      const change = document.getElementById('settings-change');
+      if (change.checkVisibility()) change.click();
+    });
+    const form = [...await opened.evaluate(layoutProblems), ...await opened.evaluate(controlProblems)];
+    check(form.length === 0, `${label}: the form at 360 px: ${form.join('; ')}`);
+    await opened.evaluate(fillAndConvert, { year: 2005, rest: 52 });
+    await opened.waitFor(pageIsSettled);
+    await opened.waitFor(chartIsDrawn);
+    await checkRowsFit(opened, (width) => opened.resize(width), check, `${label}: the sample`);
+    for (const width of [360, 1280]) {
+      await opened.resize(width);
+      const result = [...(width === 360 ? await opened.evaluate(layoutProblems) : []),
+                      ...await opened.evaluate(controlProblems)];
+      // The rows laid out as the English ones: their cells shown, labelled,
+      // aligned and wrapped alike.
+      const cells = await opened.evaluate(rowCellStyles);
+      if (code === 'en') english[width] = cells;
+      for (const [cell, style] of Object.entries(english[width])) {
+        if (cells[cell] === style) continue;
+        const [shown, wanted] = [(cells[cell] ?? '').split(', '), style.split(', ')];
+        const apart = wanted.map((value, at) => [shown[at], value]).filter(([a, b]) => a !== b);
+        result.push(`the ${cell} is ${apart.map(([a]) => a || 'absent').join(', ')}, in English ` +
+                    apart.map(([, b]) => b).join(', '));
+      }
+      check(result.length === 0, `${label}: the sample's result at ${width} px: ${result.join('; ')}`);
+    }
+    console.log(`${label}: the layout of the form and the sample's result checked`);
+    await opened.close();
+  }
+}

@@ -17,7 +17,7 @@ import http from 'node:http';
 import path from 'node:path';
 
 import { launchChromium } from './chromium.mjs';
-import { changeAndFollow, checkRowsFit, checkSampleInLanguage, kPageLanguages, readCatalogs, describeRequests, durationSeconds, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, rowStart, seededBytes, smallPdf, snapshotRows, verdictProblems, verdictState } from './page_checks.mjs';
+import { changeAndFollow, checkLayoutInLanguages, checkRowsFit, checkSampleInLanguage, kPageLanguages, listedLanguages, readCatalogs, describeRequests, durationSeconds, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, rowStart, seededBytes, smallPdf, snapshotRows, verdictProblems, verdictState } from './page_checks.mjs';
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test.mjs', 'page-test');
@@ -704,6 +704,7 @@ const chromiumDriver = {
       evaluate: (fn, arg) => page.evaluate(fn, arg),
       waitFor: (fn, arg) => page.waitForFunction(fn, arg, { timeout: 60000 }),
       setFiles: (paths) => page.setInputFiles('#files', paths),
+      resize: (width) => page.setViewportSize({ width, height: 800 }),
       async zip(label) {
         const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#download-all').click()]);
         const zip = path.join(scratch, 'languages', label + '.zip');
@@ -860,6 +861,7 @@ try {
         zipDir: sample.zip.dir,
       }, catalogs, languageScratch);
     }
+    await checkLayoutInLanguages(chromiumDriver, check, listedLanguages(catalogs), samplePath);
   }
   await checkResultsFollowTheForm(page, samplePath, sample);
 

@@ -18,7 +18,7 @@ import path from 'node:path';
 
 import puppeteer from 'puppeteer-core';
 
-import { changeAndFollow, checkRowsFit, checkSampleInLanguage, kPageLanguages, readCatalogs, describeRequests, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
+import { changeAndFollow, checkLayoutInLanguages, checkRowsFit, checkSampleInLanguage, kPageLanguages, listedLanguages, readCatalogs, describeRequests, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test_firefox.mjs', 'page-test-firefox');
@@ -249,6 +249,7 @@ function firefoxDriver(browser) {
         evaluate: (fn, arg) => page.evaluate(fn, arg),
         waitFor: (fn, arg) => page.waitForFunction(fn, { timeout: 60000 }, arg),
         setFiles: async (paths) => (await page.$('#files')).uploadFile(...paths),
+        resize: (width) => page.setViewport({ width, height: 800 }),
         async zip(label) {
           const zip = await download(opened, () => page.click('#download-all'));
           const dir = path.join(scratch, 'languages', label);
@@ -317,6 +318,7 @@ try {
         zipDir: sample.zip.dir,
       }, catalogs, languageScratch);
     }
+    await checkLayoutInLanguages(firefoxDriver(browser), check, listedLanguages(catalogs), samplePath);
   }
 
 
