@@ -3,7 +3,9 @@
 // Convert, with three mistakes in the form (its error summary), after a
 // full dump, while that result is being updated for a new sport, after a
 // picture that is not a dump and after a dump cut by one byte (the rescue
-// it is offered); and
+// it is offered); in each language of kPageLanguages at 360 px, light and
+// dark, the form, the mistakes, the sample's result with its chart open
+// and the cut dump's rescue; and
 // what axe does not judge: every target with its label at least 24 x 24 px
 // at 360 px, the focus ring's contrast against every background it stands
 // on (from the computed styles), a refused field marked, described and

@@ -4,7 +4,10 @@
 // values, the problem lines it shows those the programs print, and it may
 // make no request beyond its own file nor log a console error. The form's
 // mistakes each get their own message, and a result follows the form's
-// later changes as a Convert with them would give it.
+// later changes as a Convert with them would give it. In each language of
+// kPageLanguages the sample's zip, its charts, a cut dump's rescue and the
+// switch (checkSampleInLanguage), and in every listed language the layout
+// at 360 px (checkLayoutInLanguages).
 //
 //   node tests/browser/page_test.mjs PAGE NATIVE_BUILD OUT_DIR
 //

@@ -7,7 +7,9 @@
 // result that follows the form (a new sport, then a new year, no Convert);
 // the layout at 360 px; the form with three mistakes and a result being
 // updated, seen at 360 and 1280 px, light and dark; no request beyond the
-// page, its worker and data: URLs; no console error. page_test.mjs runs
+// page, its worker and data: URLs; no console error; the sample in German
+// and Polish and the layout in every listed language, as in Chromium
+// (checkSampleInLanguage, checkLayoutInLanguages). page_test.mjs runs
 // these and more in Chromium.
 //
 //   node tests/browser/page_test_firefox.mjs PAGE NATIVE_BUILD OUT_DIR
