@@ -7,9 +7,15 @@
 # neither downloads a browser), and tests/browser/page_access.mjs, axe-core's
 # rules and the checks axe does not make, in Chromium, and
 # tests/browser/page_words.mjs, the page's words in both browsers (with
-# tools/words/make_pseudo.mjs --check first). Installs what the
+# tools/words/make_pseudo.mjs --check first). The page tests in both
+# browsers also run the sample in German and Polish against the programs
+# (its zip, the charts of trellin-export --language, a cut dump's rescue,
+# the switch) and the layout in every listed language; page_access.mjs
+# runs axe in German and Polish at 360 px too. Then
+# bench/page_screenshots.mjs writes screenshots of every listed language
+# (asserting nothing) for a person to look at. Installs what the
 # machine lacks (run as root). Everything goes to build-ci/web/; the
-# screenshots are left in build-ci/web/page/.
+# screenshots are left in build-ci/web/page/ and build-ci/web/languages/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -57,3 +63,6 @@ node tests/browser/page_test_firefox.mjs "$out/page/trellin.html" "$out/native" 
 
 step "the page's words in Chromium and Firefox ESR (the pseudo-language, the language switch)"
 node tests/browser/page_words.mjs "$out/page/trellin.html" "$out/native" "$out/page"
+
+step "screenshots of the page in every listed language, in Chromium (to look at; nothing asserted)"
+TRELLIN_FIREFOX_SHOTS=none node bench/page_screenshots.mjs "$out/page/trellin.html" "$out/native" "$out/languages"

@@ -28,7 +28,11 @@
 // - 300 exercise files chosen at once: Convert until the table is complete,
 //   and the longest task meanwhile;
 // - the worker's own figures (workerFigures);
-// - the page's size, and the JavaScript heap (DevTools' Performance
+// - switching the 255-exercise result from English to German (its chart
+//   open), in both browsers at 1280 and 360 px: from the change until
+//   every row is reworded, until the open chart is redrawn, and (Chromium)
+//   the longest task of the page's thread meanwhile;
+// - the page's size and each language's catalog in it, and the JavaScript heap (DevTools' Performance
 //   metrics, after a garbage collection) and the module's memory after
 //   each of ten conversions in a row.
 import fs from 'node:fs';
@@ -115,6 +119,98 @@ function recordMoments() {
   });
 }
 
+// The language the 255-exercise result is switched to, from English.
+const kSwitchLanguage = 'de';
+
+// Runs in the page, the 255-exercise result on show with its chart open:
+// switches the page to `code` by its control and resolves with the
+// milliseconds from the change until every row's name is reworded (the
+// first's and the last's, in the document), until the open chart's new
+// picture has loaded, and the longest task of the page's thread between
+// the change and the later of the two (NaN where the browser has no
+// long-task timing; 0: none over 50 ms).
+function timeLanguageSwitch(code) {
+  return new Promise((resolve) => {
+    const table = document.getElementById('exercises');
+    const ends = () => {
+      const names = table.querySelectorAll('tr.exercise .show-chart');
+      return [names[0].textContent, names[names.length - 1].textContent];
+    };
+    const before = ends();
+    const image = document.getElementById('chart-image');
+    const oldPicture = image.src;
+    let rowsAt;
+    let chartAt;
+    let started;
+    const finish = () => {
+      if (rowsAt === undefined || chartAt === undefined) return;
+      observer.disconnect();
+      // A long task is reported once it ended, a little later.
+      setTimeout(() => {
+        const tasks = window.benchMoments.longTasks;
+        const end = Math.max(rowsAt, chartAt);
+        const longest = tasks === null ? NaN
+            : tasks.filter(([start, duration]) => start + duration >= started && start <= end)
+              .reduce((most, [, duration]) => Math.max(most, duration), 0);
+        resolve({ rows: rowsAt - started, chart: chartAt - started, longest });
+      }, 200);
+    };
+    const observer = new MutationObserver(() => {
+      if (rowsAt !== undefined) return;
+      const now = ends();
+      if (now[0] !== before[0] && now[1] !== before[1]) {
+        rowsAt = performance.now();
+        finish();
+      }
+    });
+    observer.observe(table, { subtree: true, childList: true, characterData: true });
+    image.addEventListener('load', function drawn() {
+      if (image.src === oldPicture) return;
+      image.removeEventListener('load', drawn);
+      chartAt = performance.now();
+      finish();
+    });
+    const choice = document.getElementById('language');
+    choice.value = code;
+    started = performance.now();
+    choice.dispatchEvent(new Event('change'));
+  });
+}
+
+// Runs in the page: the first exercise's chart open (a Convert opens it).
+function chartIsOpen() {
+  const image = document.getElementById('chart-image');
+  return !document.getElementById('chart').hidden && image.complete && image.naturalWidth > 0;
+}
+
+// The switch's figures as lines, from timeLanguageSwitch's results.
+function switchLines(at, switches, withTasks) {
+  const lines = [
+    line(`${at}, 255 exercises switched to ${kSwitchLanguage}: until every row is reworded`, switches.map((s) => s.rows)),
+    line(`${at}, 255 exercises switched to ${kSwitchLanguage}: until the open chart is redrawn`, switches.map((s) => s.chart)),
+  ];
+  if (withTasks) {
+    lines.push(line(`${at}, 255 exercises switched to ${kSwitchLanguage}: the longest task of the page's thread`,
+                    switches.map((s) => s.longest)));
+  }
+  return lines;
+}
+
+// The page's size and each catalog's share of it (its JSON as the page holds it).
+function pageSizeLines() {
+  const html = fs.readFileSync(pagePath, 'utf8');
+  const open = '<script type="application/json" id="catalogs">';
+  const start = html.indexOf(open);
+  const lines = [`page: ${Buffer.byteLength(html)} bytes`];
+  if (start < 0) return lines;
+  const text = html.slice(start + open.length, html.indexOf('</script>', start));
+  const codes = Object.keys(JSON.parse(text));
+  const at = codes.map((code) => text.indexOf(`"${code}":`));
+  const shares = codes.map((code, i) => `${code} ${Buffer.byteLength(text.slice(at[i], i + 1 < codes.length ? at[i + 1] : -1))}`);
+  lines.push(`the catalogs in the page: ${Buffer.byteLength(text)} bytes; each language's (bytes): ${shares.join(', ')}`);
+  return lines;
+}
+
 async function openPage(browser, width = 1280) {
   const context = await browser.newContext({ acceptDownloads: true, viewport: { width, height: 800 } });
   await context.addInitScript(recordMoments);
@@ -198,6 +294,7 @@ async function firefoxFigures() {
       const load = [];
       const converted = [];
       const zips = [];
+      const switches = [];
       let pageWidth = 0;
       for (let i = 0; i < runs; ++i) {
         const downloads = fs.mkdtempSync(path.join(scratch, 'firefox-'));
@@ -211,6 +308,8 @@ async function firefoxFigures() {
         const first = await zipInFirefox(page);
         const again = await zipInFirefox(page);
         zips.push({ first, again });
+        await page.waitForFunction(chartIsOpen);
+        switches.push(await page.evaluate(timeLanguageSwitch, kSwitchLanguage));
         await context.close();
       }
       const at = `Firefox at ${width} px (a ${pageWidth} px page)`;
@@ -219,6 +318,7 @@ async function firefoxFigures() {
       lines.push(line(`${at}, 255 records: Convert until the table is complete`, converted.map((c) => c.done)));
       lines.push(line(`${at}: zip of all four formats: files still to be made, press to download`, zips.map((z) => z.first.milliseconds)));
       lines.push(line(`${at}: zip of all four formats: every file made, press to download`, zips.map((z) => z.again.milliseconds)));
+      lines.push(...switchLines(at, switches, false));
     }
   } finally {
     await browser.close();
@@ -301,6 +401,7 @@ async function workerFigures(browser) {
 const browser = await launchChromium();
 try {
   console.log(`page: ${pagePath}, ${fs.statSync(pagePath).size} bytes; ${runs} runs each`);
+  for (const text of pageSizeLines()) console.log(text);
   const load = [];
   const conversions = { 1: [], 4: [] };
   const zips = [];
@@ -334,11 +435,25 @@ try {
   figures('zip of all four formats: files still to be made, press to download', zips.map((z) => z.first.milliseconds));
   figures('zip of all four formats: every file made, press to download', zips.map((z) => z.again.milliseconds));
 
+  // The language switched after the 255 exercises' Convert, at 1280 px.
+  {
+    const switches = [];
+    for (let i = 0; i < runs; ++i) {
+      const { context, page } = await openPage(browser);
+      await convert(page);
+      await page.waitForFunction(chartIsOpen);
+      switches.push(await page.evaluate(timeLanguageSwitch, kSwitchLanguage));
+      await context.close();
+    }
+    for (const text of switchLines('Chromium at 1280 px', switches, true)) console.log(text);
+  }
+
   // Chromium on a phone's screen: the load, the Convert and both zips.
   {
     const load360 = [];
     const converted = [];
     const zips360 = [];
+    const switches360 = [];
     for (let i = 0; i < runs; ++i) {
       const { context, page } = await openPage(browser, 360);
       load360.push(await page.evaluate(() => window.benchMoments.readyAt));
@@ -347,6 +462,8 @@ try {
         for (const box of boxes) box.checked = true;
       });
       zips360.push({ first: await zip(page), again: await zip(page) });
+      await page.waitForFunction(chartIsOpen);
+      switches360.push(await page.evaluate(timeLanguageSwitch, kSwitchLanguage));
       await context.close();
     }
     const at = 'Chromium at 360 px';
@@ -356,6 +473,7 @@ try {
     figures(`${at}, 255 records: the longest task of the page's thread`, converted.map((c) => c.longest));
     figures(`${at}: zip of all four formats: files still to be made, press to download`, zips360.map((z) => z.first.milliseconds));
     figures(`${at}: zip of all four formats: every file made, press to download`, zips360.map((z) => z.again.milliseconds));
+    for (const text of switchLines(at, switches360, true)) console.log(text);
   }
 
   for (const line of await workerFigures(browser)) console.log(line);

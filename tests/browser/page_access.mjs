@@ -3,7 +3,9 @@
 // Convert, with three mistakes in the form (its error summary), after a
 // full dump, while that result is being updated for a new sport, after a
 // picture that is not a dump and after a dump cut by one byte (the rescue
-// it is offered); and
+// it is offered); in each language of kPageLanguages at 360 px, light and
+// dark, the form, the mistakes, the sample's result with its chart open
+// and the cut dump's rescue; and
 // what axe does not judge: every target with its label at least 24 x 24 px
 // at 360 px, the focus ring's contrast against every background it stands
 // on (from the computed styles), a refused field marked, described and
@@ -21,7 +23,8 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import { launchChromium } from './chromium.mjs';
-import { holdWorkerAnswers, moduleTables, pageTestArguments, pageTestKit } from './page_checks.mjs';
+import { chartIsDrawn, fillAndConvert, holdWorkerAnswers, kPageLanguages, moduleTables, pageIsSettled, pageTestArguments,
+         pageTestKit } from './page_checks.mjs';
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_access.mjs', 'page-access');
@@ -89,7 +92,7 @@ fs.writeFileSync(noRecords, Buffer.alloc(5));
 
 // --- Driving the page ------------------------------------------------------
 
-async function openPage(browser, width, scheme) {
+async function openPage(browser, width, scheme, language = 'en') {
   const context = await browser.newContext({ acceptDownloads: true, viewport: { width, height: 800 },
                                              colorScheme: scheme, timezoneId: 'Europe/Berlin' });
   const page = await context.newPage();
@@ -99,8 +102,13 @@ async function openPage(browser, width, scheme) {
   });
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.addInitScript(holdWorkerAnswers);
-  await page.goto(fileUrl);
-  await page.getByRole('button', { name: 'Convert', exact: true }).and(page.locator(':enabled')).waitFor();
+  if (language === 'en') {
+    await page.goto(fileUrl);
+    await page.getByRole('button', { name: 'Convert', exact: true }).and(page.locator(':enabled')).waitFor();
+  } else {
+    await page.goto(`${fileUrl}?lang=${language}`);
+    await page.waitForFunction(() => !document.getElementById('convert').disabled);
+  }
   return { context, page, errors };
 }
 
@@ -117,6 +125,14 @@ async function convert(page, files, values = {}) {
   await page.getByLabel('Resting heart rate').fill(String(values.rest ?? 0));
   await page.getByRole('button', { name: 'Convert', exact: true }).click();
   await page.waitForFunction(resultIsReady);
+}
+
+// The same in another language, where no English label finds a field:
+// the fields by their ids.
+async function convertByIds(page, files, values = {}) {
+  await page.setInputFiles('#files', files || []);
+  await page.evaluate(fillAndConvert, { year: values.year ?? 2005, rest: values.rest ?? 0 });
+  await page.waitForFunction(pageIsSettled);
 }
 
 // Lets the rows off the screen be laid out (content-visibility), for axe,
@@ -302,11 +318,20 @@ async function checkTargets(page, label) {
 // axe in every view of `states` (each a function that brings the page of
 // one scheme to it, with its name), with the targets checked at 360 px and
 // a screenshot of each view.
+// In English at kWidths every view; in each of kPageLanguages at 360 px,
+// the views marked `inLanguages` (`go` fills the form and presses Convert
+// as the language allows).
 async function axeInEveryView(browser) {
   const states = [
-    { name: 'before', wholePage: true, reach: async () => {} },
+    { name: 'before', wholePage: true, inLanguages: true, reach: async () => {} },
     // Three mistakes: the summary, and a message by each field.
-    { name: 'mistakes', wholePage: true, reach: (page) => convert(page, null, { year: 'x', rest: '300' }) },
+    { name: 'mistakes', wholePage: true, inLanguages: true,
+      reach: (page, go) => go(page, null, { year: 'x', rest: '300' }) },
+    // The sample's result, the first exercise's chart open under its row.
+    { name: 'sample', wholePage: true, inLanguages: true, reach: async (page, go) => {
+      await go(page, samplePath, { year: 2005, rest: 52 });
+      await page.waitForFunction(chartIsDrawn);
+    } },
     { name: 'full-dump', wholePage: false, reach: (page) => convert(page, fullDump, { year: 1999, rest: 61 }) },
     // The sport changed after a result, the worker's answer held: the
     // result marked as being updated, seen where its rows start.
@@ -319,32 +344,43 @@ async function axeInEveryView(browser) {
       await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Updated: '));
     } },
     { name: 'picture', wholePage: true, reach: (page) => convert(page, picture) },
-    { name: 'cut-dump', wholePage: true, reach: (page) => convert(page, cutByOne, { year: 1999, rest: 61 }) },
+    { name: 'cut-dump', wholePage: true, inLanguages: true,
+      reach: (page, go) => go(page, cutByOne, { year: 1999, rest: 61 }) },
   ];
-  for (const scheme of kSchemes) {
-    const opened = await openPage(browser, 1280, scheme);
-    const { page } = opened;
-    for (const state of states) {
-      await state.reach(page);
-      if (state.name === 'picture') {
-        console.log(`picture: status: ${await page.locator('#status').textContent()}`);
-      }
-      for (const width of kWidths) {
-        await page.setViewportSize({ width, height: 800 });
-        const label = `${state.name} ${width} px ${scheme}`;
-        const findings = await axeFindings(page);
-        check(findings.violations.length === 0, `${label}: axe: ${findings.violations.join(' | ')}`);
-        console.log(`${label}: axe: ${findings.violations.length} violations, ${findings.passes} rules passed, ` +
-                    `undecided: ${findings.incomplete.join(', ') || 'none'}`);
-        if (width === 360 && scheme === 'light') await checkTargets(page, label);
-        if (state.shownFrom) await page.evaluate((id) => document.getElementById(id).scrollIntoView(), state.shownFrom);
-        await screenshot(page, `access-${state.name}-${width}-${scheme}.png`, state.wholePage);
-      }
-      if (state.leave) await state.leave(page);
+  const runs = [{ language: 'en', widths: kWidths, states, go: convert },
+                ...kPageLanguages.map((language) => ({ language, widths: [360], go: convertByIds,
+                                                       states: states.filter((state) => state.inLanguages) }))];
+  for (const { language, widths, states: views, go } of runs) {
+    for (const scheme of kSchemes) {
+      await axeInViews(browser, language, scheme, widths, views, go);
     }
-    check(opened.errors.length === 0, `${scheme}: console errors: ${opened.errors.join(' | ')}`);
-    await opened.context.close();
   }
+}
+
+async function axeInViews(browser, language, scheme, widths, states, go) {
+  const inLanguage = language === 'en' ? '' : `${language} `;
+  const opened = await openPage(browser, widths[0], scheme, language);
+  const { page } = opened;
+  for (const state of states) {
+    await state.reach(page, go);
+    if (state.name === 'picture') {
+      console.log(`picture: status: ${await page.locator('#status').textContent()}`);
+    }
+    for (const width of widths) {
+      await page.setViewportSize({ width, height: 800 });
+      const label = `${inLanguage}${state.name} ${width} px ${scheme}`;
+      const findings = await axeFindings(page);
+      check(findings.violations.length === 0, `${label}: axe: ${findings.violations.join(' | ')}`);
+      console.log(`${label}: axe: ${findings.violations.length} violations, ${findings.passes} rules passed, ` +
+                  `undecided: ${findings.incomplete.join(', ') || 'none'}`);
+      if (width === 360 && scheme === 'light') await checkTargets(page, label);
+      if (state.shownFrom) await page.evaluate((id) => document.getElementById(id).scrollIntoView(), state.shownFrom);
+      await screenshot(page, `access-${inLanguage.replace(' ', '-')}${state.name}-${width}-${scheme}.png`, state.wholePage);
+    }
+    if (state.leave) await state.leave(page);
+  }
+  check(opened.errors.length === 0, `${inLanguage}${scheme}: console errors: ${opened.errors.join(' | ')}`);
+  await opened.context.close();
 }
 
 // The ring of every stop after the sample's Convert (a chosen row among

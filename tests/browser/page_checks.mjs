@@ -415,7 +415,8 @@ function rowFitProblems() {
   }
   const rows = [...document.querySelectorAll('#exercises tr.exercise')];
   let laidOut = 0;
-  const oneLine = ['Duration', 'Laps', 'Samples', 'Average HR', 'Highest HR'];
+  // By class: a cell's data-label is worded in the page's language.
+  const oneLine = ['duration', 'laps', 'samples', 'averageRate', 'highestRate'];
   for (const row of rows) {
     if (row.getBoundingClientRect().height > 0) laidOut += 1;
     for (const cell of row.querySelectorAll(':scope > th, :scope > td')) {
@@ -430,7 +431,7 @@ function rowFitProblems() {
           lines.some((rect) => rect.left < box.left - 0.5 || rect.right > box.right + 0.5)) {
         problems.push(`${what} is cut (${cell.scrollWidth} px of text in ${cell.clientWidth} px)`);
       }
-      if (oneLine.includes(cell.dataset.label) && new Set(lines.map((rect) => Math.round(rect.bottom))).size > 1) {
+      if (oneLine.some((column) => cell.classList.contains('cell-' + column)) && new Set(lines.map((rect) => Math.round(rect.bottom))).size > 1) {
         problems.push(`${what} stands on two lines`);
       }
     }
@@ -495,4 +496,321 @@ export function expectedZipName(dir, exercises) {
   }).sort();
   if (dates.length === 0) return 'exercise-files.zip';
   return `exercises-${dates[0]}${dates.at(-1) === dates[0] ? '' : '-to-' + dates.at(-1)}.zip`;
+}
+
+// --- The page in other languages ---------------------------------------------
+
+// The languages the page tests try beside English: long words (German) and
+// four plural forms (Polish).
+export const kPageLanguages = ['de', 'pl'];
+
+// Every catalog of the repository by code, and the codes the switch lists.
+export function readCatalogs(sourceDir) {
+  const dir = path.join(sourceDir, 'src/words/catalogs');
+  return Object.fromEntries(fs.readdirSync(dir).filter((name) => name.endsWith('.json'))
+    .map((name) => [path.basename(name, '.json'), JSON.parse(fs.readFileSync(path.join(dir, name), 'utf8'))]));
+}
+
+export function listedLanguages(catalogs) {
+  return Object.keys(catalogs).filter((code) => catalogs[code].language?.listed === 'yes').sort();
+}
+
+// Runs in the page: gives the fields `values` by id (year, rest, zone,
+// sport) as typed, then presses Convert: no label is looked up, which
+// would be the language's.
+export function fillAndConvert(values) {
+  for (const [id, value] of Object.entries(values)) {
+    const field = document.getElementById(id);
+    field.value = String(value);
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+    field.dispatchEvent(new Event('change', { bubbles: true }));
+  }
+  document.getElementById('convert').click();
+}
+
+export const pageIsSettled = () => !document.getElementById('result').hasAttribute('aria-busy') &&
+    document.getElementById('convert').getAttribute('aria-disabled') !== 'true';
+export const chartIsDrawn = () => !document.getElementById('chart').hidden &&
+    document.getElementById('chart-image').complete && document.getElementById('chart-image').naturalWidth > 0;
+
+// Runs in the page: every format box checked (the zip of all formats).
+export function checkEveryFormat() {
+  for (const box of document.querySelectorAll('.downloads input[type=checkbox]')) {
+    if (box.disabled || box.checked) continue;
+    box.checked = true;
+    box.dispatchEvent(new Event('change', { bubbles: true }));
+  }
+}
+
+// Runs in the page: what the result says: <html lang>, the text and the
+// worded attributes of the history and the table (rows, month headings,
+// the open chart's caption), and the open chart: its exercise file and its
+// SVG's bytes (base64).
+export function resultWords() {
+  const parts = [document.getElementById('history'), document.getElementById('exercises')];
+  const labels = parts.flatMap((part) => [...part.querySelectorAll('[aria-label], [alt], [data-label], [title]')])
+    .map((element) => ['aria-label', 'alt', 'data-label', 'title'].map((name) => element.getAttribute(name) ?? '').join('|'));
+  const source = document.getElementById('chart').hidden ? '' : document.getElementById('chart-image').src;
+  const open = document.querySelector('#exercises tr.exercise[aria-current=true] .file-name');
+  return {
+    lang: document.documentElement.lang,
+    text: parts.map((part) => part.textContent).join('\n'),
+    labels: labels.join('\n'),
+    chartOf: open ? open.textContent : '',
+    chart: source.startsWith('data:') && source.includes(';base64,') ? source.slice(source.indexOf(',') + 1)
+           : source.startsWith('data:') ? btoa(unescape(decodeURIComponent(source.slice(source.indexOf(',') + 1)))) : '',
+  };
+}
+
+// Runs in the page: the rescue offer's words, the language they are
+// marked in, and its programs' line and that line's lang.
+export function rescueWords() {
+  const line = document.getElementById('rescue-line');
+  const words = document.getElementById('rescue-words');
+  return {
+    shown: !document.getElementById('rescue').hidden,
+    title: document.getElementById('rescue-title').textContent,
+    words: words.textContent,
+    button: document.getElementById('rescue-button').textContent,
+    wordsLang: words.closest('[lang]').lang,
+    line: line.textContent,
+    lineLang: line.getAttribute('lang'),
+  };
+}
+
+// Runs in the page: switches the page to `code` by its control, as a person does.
+export function chooseLanguage(code) {
+  const choice = document.getElementById('language');
+  choice.value = code;
+  choice.dispatchEvent(new Event('change', { bubbles: true }));
+}
+
+// Whether `text` is one of the phrases `phrases` (page section keys of
+// `catalog`) with its placeholders filled by anything.
+function isPhraseOf(text, catalog, keys) {
+  const forms = keys.flatMap((key) => {
+    const phrase = catalog.page[key];
+    return typeof phrase === 'string' ? [phrase] : Object.values(phrase ?? {});
+  });
+  return forms.some((form) => new RegExp('^' + form.split(/\{[^}]*\}/)
+    .map((part) => part.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')).join('.+?') + '$', 'su').test(text));
+}
+
+// The bundled sample in language `code`, in one browser, against the
+// programs and the English page:
+// - the page opened in the language: its zip holds the English zip's names
+//   and bytes but for the charts, which are trellin-export --language's
+//   (so is the open chart);
+// - a dump cut by one byte: the rescue offer worded in the language, the
+//   programs' line under it unchanged, lang="en";
+// - the English result switched to the language: the same rows, history
+//   and open chart as the page opened in it (no new conversion), and a zip
+//   made after the switch holds the language's charts.
+// `driver`: {name, open(query) -> {evaluate(fn, arg), waitFor(fn, arg),
+// setFiles(paths), zip(label) -> folder unpacked, close()}}; `sample`:
+// {path, values (by field id), exportOptions, native: {dir, exercises}
+// (the English run's), zipDir (the English page's zip, unpacked)};
+// `catalogs`: readCatalogs'.
+export async function checkSampleInLanguage(kit, driver, code, sample, catalogs, scratch) {
+  const { check, run, program, listFiles, nativeConversion } = kit;
+  const label = `${driver.name} ${code}`;
+  const charts = path.join(scratch, `charts-${code}`);
+  fs.mkdirSync(charts, { recursive: true });
+  for (const name of sample.native.exercises) {
+    const made = run(program('trellin-export'), ['--format', 'svg', '--language', code, ...sample.exportOptions,
+                                                 '--output-dir', charts, name], sample.native.dir);
+    check(made.status === 0, `${label}: trellin-export --language ${code} ${name}: ${made.stderr}`);
+  }
+  const englishNames = listFiles(sample.zipDir);
+  const compareZip = (what, dir) => {
+    const names = listFiles(dir);
+    check(JSON.stringify(names) === JSON.stringify(englishNames),
+          `${what}: the zip holds ${names.join(' ')}; the English one ${englishNames.join(' ')}`);
+    const differing = names.filter((name) => englishNames.includes(name) && !fs.readFileSync(path.join(dir, name)).equals(
+      fs.readFileSync(name.endsWith('.svg') ? path.join(charts, name) : path.join(sample.zipDir, name))));
+    check(differing.length === 0, `${what}: not the English zip's bytes (other files) nor trellin-export ` +
+                                  `--language ${code}'s (charts): ${differing.join(' ')}`);
+    const svgs = names.filter((name) => name.endsWith('.svg')).length;
+    console.log(`${what}: ${names.length - differing.length} of ${names.length} files as they must be ` +
+                `(${svgs} charts trellin-export --language ${code}'s, the rest the English zip's)`);
+  };
+  const openChartIsTheExports = (what, shown) => {
+    const file = path.join(charts, shown.chartOf.replace(/\.hrm$/, '.svg'));
+    check(shown.chartOf !== '' && fs.existsSync(file) && Buffer.from(shown.chart, 'base64').equals(fs.readFileSync(file)),
+          `${what}: the open chart (of ${shown.chartOf || 'none'}) is not trellin-export --language ${code}'s`);
+  };
+
+  const opened = await driver.open(`?lang=${code}`);
+  await opened.setFiles([sample.path]);
+  await opened.evaluate(fillAndConvert, sample.values);
+  await opened.waitFor(pageIsSettled);
+  await opened.waitFor(chartIsDrawn);
+  const fresh = await opened.evaluate(resultWords);
+  check(fresh.lang === code, `${label}: <html lang> is ${fresh.lang}`);
+  openChartIsTheExports(`${label}: the sample`, fresh);
+  await opened.evaluate(checkEveryFormat);
+  compareZip(`${label}: the sample's zip`, await opened.zip(`${code}-sample`));
+
+  // A dump of 20 exercises cut by one byte: its count lost, its records whole.
+  const whole = path.join(scratch, 'whole.dmp');
+  const cut = path.join(scratch, 'cut.dmp');
+  if (!fs.existsSync(cut)) {
+    const made = run(program('make_sample_dump'), [whole, '20', '4', '30'], scratch);
+    check(made.status === 0, 'make_sample_dump: ' + made.stderr);
+    fs.writeFileSync(cut, fs.readFileSync(whole).subarray(0, -1));
+  }
+  const native = nativeConversion(`${code}-cut`, 'cut.dmp', fs.readFileSync(cut), 2005, 0);
+  await opened.setFiles([cut]);
+  await opened.evaluate(fillAndConvert, { year: 2005, rest: 0 });
+  await opened.waitFor(pageIsSettled);
+  const rescue = await opened.evaluate(rescueWords);
+  const own = catalogs[code];
+  const english = catalogs.en;
+  const wordKeys = ['rescue.cut', 'rescue.cutNone'];
+  check(rescue.shown && rescue.wordsLang === code &&
+        isPhraseOf(rescue.title, own, ['rescue.cutTitle']) && !isPhraseOf(rescue.title, english, ['rescue.cutTitle']) &&
+        isPhraseOf(rescue.words, own, wordKeys) && !isPhraseOf(rescue.words, english, wordKeys) &&
+        isPhraseOf(rescue.button, own, ['rescue.button']) && /\b20\b/.test(rescue.button) &&
+        native.problems.includes(rescue.line) && rescue.lineLang === 'en',
+        `${label}: a dump cut by one byte: ${JSON.stringify(rescue)}; the programs' lines: ${native.problems.join(' / ')}`);
+  console.log(`${label}: cut by one byte: "${rescue.title}" / "${rescue.words}" / [${rescue.button}] ` +
+              `over the programs' line (lang ${rescue.lineLang})`);
+  await opened.close();
+
+  const switched = await driver.open('');
+  await switched.setFiles([sample.path]);
+  await switched.evaluate(fillAndConvert, sample.values);
+  await switched.waitFor(pageIsSettled);
+  await switched.waitFor(chartIsDrawn);
+  const before = await switched.evaluate(resultWords);
+  await switched.evaluate(chooseLanguage, code);
+  await switched.waitFor(([wanted, old]) => document.documentElement.lang === wanted &&
+                                            !document.getElementById('chart').hidden &&
+                                            document.getElementById('chart-image').complete &&
+                                            !document.getElementById('chart-image').src.endsWith(old), [code, before.chart.slice(-40)]);
+  // The last parts of the rewording, a few tasks on.
+  await switched.evaluate(() => new Promise((resolve) => setTimeout(resolve, 300)));
+  const after = await switched.evaluate(resultWords);
+  const unlike = ['text', 'labels', 'chartOf', 'chart'].filter((key) => after[key] !== fresh[key]);
+  check(unlike.length === 0 && after.text !== before.text,
+        `${label}: the English result switched is not the page opened in ${code}: ${unlike.join(', ')} differ` +
+        (unlike.includes('text') ? `:\n  ${firstLineApart(fresh.text, after.text)}` : ''));
+  await switched.evaluate(checkEveryFormat);
+  compareZip(`${label}: the zip made after the switch`, await switched.zip(`${code}-switched`));
+  await switched.close();
+}
+
+function firstLineApart(wanted, shown) {
+  const a = wanted.split('\n');
+  const b = shown.split('\n');
+  const at = a.findIndex((line, index) => line !== b[index]);
+  return `line ${at}: "${a[at]}" (opened in it) against "${b[at]}" (switched)`;
+}
+
+// Runs in the page: the buttons, links and column headings that do not
+// keep to their box or wrap cleanly, one line each naming the element: a
+// text reaching out of its box, a word broken across two lines, a download
+// link (a format's name) on two lines.
+export function controlProblems() {
+  const problems = [];
+  const name = (element) => `${element.localName}${element.id ? '#' + element.id : ''} "${element.textContent.trim()}"`;
+  const visible = (element) => element.getClientRects().length > 0 && element.getBoundingClientRect().width > 1 &&
+                               getComputedStyle(element).visibility !== 'hidden';
+  const rectsOf = (node, start = 0, end = undefined) => {
+    const range = document.createRange();
+    if (end === undefined) range.selectNodeContents(node);
+    else {
+      range.setStart(node, start);
+      range.setEnd(node, end);
+    }
+    return [...range.getClientRects()].filter((rect) => rect.width > 0);
+  };
+  for (const element of document.querySelectorAll('button, a[href], a[download], summary, thead th')) {
+    if (!visible(element) || element.closest('[hidden]')) continue;
+    const box = element.getBoundingClientRect();
+    if (rectsOf(element).some((rect) => rect.left < box.left - 0.5 || rect.right > box.right + 0.5) ||
+        element.scrollWidth > element.clientWidth + 1) {
+      problems.push(`${name(element)} reaches out of its box`);
+    }
+    const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+    while (walker.nextNode()) {
+      const text = walker.currentNode;
+      for (const word of text.data.matchAll(/\S+/g)) {
+        const tops = new Set(rectsOf(text, word.index, word.index + word[0].length).map((rect) => Math.round(rect.top)));
+        if (tops.size > 1) problems.push(`${name(element)} breaks the word "${word[0]}"`);
+      }
+    }
+    if (element.closest('.cell-download') && new Set(rectsOf(element).map((rect) => Math.round(rect.top))).size > 1) {
+      problems.push(`the download link ${name(element)} stands on two lines`);
+    }
+  }
+  return problems;
+}
+
+// Runs in the page: how the cells of the open row and of the first closed
+// one are laid out, by their class (never by their worded data-label): for
+// each, whether it shows, its label before it (a phone's), its alignment,
+// wrapping and colour. The same in every language.
+export function rowCellStyles() {
+  const rows = { open: document.querySelector('#exercises tr.exercise[aria-current=true]'),
+                 closed: document.querySelector('#exercises tr.exercise:not([aria-current=true])') };
+  const styles = {};
+  for (const [which, row] of Object.entries(rows)) {
+    if (!row) continue;
+    for (const cell of row.querySelectorAll(':scope > td')) {
+      const column = [...cell.classList].find((name) => name.startsWith('cell-'));
+      const style = getComputedStyle(cell);
+      const before = getComputedStyle(cell, '::before').content;
+      const box = cell.getBoundingClientRect();
+      styles[`${which} ${column}`] = [box.width > 1 && box.height > 1 ? 'shown' : 'hidden',
+        before === 'none' || before === 'normal' ? 'no label' : 'labelled',
+        style.textAlign, style.whiteSpace, cell.classList.contains('empty') ? '' : style.color].join(', ');
+    }
+  }
+  return styles;
+}
+
+// The layout in every language of `languages` at 360 px (and the result's
+// headings at 1280 px): the form with its settings shown and a file chosen,
+// and the sample's result (checkRowsFit at every phone width too): nothing
+// wider than the screen, no label apart from its control (layoutProblems),
+// the buttons, links and headings kept to their boxes (controlProblems),
+// the rows' cells laid out as in English (rowCellStyles). `driver` as checkSampleInLanguage's, whose page also has resize(width).
+export async function checkLayoutInLanguages(driver, check, languages, samplePath) {
+  const english = {};
+  for (const code of ['en', ...languages.filter((other) => other !== 'en')]) {
+    const label = `${driver.name} ${code}`;
+    const opened = await driver.open(`?lang=${code}`);
+    await opened.resize(360);
+    await opened.setFiles([samplePath]);
+    await opened.evaluate(() => {
+      const change = document.getElementById('settings-change');
+      if (change.checkVisibility()) change.click();
+    });
+    const form = [...await opened.evaluate(layoutProblems), ...await opened.evaluate(controlProblems)];
+    check(form.length === 0, `${label}: the form at 360 px: ${form.join('; ')}`);
+    await opened.evaluate(fillAndConvert, { year: 2005, rest: 52 });
+    await opened.waitFor(pageIsSettled);
+    await opened.waitFor(chartIsDrawn);
+    await checkRowsFit(opened, (width) => opened.resize(width), check, `${label}: the sample`);
+    for (const width of [360, 1280]) {
+      await opened.resize(width);
+      const result = [...(width === 360 ? await opened.evaluate(layoutProblems) : []),
+                      ...await opened.evaluate(controlProblems)];
+      // The rows laid out as the English ones: their cells shown, labelled,
+      // aligned and wrapped alike.
+      const cells = await opened.evaluate(rowCellStyles);
+      if (code === 'en') english[width] = cells;
+      for (const [cell, style] of Object.entries(english[width])) {
+        if (cells[cell] === style) continue;
+        const [shown, wanted] = [(cells[cell] ?? '').split(', '), style.split(', ')];
+        const apart = wanted.map((value, at) => [shown[at], value]).filter(([a, b]) => a !== b);
+        result.push(`the ${cell} is ${apart.map(([a]) => a || 'absent').join(', ')}, in English ` +
+                    apart.map(([, b]) => b).join(', '));
+      }
+      check(result.length === 0, `${label}: the sample's result at ${width} px: ${result.join('; ')}`);
+    }
+    console.log(`${label}: the layout of the form and the sample's result checked`);
+    await opened.close();
+  }
 }

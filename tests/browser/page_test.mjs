@@ -4,7 +4,10 @@
 // values, the problem lines it shows those the programs print, and it may
 // make no request beyond its own file nor log a console error. The form's
 // mistakes each get their own message, and a result follows the form's
-// later changes as a Convert with them would give it.
+// later changes as a Convert with them would give it. In each language of
+// kPageLanguages the sample's zip, its charts, a cut dump's rescue and the
+// switch (checkSampleInLanguage), and in every listed language the layout
+// at 360 px (checkLayoutInLanguages).
 //
 //   node tests/browser/page_test.mjs PAGE NATIVE_BUILD OUT_DIR
 //
@@ -17,7 +20,7 @@ import http from 'node:http';
 import path from 'node:path';
 
 import { launchChromium } from './chromium.mjs';
-import { changeAndFollow, checkRowsFit, describeRequests, durationSeconds, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, rowStart, seededBytes, smallPdf, snapshotRows, verdictProblems, verdictState } from './page_checks.mjs';
+import { changeAndFollow, checkLayoutInLanguages, checkRowsFit, checkSampleInLanguage, kPageLanguages, listedLanguages, readCatalogs, describeRequests, durationSeconds, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, rowStart, seededBytes, smallPdf, snapshotRows, verdictProblems, verdictState } from './page_checks.mjs';
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test.mjs', 'page-test');
@@ -37,7 +40,7 @@ const recommended = moduleFormats.find((format) => format.recommended);
 // Opens the page (at `pageUrl`, by default from the disk) in a fresh
 // context, with `initScript` run before the page's: {context, page,
 // pageUrl, requests, errors, loadMilliseconds}.
-async function openPage(browser, options, pageUrl = fileUrl, initScript = undefined) {
+async function openPage(browser, options, pageUrl = fileUrl, initScript = undefined, inEnglish = true) {
   const context = await browser.newContext({ acceptDownloads: true, ...options });
   if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
@@ -50,7 +53,8 @@ async function openPage(browser, options, pageUrl = fileUrl, initScript = undefi
   page.on('pageerror', (error) => errors.push(String(error)));
   const started = Date.now();
   await page.goto(pageUrl);
-  await page.getByRole('button', { name: 'Convert', exact: true }).and(page.locator(':enabled')).waitFor();
+  if (inEnglish) await page.getByRole('button', { name: 'Convert', exact: true }).and(page.locator(':enabled')).waitFor();
+  else await page.waitForFunction(() => !document.getElementById('convert').disabled);
   return { context, page, pageUrl, requests, errors, loadMilliseconds: Date.now() - started };
 }
 
@@ -692,6 +696,36 @@ function checkQuiet(label, opened) {
   check(opened.errors.length === 0, `${label}: console errors: ${opened.errors.join(' | ')}`);
 }
 
+// The driver checkSampleInLanguage takes: the page by ids, in any language.
+const chromiumDriver = {
+  name: 'chromium',
+  async open(query) {
+    const opened = await openPage(browser, { timezoneId: 'Europe/Berlin', viewport: { width: 1280, height: 800 } },
+                                  fileUrl + query, undefined, false);
+    const { page } = opened;
+    return {
+      evaluate: (fn, arg) => page.evaluate(fn, arg),
+      waitFor: (fn, arg) => page.waitForFunction(fn, arg, { timeout: 60000 }),
+      setFiles: (paths) => page.setInputFiles('#files', paths),
+      resize: (width) => page.setViewportSize({ width, height: 800 }),
+      async zip(label) {
+        const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#download-all').click()]);
+        const zip = path.join(scratch, 'languages', label + '.zip');
+        await download.saveAs(zip);
+        const dir = path.join(scratch, 'languages', label);
+        fs.rmSync(dir, { recursive: true, force: true });
+        const unpacked = run('unzip', ['-q', zip, '-d', dir], scratch);
+        check(unpacked.status === 0, `${label}: unzip ${zip}: ${unpacked.stderr}`);
+        return dir;
+      },
+      async close() {
+        checkQuiet(`chromium ${query || 'English'}`, opened);
+        await opened.context.close();
+      },
+    };
+  },
+};
+
 const browser = await launchChromium();
 try {
   // The bundled sample, the bad inputs and exercise files, in a browser
@@ -818,6 +852,20 @@ try {
   await screenshot(page, 'page-sample-1280.png', 1280);
   await screenshot(page, 'page-sample-360.png', 360);
   await page.setViewportSize({ width: 1280, height: 800 });
+  // The sample in each of kPageLanguages: its zip, a cut dump, the switch.
+  {
+    const catalogs = readCatalogs(sourceDir);
+    const languageScratch = path.join(scratch, 'languages');
+    fs.mkdirSync(languageScratch, { recursive: true });
+    for (const code of kPageLanguages) {
+      await checkSampleInLanguage({ check, run, program, listFiles, nativeConversion }, chromiumDriver, code, {
+        path: samplePath, values: { year: 2005, rest: 52, sport: 'running', zone: 'zone:Europe/Berlin' },
+        exportOptions: ['--sport', 'running', '--time-zone', 'Europe/Berlin'], native: sample.native,
+        zipDir: sample.zip.dir,
+      }, catalogs, languageScratch);
+    }
+    await checkLayoutInLanguages(chromiumDriver, check, listedLanguages(catalogs), samplePath);
+  }
   await checkResultsFollowTheForm(page, samplePath, sample);
 
   // A record's lines stand in its exercise's row: the golden dump of a

@@ -7,7 +7,9 @@
 // result that follows the form (a new sport, then a new year, no Convert);
 // the layout at 360 px; the form with three mistakes and a result being
 // updated, seen at 360 and 1280 px, light and dark; no request beyond the
-// page, its worker and data: URLs; no console error. page_test.mjs runs
+// page, its worker and data: URLs; no console error; the sample in German
+// and Polish and the layout in every listed language, as in Chromium
+// (checkSampleInLanguage, checkLayoutInLanguages). page_test.mjs runs
 // these and more in Chromium.
 //
 //   node tests/browser/page_test_firefox.mjs PAGE NATIVE_BUILD OUT_DIR
@@ -18,17 +20,17 @@ import path from 'node:path';
 
 import puppeteer from 'puppeteer-core';
 
-import { changeAndFollow, checkRowsFit, describeRequests, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
+import { changeAndFollow, checkLayoutInLanguages, checkRowsFit, checkSampleInLanguage, kPageLanguages, listedLanguages, readCatalogs, describeRequests, expectedZipName, holdWorkerAnswers, kCutDumpWords, layoutProblems, moduleTables, noisePng, pageTestArguments, pageTestKit, requestsBeyondThePage, rescueState, seededBytes, smallPdf, verdictProblems, verdictState } from './page_checks.mjs';
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test_firefox.mjs', 'page-test-firefox');
-const { tally, check, run, program, nativeConversion, nativeExports, compareFiles, sameLines } =
+const { tally, check, run, program, listFiles, nativeConversion, nativeExports, compareFiles, sameLines } =
   pageTestKit(nativeBuild, scratch);
 const samplePath = path.join(sourceDir, 'sample/sample.dmp');
 
 // The page in a fresh context whose downloads go to their own folder:
 // {context, page, downloads, requests, errors}.
-async function openPage(browser, label, timeZone, initScript = undefined) {
+async function openPage(browser, label, timeZone, initScript = undefined, query = '') {
   const downloads = path.join(scratch, label, 'downloads');
   fs.mkdirSync(downloads, { recursive: true });
   const context = await browser.createBrowserContext({
@@ -45,9 +47,9 @@ async function openPage(browser, label, timeZone, initScript = undefined) {
   await page.emulateTimezone(timeZone);
   await page.setViewport({ width: 1280, height: 800 });
   if (initScript) await page.evaluateOnNewDocument(initScript);
-  await page.goto(fileUrl);
+  await page.goto(fileUrl + query);
   await page.waitForFunction(() => !document.getElementById('convert').disabled);
-  return { context, page, downloads, requests, errors };
+  return { context, page, downloads, requests, errors, pageUrl: fileUrl + query };
 }
 
 // The control a visible label names, as a person finds it.
@@ -192,8 +194,8 @@ async function compareWithPrograms(opened, label, dumpPath, values, milliseconds
 }
 
 function checkQuiet(label, opened) {
-  const others = requestsBeyondThePage(opened.requests, fileUrl);
-  console.log(`${label}: requests: ${describeRequests(opened.requests, fileUrl)}`);
+  const others = requestsBeyondThePage(opened.requests, opened.pageUrl);
+  console.log(`${label}: requests: ${describeRequests(opened.requests, opened.pageUrl)}`);
   check(others.length === 0, `${label}: requests beyond the page: ${others.join(' ')}`);
   check(opened.errors.length === 0, `${label}: console errors: ${opened.errors.join(' | ')}`);
 }
@@ -238,6 +240,35 @@ async function formScreenshots(browser, scheme) {
   await opened.context.close();
 }
 
+// The driver checkSampleInLanguage takes: the page by ids, in any language.
+function firefoxDriver(browser) {
+  return {
+    name: 'firefox',
+    async open(query) {
+      const opened = await openPage(browser, `language${query.replace(/\W/g, '-')}`, 'Europe/Berlin', undefined, query);
+      const { page } = opened;
+      return {
+        evaluate: (fn, arg) => page.evaluate(fn, arg),
+        waitFor: (fn, arg) => page.waitForFunction(fn, { timeout: 60000 }, arg),
+        setFiles: async (paths) => (await page.$('#files')).uploadFile(...paths),
+        resize: (width) => page.setViewport({ width, height: 800 }),
+        async zip(label) {
+          const zip = await download(opened, () => page.click('#download-all'));
+          const dir = path.join(scratch, 'languages', label);
+          fs.rmSync(dir, { recursive: true, force: true });
+          const unpacked = run('unzip', ['-q', zip, '-d', dir], scratch);
+          check(unpacked.status === 0, `${label}: unzip ${zip}: ${unpacked.stderr}`);
+          return dir;
+        },
+        async close() {
+          checkQuiet(`firefox ${query || 'English'}`, opened);
+          await opened.context.close();
+        },
+      };
+    },
+  };
+}
+
 const browser = await puppeteer.launch({
   browser: 'firefox',
   executablePath: process.env.TRELLIN_FIREFOX || '/usr/bin/firefox-esr',
@@ -277,6 +308,20 @@ try {
   await checkLayout(page, 'sample', 360);
   await screenshot(page, 'firefox-sample-360.png');
   await checkLayout(page, 'sample', 1280);
+  // The sample in each of kPageLanguages: its zip, a cut dump, the switch.
+  {
+    const catalogs = readCatalogs(sourceDir);
+    const languageScratch = path.join(scratch, 'languages');
+    fs.mkdirSync(languageScratch, { recursive: true });
+    for (const code of kPageLanguages) {
+      await checkSampleInLanguage({ check, run, program, listFiles, nativeConversion }, firefoxDriver(browser), code, {
+        path: samplePath, values: { year: 2005, rest: 52, sport: 'running', zone: 'zone:Europe/Berlin' },
+        exportOptions: ['--sport', 'running', '--time-zone', 'Europe/Berlin'], native: sample.native,
+        zipDir: sample.zip.dir,
+      }, catalogs, languageScratch);
+    }
+    await checkLayoutInLanguages(firefoxDriver(browser), check, listedLanguages(catalogs), samplePath);
+  }
 
 
   const sampleBytes = fs.readFileSync(samplePath);
