@@ -29,7 +29,7 @@ export function pageTestArguments(script, scratchName) {
 // script as the page's worker runs it, so that the tests compare what a
 // table of the programs holds, not a copy: {formats: the module's formats()
 // ([{name, label, mediaType, use, recommended}], in kExportFormats' order),
-// kinds: problemKinds() ([{name, personCanActOn}]), speaksLanguages:
+// kinds: problemKinds() ([{name, personCanActOn, pageCanShow}]), speaksLanguages:
 // whether it has useLanguage, to word its charts and history in a language}.
 export async function moduleTables(pagePath) {
   const html = fs.readFileSync(pagePath, 'utf8');
