@@ -26,6 +26,8 @@ const kCatalogs = path.join(path.dirname(fileURLToPath(import.meta.url)), '../..
 const kLanguages = fs.readdirSync(kCatalogs).filter((f) => f.endsWith('.json'))
   .map((f) => f.slice(0, -'.json'.length)).sort();
 
+const kPseudoLanguage = 'qps';
+
 // The languages missing from a directory that holds a folder per language.
 function missingLanguages(dir) {
   const folders = fs.readdirSync(dir, { withFileTypes: true })
@@ -202,8 +204,16 @@ async function main() {
               height: measured.chart.bottom - measured.chart.top }
           : undefined;
         await page.screenshot({ path: shot, clip });
-        const problems = [...errors, ...problemsOf(measured)];
         const language = path.basename(path.dirname(file));
+        // The pseudo-language makes every phrase 40 % longer, past any real
+        // catalog's words: what does not fit in it is told, not failed (its
+        // page test holds its words to their catalog).
+        const fitProblems = problemsOf(measured);
+        const stretched = language === kPseudoLanguage;
+        const problems = [...errors, ...(stretched ? [] : fitProblems)];
+        if (stretched) {
+          for (const problem of fitProblems) process.stdout.write(`${file} at ${where}, 40 % longer: ${problem}\n`);
+        }
         if (kLanguages.includes(language) && measured.parsed && measured.lang !== language) {
           problems.push(`its xml:lang is "${measured.lang}", not its folder's "${language}"`);
         }

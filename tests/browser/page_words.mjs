@@ -27,6 +27,9 @@ import { moduleTables, noisePng, pageTestArguments, pageTestKit } from './page_c
 const { pagePath, nativeBuild, sourceDir, scratch, fileUrl } = pageTestArguments('page_words.mjs', 'page-words');
 const { tally, check, run, program } = pageTestKit(nativeBuild, scratch);
 const { speaksLanguages } = await moduleTables(pagePath);
+// The module words the charts and the history itself: without its
+// useLanguage nothing here could hold them to the catalogs.
+if (!speaksLanguages) throw new Error(`${pagePath}: the page's module has no useLanguage`);
 const catalogs = Object.fromEntries(fs.readdirSync(path.join(sourceDir, 'src/words/catalogs'))
   .filter((name) => name.endsWith('.json'))
   .map((name) => [path.basename(name, '.json'),
@@ -202,9 +205,7 @@ async function chooseAndConvert(page, files, values = {}) {
 async function checkPseudoLanguage(driver, browser) {
   const label = `${driver.name} qps`;
   const page = await driver.open(browser, fileUrl + '?lang=qps', watchTexts);
-  // Until the module speaks languages, what it words stays English: the
-  // history's line and picture, the month headings' names and times.
-  const excused = speaksLanguages ? '' : '#history, .month-heading';
+  const excused = '';
   const found = [];
   let seen = 0;
   const look = async (step) => {
@@ -228,7 +229,7 @@ async function checkPseudoLanguage(driver, browser) {
   await page.evaluate(() => document.getElementById('download-all').click());
   await page.waitFor(() => document.getElementById('zip-news').textContent !== '');
   await look('the sample');
-  if (speaksLanguages) {
+  {
     await page.waitFor(() => document.getElementById('chart-image').complete);
     for (const id of ['chart-image', 'history-image']) {
       const [lang, ...texts] = await page.evaluate(pictureTexts, id);
@@ -252,8 +253,7 @@ async function checkPseudoLanguage(driver, browser) {
   await look('a picture');
   check(found.length === 0, `${label}: texts not from the catalog:\n  ${found.join('\n  ')}`);
   check(page.errors.length === 0, `${label}: console errors: ${page.errors.join('; ')}`);
-  console.log(`${label}: ${found.length} of ${seen} texts seen not from the catalog` +
-              (speaksLanguages ? '' : ' (the module speaks no language yet: its history and month headings aside)'));
+  console.log(`${label}: ${found.length} of ${seen} texts seen not from the catalog`);
   await page.close();
 }
 
@@ -320,7 +320,7 @@ async function checkSwitch(driver, browser) {
     if (state.year !== '2005' || state.files !== 1) problems.push(`the form holds ${state.year}, ${state.files} files`);
     if (state.rows !== english.rows) problems.push(`${state.rows} rows`);
     if (state.wrong.length) problems.push(`not the catalog's: ${state.wrong.join('; ')}`);
-    if (speaksLanguages) {
+    {
       if (state.chart === chartBefore) problems.push('the chart was not drawn again');
       const [lang] = await page.evaluate(pictureTexts, 'chart-image');
       if (lang !== code) problems.push(`the chart's xml:lang is ${lang}`);
