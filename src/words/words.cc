@@ -109,8 +109,8 @@ std::string fillAt(Language language, std::string_view text, std::span<const Phr
 
 // What the placeholder `inner` (between its braces) stands for, in a text
 // `depth` plural phrases deep; false when it cannot be filled.
-bool fillPlaceholder(Language language, std::string_view inner,
-                     std::span<const PhraseValue> values, int depth, std::string& out) {
+bool fillPlaceholder(Language language, std::string_view inner, std::span<const PhraseValue> values,
+                     int depth, std::string& out) {
   const std::size_t at = inner.find('@');
   const PhraseValue* value = valueNamed(values, inner.substr(0, at));
   if (value == nullptr) return false;
@@ -124,7 +124,8 @@ bool fillPlaceholder(Language language, std::string_view inner,
   }
   PhraseValue count = *value;
   count.name = "count";
-  out += fillAt(language, pluralForm(language, *id, value->number), std::span(&count, 1), depth + 1);
+  out +=
+      fillAt(language, pluralForm(language, *id, value->number), std::span(&count, 1), depth + 1);
   return true;
 }
 
