@@ -101,7 +101,10 @@ std::string clockText(std::int64_t clockTenths, words::Language language) {
 
 // The start by the monitor's clock, in the language's numeric date order
 // (chart.startPattern: "2005-03-08 9:05:00" in English, "08.03.2005
-// 09:05:00" in German), as wide in every language.
+// 09:05:00" in German). Its width changes with the language and the date,
+// since a pattern may leave the day, month or hour unpadded (Czech
+// "d. M. y H:mm:ss"): the title line is not wrapped, and the browser check
+// of every language's charts is what keeps it inside the chart.
 std::string startText(const Exercise& e, words::Language language) {
   const std::int64_t days = floorDiv(e.localStart, kSecondsPerDay);
   const std::int64_t secondOfDay = e.localStart - days * kSecondsPerDay;
@@ -189,7 +192,8 @@ void appendMissingWords(std::string& out, const Chart& chart, std::string_view s
 
 // The legend's entries: what each line style and the hatching mean. Each
 // has its place whether the chart shows it or not, so that the style is the
-// same in every chart and a page may hold several inline.
+// same in every chart and a page may hold several inline; only the rows
+// holding an entry the chart shows make it taller.
 enum class Swatch { kHeartRate, kSplit, kTail };
 struct LegendEntry {
   Swatch swatch;
@@ -228,25 +232,25 @@ struct LegendPlace {
 };
 struct LegendLayout {
   LegendPlace at[kTextSizeStepCount][kLegendEntries];
-  int rows = 1;  // the most at any step
+  int rows = 1;  // the most at any step that an entry the chart shows is on
 };
 
-LegendLayout legendLayout(words::Language language) {
+LegendLayout legendLayout(const Chart& chart) {
   LegendLayout layout;
   for (std::size_t step = 0; step < kTextSizeStepCount; ++step) {
     const int size = kTextSizeSteps[step].size;
     int x = kMargin;
     int row = 0;
     for (std::size_t i = 0; i < kLegendEntries; ++i) {
-      const std::string_view label = words::phrase(language, kLegend[i].label);
+      const std::string_view label = words::phrase(chart.language, kLegend[i].label);
       if (i > 0 && x + kSwatchWidth + 8 + drawnTextWidth(label, size) > kLegendRight) {
         ++row;
         x = kMargin;
       }
       layout.at[step][i] = {x, row};
+      if (shows(chart, kLegend[i].swatch)) layout.rows = std::max(layout.rows, row + 1);
       x += kSwatchWidth + 8 + textWidth(label, size) + 24;
     }
-    layout.rows = std::max(layout.rows, row + 1);
   }
   return layout;
 }
@@ -578,7 +582,7 @@ void appendLegend(std::string& out, const Chart& chart, const LegendLayout& lege
 
 std::string renderSvg(const Exercise& exercise, words::Language language) {
   const Chart chart(exercise, language);
-  const LegendLayout legend = legendLayout(language);
+  const LegendLayout legend = legendLayout(chart);
   const int height = chartHeight(legend);
   std::string out;
   out.reserve(6000 + 12 * exercise.samples.size() + 120 * chart.laps.size());

@@ -228,6 +228,23 @@ TEST(SvgChartTest, AnotherLanguageTakesItsWordsAndLaysTheLegendOutByThem) {
                            ".k2 { transform: translate(12px, 72px) }"}) {
     EXPECT_NE(style.find(move), std::string::npos) << move;
   }
+  // Only the rows of the entries a chart shows make it taller: without a
+  // tail lap the third entry's rows go, without laps or readings every one's.
+  const struct {
+    const char* label;
+    Exercise exercise;
+    const char* viewBox;
+  } fewer[] = {
+      {"no tail lap", exerciseOf({120, 130, 140}, 30, {{0, 600}, {600, 900}}), "0 0 800 486"},
+      {"one lap, no readings", exerciseOf({0, 0, 0}, 30, {}), "0 0 800 450"},
+  };
+  for (const auto& c : fewer) {
+    const std::string drawn = renderSvg(c.exercise, *polish);
+    std::smatch viewBox;
+    ASSERT_TRUE(std::regex_search(drawn, viewBox, std::regex("viewBox=\"([^\"]*)\""))) << c.label;
+    EXPECT_EQ(viewBox[1], c.viewBox) << c.label;
+    EXPECT_FALSE(hasText(drawn, "po ostatnim międzyczasie")) << c.label;
+  }
   // English keeps one row at every size.
   const std::string english = renderSvg(kWithGaps);
   EXPECT_NE(english.find("viewBox=\"0 0 800 450\" role=\"img\" xml:lang=\"en\">"),

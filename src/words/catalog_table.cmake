@@ -1,10 +1,12 @@
 # Writes the C++ table of the words the programs' C++ reads, from the
 # catalogs (one JSON file per language), at build time:
 #
-#   cmake -DCATALOG_DIR=src/words/catalogs [-DEXTRA_CATALOG_DIR=DIR2] -DOUT_DIR=DIR -P src/words/catalog_table.cmake
+#   cmake -DCATALOG_DIR=src/words/catalogs [-DEXTRA_CATALOG_DIR=DIR2] [-DLEAVE_OUT=CODES] -DOUT_DIR=DIR -P src/words/catalog_table.cmake
 #
 # EXTRA_CATALOG_DIR adds the catalogs there after the others (the tests'
-# fixtures; unlisted, so no program offers them).
+# fixtures; unlisted, so no program offers them). LEAVE_OUT names catalogs
+# of CATALOG_DIR the table goes without (a ;-list of codes: "qps", the
+# pseudo-language, which only the page's module and the tests word in).
 # DIR/words_ids.h: an id for every phrase of the C++ sections of en.json
 # (the source), so a phrase the code names and en.json lacks does not
 # compile, and the language codes in their listed order.
@@ -72,6 +74,9 @@ file(GLOB catalog_files "${CATALOG_DIR}/*.json")
 set(codes "")
 foreach(file IN LISTS catalog_files)
   get_filename_component(code "${file}" NAME_WE)
+  if(code IN_LIST LEAVE_OUT)
+    continue()
+  endif()
   list(APPEND codes "${code}")
   set(file_${code} "${file}")
 endforeach()

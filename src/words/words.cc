@@ -99,10 +99,18 @@ std::string numberText(Language language, const PhraseValue& value) {
   return digits;
 }
 
-// What the placeholder `inner` (between its braces) stands for; false when
-// it cannot be filled.
-bool fillPlaceholder(Language language, std::string_view inner,
-                     std::span<const PhraseValue> values, std::string& out) {
+// How deep a plural form's {count@section.key} may lead into another plural
+// phrase: deeper, it stays as written, so that a form naming its own phrase,
+// or a cycle of them, ends and a test sees it.
+constexpr int kDeepestPlural = 4;
+
+std::string fillAt(Language language, std::string_view text, std::span<const PhraseValue> values,
+                   int depth);
+
+// What the placeholder `inner` (between its braces) stands for, in a text
+// `depth` plural phrases deep; false when it cannot be filled.
+bool fillPlaceholder(Language language, std::string_view inner, std::span<const PhraseValue> values,
+                     int depth, std::string& out) {
   const std::size_t at = inner.find('@');
   const PhraseValue* value = valueNamed(values, inner.substr(0, at));
   if (value == nullptr) return false;
@@ -111,13 +119,37 @@ bool fillPlaceholder(Language language, std::string_view inner,
     return true;
   }
   const PhraseId* id = phraseNamed(inner.substr(at + 1));
-  if (!value->isNumber || id == nullptr || !isPlural(*id)) {
+  if (!value->isNumber || id == nullptr || !isPlural(*id) || depth >= kDeepestPlural) {
     return false;
   }
   PhraseValue count = *value;
   count.name = "count";
-  out += fill(language, pluralForm(language, *id, value->number), std::span(&count, 1));
+  out +=
+      fillAt(language, pluralForm(language, *id, value->number), std::span(&count, 1), depth + 1);
   return true;
+}
+
+std::string fillAt(Language language, std::string_view text, std::span<const PhraseValue> values,
+                   int depth) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t open = text.find('{', i);
+    const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
+    if (close == std::string_view::npos) {
+      out += text.substr(i);
+      break;
+    }
+    out += text.substr(i, open - i);
+    const std::string_view placeholder = text.substr(open, close + 1 - open);
+    if (!fillPlaceholder(language, placeholder.substr(1, placeholder.size() - 2), values, depth,
+                         out)) {
+      out += placeholder;
+    }
+    i = close + 1;
+  }
+  return out;
 }
 
 }  // namespace
@@ -179,24 +211,7 @@ std::string_view nameAt(Language language, NamesId id, std::size_t index) {
 }
 
 std::string fill(Language language, std::string_view text, std::span<const PhraseValue> values) {
-  std::string out;
-  out.reserve(text.size() + 16);
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t open = text.find('{', i);
-    const std::size_t close = open == std::string_view::npos ? open : text.find('}', open);
-    if (close == std::string_view::npos) {
-      out += text.substr(i);
-      break;
-    }
-    out += text.substr(i, open - i);
-    const std::string_view placeholder = text.substr(open, close + 1 - open);
-    if (!fillPlaceholder(language, placeholder.substr(1, placeholder.size() - 2), values, out)) {
-      out += placeholder;
-    }
-    i = close + 1;
-  }
-  return out;
+  return fillAt(language, text, values, 0);
 }
 
 std::string say(Language language, PhraseId id, std::initializer_list<PhraseValue> values) {

@@ -42,7 +42,8 @@ class Language {
 Language english();
 
 // The catalog's language of `code` (exactly a file's name: "de", "qps");
-// nullptr for none.
+// nullptr for none. The pseudo-language "qps" is built in only to the
+// page's module and to a build with tests.
 const Language* languageNamed(std::string_view code);
 
 // The languages a person may choose, in their order: en, de, fr, it, es,
@@ -92,7 +93,9 @@ std::string_view nameAt(Language language, NamesId id, std::size_t index);
 // `text` with each placeholder filled from `values` by name: {name} and
 // {name@section.key} as PhraseValue says. A placeholder without its value,
 // or naming a phrase that is no plural phrase of the table, stays as it is
-// written, so that a test sees it.
+// written, so that a test sees it; so does a plural phrase named more than
+// four deep (by a form, through the forms before it), so that a form naming
+// its own phrase, or a cycle of them, ends.
 std::string fill(Language language, std::string_view text, std::span<const PhraseValue> values);
 
 // The phrase `id` filled from `values`; a plural phrase's form chosen by

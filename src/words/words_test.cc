@@ -25,6 +25,9 @@ TEST(WordsTest, LanguagesAreFoundByTheirCodeAndListedInOrder) {
   EXPECT_EQ(languageNamed("EN"), nullptr);
   EXPECT_EQ(languageNamed("en")->ownName(), "English");
   EXPECT_FALSE(fixture().listed());
+  // The pseudo-language is built in to a build with tests, never listed.
+  ASSERT_NE(languageNamed("qps"), nullptr);
+  EXPECT_FALSE(languageNamed("qps")->listed());
   // A phrase the catalog lacks is the source's.
   EXPECT_EQ(phrase(fixture(), PhraseId::kChartLegendHeartRate), "tętno (uderzenia na minutę)");
   EXPECT_EQ(phrase(fixture(), PhraseId::kChartWeekLabel), phrase(english(), PhraseId::kChartWeekLabel));
@@ -101,6 +104,15 @@ TEST(WordsTest, PlaceholdersAreFilledByNameAndPluralsByTheLanguagesRules) {
   EXPECT_EQ(fill(english(), "{missing} {a@history.exercises} {n@chart.weekTitle} {n@no.such} {a",
                  values),
             "{missing} {a@history.exercises} {n@chart.weekTitle} {n@no.such} {a");
+  // A form that names its own phrase, or a cycle of forms (the fixture
+  // tests/words/catalogs/en-x-loops.json), ends four phrases deep.
+  const Language* loops = languageNamed("en-x-loops");
+  ASSERT_NE(loops, nullptr);
+  const PhraseValue one[] = {PhraseValue::count("n", 1)};
+  EXPECT_EQ(fill(*loops, "{n@history.exercises}", one), "<<<<{count@history.exercises}>>>>");
+  const PhraseValue two[] = {PhraseValue::count("n", 2)};
+  EXPECT_EQ(fill(*loops, "{n@history.exercises}!", two), "{count@history.exercises}!");
+  EXPECT_EQ(fill(*loops, "{n@chart.weeks}!", two), "{count@chart.weeks}!");
   EXPECT_EQ(say(english(), PhraseId::kDurationHoursMinutes,
                 {PhraseValue::count("hours", 2439), PhraseValue::count("minutes", 53)}),
             "2,439 h 53 min");
