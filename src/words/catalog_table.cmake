@@ -19,7 +19,8 @@ cmake_minimum_required(VERSION 3.20)
 # are not read here.
 set(kSections language cldr date duration chart history)
 # The listed languages' order; any other catalog follows, by its code.
-set(kOrder en de fr it es pl cs pt nl)
+include(${CMAKE_CURRENT_LIST_DIR}/languages.cmake)
+set(kOrder ${TRELLIN_LISTED_LANGUAGES})
 set(kCategories zero one two few many other)
 
 if(NOT CATALOG_DIR OR NOT OUT_DIR)
