@@ -1818,7 +1818,10 @@ function showHistory(history) {
   shownHistory = history;
   ui.history.hidden = history.exercises === 0;
   if (history.exercises === 0) return;
-  const line = history.line;
+  // Each day of the line whole on its line: "2 April 2005" never breaks
+  // after its "2".
+  let line = history.line;
+  for (const day of history.days) line = line.split(day).join(day.replace(/ /g, '\u00a0'));
   word(ui.historyLine, () => words('result.historyLine', {
     line: asHeading(line),
   }));

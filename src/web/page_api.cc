@@ -275,8 +275,10 @@ val formatNamesForJs(const std::vector<trellin::ExportFormat>& formats) {
 // The history of `exercises` at a glance, in the module's language: {line:
 // summaryLine, chart: the week chart's SVG file as bytes, details: its text
 // alternative but the summary line (weekChartDetails),
-// exercises: how many, months: [{key: "2005-03", as a row's month, name:
-// "March 2005", exercises, time: "10 h 5 min"}], earliest first}.
+// exercises: how many, days: the first and last day as the line writes
+// them (so that the page keeps each whole on a line), months: [{key:
+// "2005-03", as a row's month, name: "March 2005", exercises, time: "10 h
+// 5 min"}], earliest first}.
 val historyForJs(const std::vector<trellin::Exercise>& exercises) {
   const trellin::words::Language words = language();
   const trellin::TrainingSummary summary = trellin::summarizeTraining(exercises);
@@ -285,6 +287,15 @@ val historyForJs(const std::vector<trellin::Exercise>& exercises) {
   history.set("chart", bytesForJs(trellin::renderWeekChart(exercises, words)));
   history.set("details", trellin::weekChartDetails(exercises, words));
   history.set("exercises", static_cast<double>(summary.exercises));
+  val days = val::array();
+  if (summary.exercises > 0) {
+    for (const std::int64_t day : {summary.firstDay, summary.lastDay}) {
+      std::string text;
+      trellin::appendLongDate(text, day, false, words);
+      days.call<void>("push", text);
+    }
+  }
+  history.set("days", days);
   val months = val::array();
   for (const trellin::MonthTotal& total : trellin::monthTotals(exercises)) {
     std::string key;

@@ -564,7 +564,7 @@ const kMonthNames = ['January', 'February', 'March', 'April', 'May', 'June', 'Ju
 
 async function checkHistory(page, label) {
   const shown = await page.evaluate(() => ({
-    line: document.getElementById('history-line').textContent,
+    line: document.getElementById('history-line').textContent.replace(/\u00a0/g, ' '),
     image: (({ complete, naturalWidth, alt }) => ({ complete, naturalWidth, alt }))(
         document.getElementById('history-image')),
     rows: [...document.querySelectorAll('#exercises tr.exercise')].map((row) => ({
