@@ -90,6 +90,16 @@ export function pageTestKit(nativeBuild, scratch) {
     return text.split('\n').map((line) => line.replace(/\r$/, '')).filter((line) => line !== '');
   }
 
+  // The zip `zip` unpacked into a fresh folder languages/LABEL of the
+  // scratch, which it gives.
+  function unpackZip(label, zip) {
+    const dir = path.join(scratch, 'languages', label);
+    fs.rmSync(dir, { recursive: true, force: true });
+    const unpacked = run('unzip', ['-q', zip, '-d', dir], scratch);
+    check(unpacked.status === 0, `${label}: unzip ${zip}: ${unpacked.stderr}`);
+    return dir;
+  }
+
   function listFiles(dir) {
     return fs.readdirSync(dir).filter((name) => fs.statSync(path.join(dir, name)).isFile()).sort();
   }
@@ -150,7 +160,7 @@ export function pageTestKit(nativeBuild, scratch) {
   }
 
 
-  return { tally, check, run, lines, listFiles, program, nativeConversion, nativeExports,
+  return { tally, check, run, lines, listFiles, unpackZip, program, nativeConversion, nativeExports,
            compareFiles, sameLines };
 }
 

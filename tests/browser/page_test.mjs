@@ -25,7 +25,7 @@ import { changeAndFollow, checkLayoutInLanguages, checkRowsFit, checkSampleInLan
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test.mjs', 'page-test');
 
-const { tally, check, run, lines, listFiles, program, nativeConversion, nativeExports, compareFiles, sameLines } =
+const { tally, check, run, lines, listFiles, unpackZip, program, nativeConversion, nativeExports, compareFiles, sameLines } =
   pageTestKit(nativeBuild, scratch);
 
 // The formats and problem kinds as the module has them: a format or a
@@ -712,11 +712,7 @@ const chromiumDriver = {
         const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#download-all').click()]);
         const zip = path.join(scratch, 'languages', label + '.zip');
         await download.saveAs(zip);
-        const dir = path.join(scratch, 'languages', label);
-        fs.rmSync(dir, { recursive: true, force: true });
-        const unpacked = run('unzip', ['-q', zip, '-d', dir], scratch);
-        check(unpacked.status === 0, `${label}: unzip ${zip}: ${unpacked.stderr}`);
-        return dir;
+        return unpackZip(label, zip);
       },
       async close() {
         checkQuiet(`chromium ${query || 'English'}`, opened);

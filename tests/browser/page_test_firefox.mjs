@@ -24,7 +24,7 @@ import { changeAndFollow, checkLayoutInLanguages, checkRowsFit, checkSampleInLan
 
 const { pagePath, nativeBuild, outDir, sourceDir, scratch, fileUrl } =
   pageTestArguments('page_test_firefox.mjs', 'page-test-firefox');
-const { tally, check, run, program, listFiles, nativeConversion, nativeExports, compareFiles, sameLines } =
+const { tally, check, run, program, listFiles, unpackZip, nativeConversion, nativeExports, compareFiles, sameLines } =
   pageTestKit(nativeBuild, scratch);
 const samplePath = path.join(sourceDir, 'sample/sample.dmp');
 
@@ -254,11 +254,7 @@ function firefoxDriver(browser) {
         resize: (width) => page.setViewport({ width, height: 800 }),
         async zip(label) {
           const zip = await download(opened, () => page.click('#download-all'));
-          const dir = path.join(scratch, 'languages', label);
-          fs.rmSync(dir, { recursive: true, force: true });
-          const unpacked = run('unzip', ['-q', zip, '-d', dir], scratch);
-          check(unpacked.status === 0, `${label}: unzip ${zip}: ${unpacked.stderr}`);
-          return dir;
+          return unpackZip(label, zip);
         },
         async close() {
           checkQuiet(`firefox ${query || 'English'}`, opened);
