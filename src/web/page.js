@@ -79,7 +79,7 @@ function wholeNumber(whole) {
   const grouping = Number(cldr('minimumGroupingDigits') || 1);
   let written = digits;
   if (digits.length >= grouping + 3) {
-    written = digits.replace(/\B(?=(\d{3})+$)/g, cldr('group') ?? ',');
+    written = digits.replace(/\B(?=(\d{3})+$)/g, cldr('group'));
   }
   return (whole < 0 ? '-' : '') + written;
 }
@@ -87,7 +87,7 @@ function wholeNumber(whole) {
 // `value` with `decimals` digits after the language's decimal separator.
 function decimalNumber(value, decimals) {
   const [whole, fraction] = value.toFixed(decimals).split('.');
-  return wholeNumber(Number(whole)) + (fraction ? (cldr('decimal') ?? '.') + fraction : '');
+  return wholeNumber(Number(whole)) + (fraction ? cldr('decimal') + fraction : '');
 }
 
 // `at` ({year, month, day, weekday, hours, minutes}) written by the
@@ -2075,7 +2075,7 @@ async function switchLanguage(code) {
   if (!converterReady && !converter.started) return reworded;
   const turn = takeTurn(async () => {
     if (language !== code) return;
-    // A module that speaks no language keeps its English charts and history.
+    // The module refuses a code its table lacks: its charts and history stay as they are.
     if (!await useLanguageInModule(code)) return;
     chartLanguage = code;
     for (const exercise of shown.exercises) {
